@@ -1,0 +1,75 @@
+#include "platform/engine/component.hpp"
+
+#include "platform/engine/log.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/engine/world.hpp"
+
+namespace wd {
+
+World& Component::world() const noexcept { return object_->world(); }
+
+bool Component::isActiveAndEnabled() const noexcept {
+  return enabled_ && !destroyPending_ && object_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (!awoken_ || !object_->activeInHierarchy()) return;
+  if (on && !enableCalled_) {
+    enableCalled_ = true;
+    onEnable();
+  } else if (!on && enableCalled_) {
+    enableCalled_ = false;
+    onDisable();
+  }
+}
+
+bool Component::call(Name op) {
+  const OpEntry* e = class_->findOp(op);
+  if (!e) return false;
+  if (e->call0) e->call0(*this);
+  else if (e->callInt) e->callInt(*this, 0);
+  else if (e->routine0) startRoutine(e->routine0(*this), op);
+  else return false;
+  return true;
+}
+
+bool Component::call(Name op, int arg) {
+  const OpEntry* e = class_->findOp(op);
+  if (!e) return false;
+  if (e->callInt) e->callInt(*this, arg);
+  else if (e->call0) e->call0(*this);
+  else if (e->routineInt) startRoutine(e->routineInt(*this, arg), op);
+  else if (e->routine0) startRoutine(e->routine0(*this), op);
+  else return false;
+  return true;
+}
+
+void Component::startRoutine(Name op) {
+  const OpEntry* e = class_->findOp(op);
+  if (e && e->routine0) startRoutine(e->routine0(*this), op);
+  else if (e && e->routineInt) startRoutine(e->routineInt(*this, 0), op);
+  else log::warn(class_->name + ": no routine named '" + op.str() + "'");
+}
+
+void Component::startRoutine(Name op, int arg) {
+  const OpEntry* e = class_->findOp(op);
+  if (e && e->routineInt) startRoutine(e->routineInt(*this, arg), op);
+  else if (e && e->routine0) startRoutine(e->routine0(*this), op);
+  else log::warn(class_->name + ": no routine named '" + op.str() + "'");
+}
+
+void Component::startRoutine(Routine routine, Name label) { world().scheduler().start(*this, label, std::move(routine)); }
+void Component::stopRoutine(Name op) { world().scheduler().stop(*this, op); }
+void Component::stopAllRoutines() { world().scheduler().stopAll(*this); }
+
+void Component::invoke(Name op, double delay) { world().scheduler().invoke(*this, op, delay); }
+void Component::invokeRepeating(Name op, double delay, double rate) {
+  world().scheduler().invoke(*this, op, delay, rate);
+}
+void Component::cancelInvoke(Name op) { world().scheduler().cancelInvoke(*this, op); }
+void Component::cancelInvoke() { world().scheduler().cancelInvoke(*this, Name()); }
+bool Component::isInvoking(Name op) const { return world().scheduler().isInvoking(*this, op); }
+
+}  // namespace wd

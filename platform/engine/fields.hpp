@@ -1,0 +1,257 @@
+#pragma once
+// How a field's value travels to and from scene data and the console (JSON).
+// A reference to an object or component is written as the object's path.
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/handle.hpp"
+#include "platform/engine/math.hpp"
+#include "platform/gfx/draw_list.hpp"
+
+namespace wd {
+
+class World;
+class GameObject;
+
+// A template (prefab) by name, copied with World::instantiate.
+struct Prefab {
+  std::string name;
+  [[nodiscard]] bool empty() const noexcept { return name.empty(); }
+};
+// A sprite frame by name ("zombie/basic" or "zombie/basic:walk2"), resolved when set.
+struct SpriteRef {
+  std::string name;
+  gfx::FrameId frame = gfx::kNoFrame;
+  [[nodiscard]] bool empty() const noexcept { return name.empty(); }
+};
+// A sound clip by name; the audio layer resolves it when played.
+struct SoundRef {
+  std::string name;
+  [[nodiscard]] bool empty() const noexcept { return name.empty(); }
+};
+
+struct FieldContext {
+  World* world = nullptr;
+  GameObject* base = nullptr;  // relative paths start here (a template's root); null: the scene's roots
+  mutable std::string error;   // set by a failing fromJson
+};
+
+// Implemented by the world: path resolution and asset look-ups for field values.
+GameObject* resolveObjectPath(const FieldContext& ctx, std::string_view path);
+std::string objectPath(const GameObject* o);
+bool templateExists(const FieldContext& ctx, std::string_view name);
+gfx::FrameId resolveSprite(const FieldContext& ctx, std::string_view name);
+bool soundExists(const FieldContext& ctx, std::string_view name);
+
+namespace detail {
+template <class T, class O>
+T* componentOn(O* o) {
+  return o ? o->template getComponent<T>() : nullptr;
+}
+template <class C>
+const GameObject* ownerOf(const C* c) {
+  return c ? &c->gameObject() : nullptr;
+}
+inline bool fail(const FieldContext& ctx, std::string msg) {
+  ctx.error = std::move(msg);
+  return false;
+}
+}  // namespace detail
+
+template <class T>
+struct FieldCodec;
+
+template <>
+struct FieldCodec<bool> {
+  static std::string typeName() { return "bool"; }
+  static nlohmann::json toJson(bool v) { return v; }
+  static bool fromJson(bool& v, const nlohmann::json& j, const FieldContext& ctx) {
+    if (!j.is_boolean()) return detail::fail(ctx, "expected true or false");
+    v = j.get<bool>();
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<int> {
+  static std::string typeName() { return "int"; }
+  static nlohmann::json toJson(int v) { return v; }
+  static bool fromJson(int& v, const nlohmann::json& j, const FieldContext& ctx) {
+    if (j.is_number_integer()) {
+      auto x = j.get<long long>();
+      if (x < INT32_MIN || x > INT32_MAX) return detail::fail(ctx, "integer out of range");
+      v = static_cast<int>(x);
+      return true;
+    }
+    if (j.is_number_float()) {
+      double d = j.get<double>();
+      if (std::floor(d) == d && std::fabs(d) < 2e9) {
+        v = static_cast<int>(d);
+        return true;
+      }
+    }
+    return detail::fail(ctx, "expected an integer");
+  }
+};
+
+template <>
+struct FieldCodec<float> {
+  static std::string typeName() { return "float"; }
+  static nlohmann::json toJson(float v) { return v; }
+  static bool fromJson(float& v, const nlohmann::json& j, const FieldContext& ctx) {
+    if (!j.is_number()) return detail::fail(ctx, "expected a number");
+    double d = j.get<double>();
+    if (!std::isfinite(d)) return detail::fail(ctx, "expected a finite number");
+    v = static_cast<float>(d);
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static std::string typeName() { return "string"; }
+  static nlohmann::json toJson(const std::string& v) { return v; }
+  static bool fromJson(std::string& v, const nlohmann::json& j, const FieldContext& ctx) {
+    if (!j.is_string()) return detail::fail(ctx, "expected a string");
+    v = j.get<std::string>();
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+  static std::string typeName() { return "Vec2"; }
+  static nlohmann::json toJson(Vec2 v) { return nlohmann::json::array({v.x, v.y}); }
+  static bool fromJson(Vec2& v, const nlohmann::json& j, const FieldContext& ctx) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+      return detail::fail(ctx, "expected [x, y]");
+    v = {j[0].get<float>(), j[1].get<float>()};
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<gfx::Color> {
+  static std::string typeName() { return "Color"; }
+  static nlohmann::json toJson(const gfx::Color& c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
+  static bool fromJson(gfx::Color& c, const nlohmann::json& j, const FieldContext& ctx);
+};
+
+template <>
+struct FieldCodec<nlohmann::json> {
+  static std::string typeName() { return "json"; }
+  static nlohmann::json toJson(const nlohmann::json& v) { return v; }
+  static bool fromJson(nlohmann::json& v, const nlohmann::json& j, const FieldContext&) {
+    v = j;
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<Prefab> {
+  static std::string typeName() { return "Prefab"; }
+  static nlohmann::json toJson(const Prefab& p) { return p.empty() ? nlohmann::json() : nlohmann::json(p.name); }
+  static bool fromJson(Prefab& p, const nlohmann::json& j, const FieldContext& ctx) {
+    if (j.is_null()) {
+      p = {};
+      return true;
+    }
+    if (!j.is_string()) return detail::fail(ctx, "expected a template name");
+    if (!templateExists(ctx, j.get<std::string>()))
+      return detail::fail(ctx, "no template named '" + j.get<std::string>() + "'");
+    p.name = j.get<std::string>();
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<SpriteRef> {
+  static std::string typeName() { return "Sprite"; }
+  static nlohmann::json toJson(const SpriteRef& s) { return s.empty() ? nlohmann::json() : nlohmann::json(s.name); }
+  static bool fromJson(SpriteRef& s, const nlohmann::json& j, const FieldContext& ctx) {
+    if (j.is_null()) {
+      s = {};
+      return true;
+    }
+    if (!j.is_string()) return detail::fail(ctx, "expected a sprite name");
+    s.name = j.get<std::string>();
+    s.frame = resolveSprite(ctx, s.name);
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<SoundRef> {
+  static std::string typeName() { return "Sound"; }
+  static nlohmann::json toJson(const SoundRef& s) { return s.empty() ? nlohmann::json() : nlohmann::json(s.name); }
+  static bool fromJson(SoundRef& s, const nlohmann::json& j, const FieldContext& ctx) {
+    if (j.is_null()) {
+      s = {};
+      return true;
+    }
+    if (!j.is_string()) return detail::fail(ctx, "expected a sound name");
+    if (!soundExists(ctx, j.get<std::string>()))
+      return detail::fail(ctx, "no sound named '" + j.get<std::string>() + "'");
+    s.name = j.get<std::string>();
+    return true;
+  }
+};
+
+// References: to an object, or to the first component of a class on an object.
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static std::string typeName() {
+    if constexpr (std::is_same_v<T, GameObject>) return "Ref<GameObject>";
+    else return std::string("Ref<") + T::className() + ">";
+  }
+  static nlohmann::json toJson(const Ref<T>& r) {
+    T* p = r.get();
+    if (!p) return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>) return objectPath(p);
+    else return objectPath(detail::ownerOf(p));
+  }
+  static bool fromJson(Ref<T>& r, const nlohmann::json& j, const FieldContext& ctx) {
+    if (j.is_null()) {
+      r.reset();
+      return true;
+    }
+    if (!j.is_string()) return detail::fail(ctx, "expected an object path or null");
+    GameObject* o = resolveObjectPath(ctx, j.get<std::string>());
+    if (!o) return detail::fail(ctx, "no object at path '" + j.get<std::string>() + "'");
+    if constexpr (std::is_same_v<T, GameObject>) {
+      r = Ref<T>(o);
+    } else {
+      T* c = detail::componentOn<T>(o);
+      if (!c) return detail::fail(ctx, "object '" + j.get<std::string>() + "' has no " + T::className());
+      r = Ref<T>(c);
+    }
+    return true;
+  }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static std::string typeName() { return "vector<" + FieldCodec<T>::typeName() + ">"; }
+  static nlohmann::json toJson(const std::vector<T>& v) {
+    auto a = nlohmann::json::array();
+    for (const auto& e : v) a.push_back(FieldCodec<T>::toJson(e));
+    return a;
+  }
+  static bool fromJson(std::vector<T>& v, const nlohmann::json& j, const FieldContext& ctx) {
+    if (!j.is_array()) return detail::fail(ctx, "expected an array");
+    std::vector<T> out(j.size());
+    for (size_t i = 0; i < j.size(); ++i)
+      if (!FieldCodec<T>::fromJson(out[i], j[i], ctx)) {
+        ctx.error = "[" + std::to_string(i) + "]: " + ctx.error;
+        return false;
+      }
+    v = std::move(out);
+    return true;
+  }
+};
+
+}  // namespace wd

@@ -1,0 +1,62 @@
+#pragma once
+// Weak references to scene objects and components. A Ref holds a generational handle,
+// never a pointer, so it reads null once its target has been destroyed: this is the
+// liveness test every component uses before touching something it does not own.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace wd {
+
+struct Handle {
+  uint32_t index = 0;  // 0 is the null handle
+  uint32_t gen = 0;
+  friend constexpr bool operator==(Handle, Handle) = default;
+};
+
+class Entity;
+
+namespace detail {
+Handle registerEntity(Entity* e);
+void unregisterEntity(Handle h) noexcept;
+[[nodiscard]] Entity* lookupEntity(Handle h) noexcept;
+}  // namespace detail
+
+// Base of GameObject and Component: owns a slot in the handle table for its lifetime.
+class Entity {
+ public:
+  Entity() : handle_(detail::registerEntity(this)) {}
+  Entity(const Entity&) = delete;
+  Entity& operator=(const Entity&) = delete;
+  virtual ~Entity() { detail::unregisterEntity(handle_); }
+  [[nodiscard]] Handle handle() const noexcept { return handle_; }
+
+ private:
+  Handle handle_;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : h_(p ? static_cast<const Entity*>(p)->handle() : Handle{}) {}
+  Ref(T& p) : h_(static_cast<const Entity&>(p).handle()) {}
+  template <class U>
+    requires(std::is_base_of_v<T, U>)
+  Ref(const Ref<U>& o) : Ref(o.get()) {}
+
+  [[nodiscard]] T* get() const noexcept { return static_cast<T*>(detail::lookupEntity(h_)); }
+  [[nodiscard]] bool alive() const noexcept { return get() != nullptr; }
+  explicit operator bool() const noexcept { return alive(); }
+  T* operator->() const noexcept { return get(); }
+  T& operator*() const noexcept { return *get(); }
+  [[nodiscard]] Handle handle() const noexcept { return h_; }
+  void reset() noexcept { h_ = {}; }
+  friend bool operator==(const Ref& a, const Ref& b) noexcept { return a.h_ == b.h_; }
+
+ private:
+  Handle h_;
+};
+
+}  // namespace wd

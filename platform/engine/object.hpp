@@ -1,0 +1,144 @@
+#pragma once
+// Scene objects: a name, a tag, an active flag, a 2D transform and a hierarchy.
+// Objects and their components belong to the World; hold them through Ref<>.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/component.hpp"
+#include "platform/engine/math.hpp"
+
+namespace wd {
+
+class GameObject final : public Entity {
+ public:
+  GameObject(World& world, std::string name);
+  ~GameObject() override;
+
+  [[nodiscard]] World& world() const noexcept { return *world_; }
+  [[nodiscard]] const std::string& name() const noexcept { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  [[nodiscard]] const std::string& tag() const noexcept { return tag_; }
+  void setTag(std::string t) { tag_ = std::move(t); }
+  [[nodiscard]] bool compareTag(std::string_view t) const noexcept { return tag_ == t; }
+
+  [[nodiscard]] bool activeSelf() const noexcept { return activeSelf_; }
+  [[nodiscard]] bool activeInHierarchy() const noexcept { return activeInHierarchy_; }
+  void setActive(bool on);
+
+  // Transform. Positions in world units, y up; rotation in degrees counter-clockwise.
+  [[nodiscard]] Vec2 localPosition() const noexcept { return localPos_; }
+  void setLocalPosition(Vec2 p) noexcept { localPos_ = p; }
+  [[nodiscard]] float localRotation() const noexcept { return localRot_; }
+  void setLocalRotation(float deg) noexcept { localRot_ = deg; }
+  [[nodiscard]] Vec2 localScale() const noexcept { return localScale_; }
+  void setLocalScale(Vec2 s) noexcept { localScale_ = s; }
+  [[nodiscard]] Vec2 position() const noexcept;
+  void setPosition(Vec2 world) noexcept;
+  [[nodiscard]] float rotation() const noexcept;
+  void setRotation(float deg) noexcept;
+  [[nodiscard]] Vec2 lossyScale() const noexcept;
+  [[nodiscard]] Vec2 transformPoint(Vec2 local) const noexcept;
+  [[nodiscard]] Vec2 inverseTransformPoint(Vec2 world) const noexcept;
+
+  // Hierarchy.
+  [[nodiscard]] GameObject* parent() const noexcept { return parent_; }
+  void setParent(GameObject* newParent, bool keepWorldPosition = true);
+  [[nodiscard]] int childCount() const noexcept { return static_cast<int>(children_.size()); }
+  [[nodiscard]] GameObject* child(int i) const noexcept;
+  [[nodiscard]] const std::vector<GameObject*>& children() const noexcept { return children_; }
+  [[nodiscard]] GameObject* findChild(std::string_view pathRelative) const;  // "A/B"
+  [[nodiscard]] bool isDescendantOf(const GameObject& ancestor) const noexcept;
+  [[nodiscard]] int siblingIndex() const noexcept;
+
+  // Components.
+  template <class T, class... Args>
+  T& addComponent(Args&&... args);
+  Component& addComponent(const ClassInfo& cls);
+  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
+  template <class T>
+  [[nodiscard]] T* getComponent() const noexcept;
+  template <class T>
+  [[nodiscard]] T* getComponentInChildren(bool includeInactive = false) const noexcept;
+  template <class T>
+  [[nodiscard]] T* getComponentInParent() const noexcept;
+  template <class T>
+  void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  [[nodiscard]] Component* getComponent(const ClassInfo& cls) const noexcept;
+
+  // The scene message send: calls `op` on every component of this object that has it;
+  // nothing happens when the object is inactive or none has it.
+  void sendMessage(Name op, const Notification* n = nullptr);
+  void sendMessage(Name op, int arg);
+
+  [[nodiscard]] bool destroyPending() const noexcept { return destroyPending_; }
+  [[nodiscard]] bool survivesLoad() const noexcept { return survivesLoad_; }
+  // Sound or UI code may need to know the scene the object came from.
+  [[nodiscard]] int sceneSerial() const noexcept { return sceneSerial_; }
+
+ private:
+  friend class World;
+  Component& attach(std::unique_ptr<Component> c, const ClassInfo& cls);
+  void refreshActive(bool parentActive);
+
+  World* world_;
+  std::string name_;
+  std::string tag_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyPending_ = false;
+  bool survivesLoad_ = false;
+  int sceneSerial_ = 0;
+  Vec2 localPos_{};
+  float localRot_ = 0;
+  Vec2 localScale_{1, 1};
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace wd
+
+#include "platform/engine/reflect.hpp"
+
+namespace wd {
+
+template <class T, class... Args>
+T& GameObject::addComponent(Args&&... args) {
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  return static_cast<T&>(attach(std::move(c), classInfoOf<T>()));
+}
+
+template <class T>
+T* GameObject::getComponent() const noexcept {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+  return nullptr;
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const noexcept {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (auto* t = getComponent<T>()) return t;
+  for (GameObject* ch : children_)
+    if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const noexcept {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (auto* t = o->getComponent<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+  for (GameObject* ch : children_) ch->getComponentsInChildren(out, includeInactive);
+}
+
+}  // namespace wd

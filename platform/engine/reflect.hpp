@@ -1,0 +1,165 @@
+#pragma once
+// Class descriptions: each component class declares once, in `static void reflect(Reflect<T>&)`,
+// the fields that scene data and the console read and write, and the operations that
+// notifications, key frames, buttons, delayed calls and routines reach by name.
+//
+//   class CtrlZombie : public Component {
+//    public:
+//     WD_CLASS(CtrlZombie)
+//     int tipeOfZombie = 0;
+//     static void reflect(Reflect<CtrlZombie>& r) {
+//       r.field("tipeOfZombie", &CtrlZombie::tipeOfZombie);
+//       r.op("onPosition", &CtrlZombie::onPosition);
+//       r.op<void(int)>("dispara", &CtrlZombie::dispara);   // pick one overload
+//     }
+//   };
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/component.hpp"
+#include "platform/engine/fields.hpp"
+#include "platform/engine/name.hpp"
+#include "platform/engine/routine.hpp"
+
+#define WD_CLASS(T) \
+  static constexpr const char* className() noexcept { return #T; }
+
+namespace wd {
+
+using Json = nlohmann::json;
+
+struct OpEntry {
+  Name name;
+  std::function<void(Component&)> call0;
+  std::function<void(Component&, int)> callInt;
+  std::function<void(Component&, const Notification&)> callNotification;
+  std::function<Routine(Component&)> routine0;
+  std::function<Routine(Component&, int)> routineInt;
+};
+
+struct FieldEntry {
+  std::string name;
+  std::string type;  // for inspection: "int", "Ref<GameObject>", "vector<Sprite>", ...
+  std::function<Json(const Component&)> get;
+  std::function<bool(Component&, const Json&, const FieldContext&)> set;
+};
+
+class ClassInfo {
+ public:
+  std::string name;
+  std::function<std::unique_ptr<Component>()> make;  // null for abstract or non-default-constructible classes
+  std::vector<FieldEntry> fields;
+
+  [[nodiscard]] const OpEntry* findOp(Name n) const noexcept {
+    if (n.id() >= opIndex_.size()) return nullptr;
+    int i = opIndex_[n.id()];
+    return i < 0 ? nullptr : &ops_[static_cast<size_t>(i)];
+  }
+  [[nodiscard]] const FieldEntry* findField(std::string_view n) const noexcept {
+    for (auto& f : fields)
+      if (f.name == n) return &f;
+    return nullptr;
+  }
+  [[nodiscard]] const std::vector<OpEntry>& ops() const noexcept { return ops_; }
+  OpEntry& opSlot(Name n) {
+    if (n.id() >= opIndex_.size()) opIndex_.resize(n.id() + 1, -1);
+    int& i = opIndex_[n.id()];
+    if (i < 0) {
+      i = static_cast<int>(ops_.size());
+      ops_.push_back(OpEntry{n, {}, {}, {}, {}, {}});
+    }
+    return ops_[static_cast<size_t>(i)];
+  }
+
+ private:
+  std::vector<OpEntry> ops_;
+  std::vector<int> opIndex_;  // by Name id: dense, so a lookup is one index
+};
+
+class ClassRegistry {
+ public:
+  static ClassRegistry& global();
+  void add(const ClassInfo& c) { byName_[c.name] = &c; }
+  [[nodiscard]] const ClassInfo* find(std::string_view n) const {
+    auto it = byName_.find(std::string(n));
+    return it == byName_.end() ? nullptr : it->second;
+  }
+  [[nodiscard]] std::vector<std::string> names() const;
+
+ private:
+  std::unordered_map<std::string, const ClassInfo*> byName_;
+};
+
+template <class T>
+class Reflect {
+ public:
+  explicit Reflect(ClassInfo& c) : c_(c) {}
+
+  template <class M>
+  Reflect& field(std::string_view name, M T::*member) {
+    c_.fields.push_back(FieldEntry{
+        std::string(name), FieldCodec<M>::typeName(),
+        [member](const Component& c) { return FieldCodec<M>::toJson(static_cast<const T&>(c).*member); },
+        [member](Component& c, const Json& j, const FieldContext& ctx) {
+          return FieldCodec<M>::fromJson(static_cast<T&>(c).*member, j, ctx);
+        }});
+    return *this;
+  }
+
+  template <class Sig>
+  Reflect& op(std::string_view name, Sig T::*fn) {
+    OpEntry& e = c_.opSlot(Name(name));
+    if constexpr (std::is_same_v<Sig, void()>) {
+      e.call0 = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
+    } else if constexpr (std::is_same_v<Sig, void(int)>) {
+      e.callInt = [fn](Component& c, int a) { (static_cast<T&>(c).*fn)(a); };
+    } else if constexpr (std::is_same_v<Sig, void(const Notification&)>) {
+      e.callNotification = [fn](Component& c, const Notification& n) { (static_cast<T&>(c).*fn)(n); };
+    } else if constexpr (std::is_same_v<Sig, Routine()>) {
+      e.routine0 = [fn](Component& c) { return (static_cast<T&>(c).*fn)(); };
+    } else if constexpr (std::is_same_v<Sig, Routine(int)>) {
+      e.routineInt = [fn](Component& c, int a) { return (static_cast<T&>(c).*fn)(a); };
+    } else {
+      static_assert(sizeof(Sig) == 0, "operations take no argument, one int or a Notification");
+    }
+    return *this;
+  }
+
+ private:
+  ClassInfo& c_;
+};
+
+template <class T>
+concept Reflectable = requires(Reflect<T>& r) { T::reflect(r); };
+
+template <class T>
+const ClassInfo& classInfoOf() {
+  static const ClassInfo& info = [] () -> const ClassInfo& {
+    static ClassInfo c;
+    c.name = T::className();
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+      c.make = [] { return std::unique_ptr<Component>(new T()); };
+    if constexpr (Reflectable<T>) {
+      Reflect<T> r(c);
+      T::reflect(r);
+    }
+    ClassRegistry::global().add(c);
+    return c;
+  }();
+  return info;
+}
+
+// Registers classes so that scene data can create them by name.
+template <class... T>
+void registerClasses() {
+  (classInfoOf<T>(), ...);
+}
+
+}  // namespace wd

@@ -1,0 +1,143 @@
+#pragma once
+// The world: every live scene object, the frame step, scene loading and the services
+// components reach through `world()` (time, random numbers, routines, templates).
+//
+// Frame step order: starts, fixed steps (fixedUpdate, physics, trigger contacts), update,
+// routines and delayed calls, lateUpdate (animation), then the structural changes that
+// were asked for during the frame (destruction, scene load).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/object.hpp"
+#include "platform/engine/random.hpp"
+#include "platform/engine/scheduler.hpp"
+
+namespace wd {
+
+class Physics;
+
+// Builds scenes and templates from data; the scene loader implements it.
+class SceneSource {
+ public:
+  virtual ~SceneSource() = default;
+  // Creates the scene's objects in `world` (inside a creation batch). False: the scene was not found or
+  // was rejected; the message has been logged.
+  virtual bool buildScene(World& world, std::string_view name) = 0;
+  virtual bool hasTemplate(std::string_view name) const = 0;
+  // Creates a copy of the template as a new root (or under `parent`); null if unknown.
+  virtual GameObject* instantiate(World& world, std::string_view name, GameObject* parent) = 0;
+};
+
+// Asset look-ups the world offers to field values; the application wires the real banks in.
+struct AssetLookup {
+  std::function<gfx::FrameId(std::string_view)> sprite;
+  std::function<bool(std::string_view)> sound;
+};
+
+class World {
+ public:
+  explicit World(uint64_t seed = 1);
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  // Objects.
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  // A copy of a template at a position and rotation, optionally under a parent (position in world units).
+  GameObject* instantiate(const Prefab& prefab, Vec2 position, float rotation = 0, GameObject* parent = nullptr);
+  GameObject* instantiate(std::string_view templateName, Vec2 position, float rotation = 0,
+                          GameObject* parent = nullptr);
+  // Destruction happens at the end of the frame, or `delay` seconds later.
+  void destroy(GameObject& o, double delay = 0);
+  void destroy(Component& c);
+  void dontDestroyOnLoad(GameObject& o);
+
+  [[nodiscard]] GameObject* findWithTag(std::string_view tag) const;
+  [[nodiscard]] std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  [[nodiscard]] GameObject* find(std::string_view path) const;  // "A/B[1]/C" from the roots
+  [[nodiscard]] const std::vector<GameObject*>& roots() const noexcept { return roots_; }
+  [[nodiscard]] const std::vector<Component*>& allComponents() const noexcept { return components_; }
+
+  // While a batch is open, new components wait for their awake until it closes, so that
+  // scene data can set every field and reference first.
+  void beginBatch();
+  void endBatch();
+
+  // Time, in seconds of game time.
+  [[nodiscard]] double time() const noexcept { return time_; }
+  [[nodiscard]] float deltaTime() const noexcept { return dt_; }
+  [[nodiscard]] float fixedDeltaTime() const noexcept { return fixedDt_; }
+  void setFixedDeltaTime(float dt) noexcept { fixedDt_ = dt; }
+  [[nodiscard]] uint64_t frameCount() const noexcept { return frame_; }
+  [[nodiscard]] Random& random() noexcept { return random_; }
+  [[nodiscard]] Scheduler& scheduler() noexcept { return scheduler_; }
+  [[nodiscard]] Physics& physics() noexcept { return *physics_; }
+
+  // Scenes.
+  void setSceneSource(SceneSource* source) noexcept { source_ = source; }
+  [[nodiscard]] SceneSource* sceneSource() const noexcept { return source_; }
+  void setAssets(AssetLookup a) { assets_ = std::move(a); }
+  [[nodiscard]] const AssetLookup& assets() const noexcept { return assets_; }
+  void loadScene(std::string name);  // at the end of the frame
+  bool loadSceneNow(std::string name);  // for start-up and tests; not during a frame
+  [[nodiscard]] const std::string& sceneName() const noexcept { return scene_; }
+  [[nodiscard]] int sceneSerial() const noexcept { return sceneSerial_; }
+  void quit() noexcept { quitRequested_ = true; }
+  [[nodiscard]] bool quitRequested() const noexcept { return quitRequested_; }
+  // Calls onApplicationQuit everywhere and destroys every object, survivors included.
+  void shutdown();
+
+  // One frame of `dt` game seconds.
+  void step(float dt);
+  // Runs the structural changes now (tests that build scenes by hand).
+  void flush();
+
+  // Observers of the frame, for the console's tracing and the renderer.
+  std::function<void()> onSceneLoaded;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void registerComponent(Component& c);
+  void wake(Component& c);
+  void activate(GameObject& o);
+  void deactivate(GameObject& o);
+  void destroyNow(GameObject& o);
+  void runStarts();
+  void processDestroys();
+  void compactComponents();
+
+  Random random_;
+  Scheduler scheduler_;
+  std::unique_ptr<Physics> physics_;
+  SceneSource* source_ = nullptr;
+  AssetLookup assets_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> components_;  // creation order; null once destroyed
+  std::vector<Component*> pendingWake_;
+  int batch_ = 0;
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double at;
+  };
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  std::string pendingScene_;
+  bool sceneRequested_ = false;
+  std::string scene_;
+  int sceneSerial_ = 0;
+  double time_ = 0;
+  float dt_ = 0;
+  float fixedDt_ = 1.f / 60.f;
+  double fixedAccum_ = 0;
+  uint64_t frame_ = 0;
+  bool quitRequested_ = false;
+  bool inStep_ = false;
+};
+
+}  // namespace wd
