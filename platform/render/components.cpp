@@ -1,0 +1,86 @@
+#include "platform/render/components.hpp"
+
+#include <algorithm>
+
+#include "platform/engine/log.hpp"
+#include "platform/engine/world.hpp"
+
+namespace wd {
+
+nlohmann::json FieldCodec<ButtonCall>::toJson(const ButtonCall& c) {
+  nlohmann::json j = {{"target", FieldCodec<Ref<GameObject>>::toJson(c.target)}, {"op", c.op}};
+  if (!c.component.empty()) j["component"] = c.component;
+  if (c.hasArg) j["arg"] = c.arg;
+  return j;
+}
+
+bool FieldCodec<ButtonCall>::fromJson(ButtonCall& c, const nlohmann::json& j, const FieldContext& ctx) {
+  if (!j.is_object() || !j.contains("op") || !j["op"].is_string())
+    return detail::fail(ctx, "expected {\"target\": path, \"op\": name, \"component\"?: class, \"arg\"?: int}");
+  ButtonCall out;
+  if (!FieldCodec<Ref<GameObject>>::fromJson(out.target, j.value("target", nlohmann::json()), ctx)) return false;
+  out.op = j["op"].get<std::string>();
+  if (j.contains("component")) {
+    if (!j["component"].is_string()) return detail::fail(ctx, "component must be a class name");
+    out.component = j["component"].get<std::string>();
+    const ClassInfo* cls = ClassRegistry::global().find(out.component);
+    if (!cls) return detail::fail(ctx, "no component class '" + out.component + "'");
+    if (!cls->findOp(Name(out.op))) return detail::fail(ctx, out.component + " has no operation '" + out.op + "'");
+  }
+  if (j.contains("arg")) {
+    if (!j["arg"].is_number_integer()) return detail::fail(ctx, "arg must be an integer");
+    out.hasArg = true;
+    out.arg = j["arg"].get<int>();
+  }
+  c = std::move(out);
+  return true;
+}
+
+void Button::click() {
+  if (!interactable || !isActiveAndEnabled()) return;
+  if (!clickSound.empty() && playClickSound) playClickSound(clickSound, clickVolume);
+  Ref<Button> self(this);
+  // Copy: a call may rewire or destroy this very button.
+  auto calls = onClick;
+  for (const ButtonCall& call : calls) {
+    GameObject* target = call.target.get();
+    if (!target) continue;
+    Name op(call.op);
+    if (call.component.empty()) {
+      if (call.hasArg) target->sendMessage(op, call.arg);
+      else target->sendMessage(op);
+    } else if (const ClassInfo* cls = ClassRegistry::global().find(call.component)) {
+      if (Component* c = target->getComponent(*cls)) {
+        if (call.hasArg) c->call(op, call.arg);
+        else c->call(op);
+      }
+    }
+  }
+  if (!self) return;
+  auto ls = listeners;
+  for (auto& l : ls) l();
+}
+
+void UiImage::setNativeSize() {
+  if (nativeSizeOf && sprite.frame != gfx::kNoFrame) size = nativeSizeOf(sprite.frame);
+}
+
+void ScrollBar::setValue(float v) {
+  value = std::clamp(v, 0.f, 1.f);
+  if (GameObject* c = content.get()) {
+    Vec2 p = c->localPosition();
+    c->setLocalPosition({p.x, value * contentTravel});
+  }
+}
+
+void setColorsUnder(GameObject& root, gfx::Color c, bool includeInactive) {
+  if (!includeInactive && !root.activeInHierarchy()) return;
+  for (auto& comp : root.components()) {
+    if (auto* i = dynamic_cast<UiImage*>(comp.get())) i->color = c;
+    else if (auto* t = dynamic_cast<UiText*>(comp.get())) t->color = c;
+    else if (auto* s = dynamic_cast<SpriteRenderer*>(comp.get())) s->color = c;
+  }
+  for (GameObject* ch : root.children()) setColorsUnder(*ch, c, includeInactive);
+}
+
+}  // namespace wd
