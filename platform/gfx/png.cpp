@@ -1,0 +1,126 @@
+#include "platform/gfx/png.hpp"
+
+#include <SDL.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/engine/log.hpp"
+
+namespace wd::gfx {
+namespace {
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 24));
+  out.push_back(static_cast<uint8_t>(v >> 16));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+void chunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size) {
+  put32(out, static_cast<uint32_t>(size));
+  const size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (size > 0) out.insert(out.end(), data, data + size);
+  const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(size + 4));
+  put32(out, static_cast<uint32_t>(crc));
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodePng(const Image& image) {
+  if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+    log::error("png: refusing to encode an empty or inconsistent image");
+    return {};
+  }
+  const size_t stride = static_cast<size_t>(image.width) * 4;
+  // Filter "up" on every row but the first: screenshots have long vertical runs.
+  std::vector<uint8_t> raw((stride + 1) * static_cast<size_t>(image.height));
+  for (size_t y = 0; y < static_cast<size_t>(image.height); ++y) {
+    uint8_t* dst = &raw[y * (stride + 1)];
+    const uint8_t* row = &image.pixels[y * stride];
+    if (y == 0) {
+      dst[0] = 0;
+      std::memcpy(dst + 1, row, stride);
+    } else {
+      dst[0] = 2;
+      const uint8_t* above = row - stride;
+      for (size_t i = 0; i < stride; ++i) dst[1 + i] = static_cast<uint8_t>(row[i] - above[i]);
+    }
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) {
+    log::error("png: zlib compression failed");
+    return {};
+  }
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  uint8_t header[13];
+  const auto w = static_cast<uint32_t>(image.width), h = static_cast<uint32_t>(image.height);
+  const uint8_t fields[13] = {static_cast<uint8_t>(w >> 24), static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8),
+                              static_cast<uint8_t>(w),       static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(h >> 16),
+                              static_cast<uint8_t>(h >> 8),  static_cast<uint8_t>(h),
+                              8,  // bit depth
+                              6,  // colour type RGBA
+                              0, 0, 0};
+  std::memcpy(header, fields, sizeof header);
+  chunk(out, "IHDR", header, sizeof header);
+  chunk(out, "IDAT", packed.data(), packedSize);
+  chunk(out, "IEND", nullptr, 0);
+  return out;
+}
+
+bool savePng(const std::filesystem::path& file, const Image& image) {
+  const std::vector<uint8_t> bytes = encodePng(image);
+  if (bytes.empty()) return false;
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(file.string().c_str(), "wb"), &std::fclose);
+  if (!f) {
+    log::error("png: cannot write " + file.string());
+    return false;
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
+    log::error("png: short write to " + file.string());
+    return false;
+  }
+  return true;
+}
+
+Image readPixels(SDL_Renderer* renderer) {
+  if (!renderer) return {};
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+    log::error(std::string("png: cannot get the renderer size: ") + SDL_GetError());
+    return {};
+  }
+  // With a logical size the viewport is the letterboxed game area; read the whole output
+  // at scale 1 and crop it ourselves, so the buffer size is never a rounding guess.
+  int logicalW = 0, logicalH = 0;
+  SDL_RenderGetLogicalSize(renderer, &logicalW, &logicalH);
+  if (logicalW > 0 && logicalH > 0) SDL_RenderSetLogicalSize(renderer, 0, 0);
+  Image full(w, h);
+  const int rc = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, full.pixels.data(), w * 4);
+  if (logicalW > 0 && logicalH > 0) SDL_RenderSetLogicalSize(renderer, logicalW, logicalH);
+  if (rc != 0) {
+    log::error(std::string("png: SDL_RenderReadPixels failed: ") + SDL_GetError());
+    return {};
+  }
+  if (logicalW <= 0 || logicalH <= 0) return full;
+  const float scale = std::min(static_cast<float>(w) / static_cast<float>(logicalW),
+                               static_cast<float>(h) / static_cast<float>(logicalH));
+  const int vw = std::clamp(static_cast<int>(static_cast<float>(logicalW) * scale), 1, w);
+  const int vh = std::clamp(static_cast<int>(static_cast<float>(logicalH) * scale), 1, h);
+  const int x0 = (w - vw) / 2, y0 = (h - vh) / 2;
+  if (vw == w && vh == h) return full;
+  Image game(vw, vh);
+  for (int y = 0; y < vh; ++y)
+    std::memcpy(&game.pixels[static_cast<size_t>(y) * static_cast<size_t>(vw) * 4],
+                &full.pixels[(static_cast<size_t>(y + y0) * static_cast<size_t>(w) + static_cast<size_t>(x0)) * 4],
+                static_cast<size_t>(vw) * 4);
+  return game;
+}
+
+}  // namespace wd::gfx

@@ -1,0 +1,86 @@
+#pragma once
+// Every sprite of the game, rasterised at start-up from assets/sprites/**.spr.
+// A sprite is named by its path without extension ("zombie/basic"); a frame is
+// "zombie/basic" (the first frame) or "zombie/basic:walk2".
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/gfx/draw_list.hpp"
+#include "platform/gfx/image.hpp"
+#include "platform/gfx/palette.hpp"
+#include "platform/gfx/sprite_file.hpp"
+
+namespace wd::gfx {
+
+struct FrameInfo {
+  std::string name;             // "sprite:frame"
+  int width = 0, height = 0;    // pixels
+  float ppu = 108;              // world sprites: pixels per world unit
+  bool ui = false;              // UI image: drawn at pixel size * uiScale target pixels
+  float uiScale = 1;
+  float pivotX = 0.5f, pivotY = 0.5f;  // 0..1 from the top-left
+  Slice slice;                  // 9-slice borders in pixels, all zero when none
+  bool linearFilter = false;    // smooth scaling; pixel art stays nearest-neighbour
+  bool opaque = false;          // every pixel has alpha 255 (lets the painter skip blending)
+  bool placeholder = false;     // the file was broken; this is the magenta checker
+
+  // Size on the 1920x1080 reference canvas when drawn at its natural size.
+  [[nodiscard]] float targetWidth() const noexcept { return ui ? width * uiScale : width * (108.0f / ppu); }
+  [[nodiscard]] float targetHeight() const noexcept { return ui ? height * uiScale : height * (108.0f / ppu); }
+  // World size in units (108 target pixels per unit).
+  [[nodiscard]] float worldWidth() const noexcept { return targetWidth() / 108.0f; }
+  [[nodiscard]] float worldHeight() const noexcept { return targetHeight() / 108.0f; }
+};
+
+class SpriteBank {
+ public:
+  // Loads palette.pal (if present) and every .spr file below root. Returns the number of
+  // sprites read; broken files count and become placeholders.
+  int loadFolder(const std::filesystem::path& root);
+  // Adds one sprite from text (tests, tools). fileLabel names it in log lines.
+  void addSprite(std::string_view spriteName, std::string_view text, std::string_view fileLabel);
+
+  void setPalette(Palette palette) { palette_ = std::move(palette); }
+  [[nodiscard]] const Palette& palette() const noexcept { return palette_; }
+
+  // kNoFrame and one warning per unknown name.
+  [[nodiscard]] FrameId find(std::string_view name) const;
+  // Frames of one sprite in file order; empty if the sprite is unknown.
+  [[nodiscard]] std::vector<FrameId> frames(std::string_view sprite) const;
+  // Out-of-range ids give the placeholder, never a crash.
+  [[nodiscard]] const FrameInfo& info(FrameId id) const noexcept;
+  [[nodiscard]] const Image& image(FrameId id) const noexcept;
+  [[nodiscard]] bool valid(FrameId id) const noexcept { return id >= 0 && static_cast<size_t>(id) < frames_.size(); }
+  [[nodiscard]] int frameCount() const noexcept { return static_cast<int>(frames_.size()); }
+  [[nodiscard]] std::vector<std::string> spriteNames() const;
+
+ private:
+  struct Frame {
+    FrameInfo info;
+    Image image;
+  };
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  struct SpriteEntry {
+    std::vector<FrameId> frames;
+    bool broken = false;
+  };
+
+  FrameId addFrame(FrameInfo info, Image image);
+
+  Palette palette_;
+  std::vector<Frame> frames_;
+  std::unordered_map<std::string, SpriteEntry, Hash, std::equal_to<>> sprites_;
+  std::unordered_map<std::string, FrameId, Hash, std::equal_to<>> byName_;  // "sprite:frame"
+  mutable std::mutex warnedMutex_;
+  mutable std::unordered_set<std::string> warned_;
+};
+
+}  // namespace wd::gfx
