@@ -98,6 +98,10 @@ class World {
   // Observers of the frame, for the console's tracing and the renderer.
   std::function<void()> onSceneLoaded;
 
+  // The world the game runs in: the game's singletons create their objects here.
+  // The most recently constructed live world.
+  [[nodiscard]] static World* current() noexcept { return current_; }
+
  private:
   friend class GameObject;
   friend class Component;
@@ -138,6 +142,8 @@ class World {
   uint64_t frame_ = 0;
   bool quitRequested_ = false;
   bool inStep_ = false;
+  World* previous_ = nullptr;
+  static inline World* current_ = nullptr;
 };
 
 }  // namespace wd

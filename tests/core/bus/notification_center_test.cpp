@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/bus/notification_center.hpp"
+#include "platform/engine/log.hpp"
+#include "platform/engine/world.hpp"
+
+namespace wd {
+namespace {
+
+std::vector<std::string> g_calls;
+std::vector<std::string> g_log;
+
+class Listener : public Component {
+ public:
+  WD_CLASS(Listener)
+  std::string id;
+  std::function<void()> onPing;
+  static void reflect(Reflect<Listener>& r) {
+    r.op("ping", &Listener::ping);
+    r.op("pong", &Listener::pong);
+    r.op<void(const Notification&)>("withRecord", &Listener::withRecord);
+  }
+  void ping() {
+    g_calls.push_back(id + ":ping");
+    if (onPing) onPing();
+  }
+  void pong() { g_calls.push_back(id + ":pong"); }
+  void withRecord(const Notification& n) { g_calls.push_back(id + ":" + n.name + ":" + n.sender->classInfo().name); }
+};
+
+class BusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_calls.clear();
+    g_log.clear();
+    log::setSink([](log::Level, std::string_view line) { g_log.emplace_back(line); });
+    NotificationCenter::defaultCenter.reset();
+  }
+  void TearDown() override { log::setSink(nullptr); }
+
+  Listener& listener(const std::string& id) {
+    auto& l = world.createObject(id).addComponent<Listener>();
+    l.id = id;
+    return l;
+  }
+  NotificationCenter& bus() { return *NotificationCenter::DefaultCenter(); }
+  World world;
+};
+
+TEST_F(BusTest, DeliversInRegistrationOrderOnceEvenIfRegisteredTwice) {
+  auto& a = listener("a");
+  auto& b = listener("b");
+  bus().AddObserver(&b, "ping");
+  bus().AddObserver(&a, "ping");
+  bus().AddObserver(&b, "ping");
+  bus().PostNotification(&a, "ping");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"b:ping", "a:ping"}));
+}
+
+TEST_F(BusTest, HandlerWithARecordReceivesNameAndSender) {
+  auto& a = listener("a");
+  bus().AddObserver(&a, "withRecord");
+  bus().PostNotification(&a, "withRecord");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a:withRecord:Listener"}));
+}
+
+TEST_F(BusTest, InactiveObserverIsSkippedButKept) {
+  auto& a = listener("a");
+  bus().AddObserver(&a, "ping");
+  a.gameObject().setActive(false);
+  bus().PostNotification(&a, "ping");
+  EXPECT_TRUE(g_calls.empty());
+  ASSERT_EQ(bus().observers("ping")->size(), 1u);
+  a.gameObject().setActive(true);
+  bus().PostNotification(&a, "ping");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a:ping"}));
+}
+
+TEST_F(BusTest, NestedPostCompletesBeforeTheOuterDeliveryGoesOn) {
+  auto& a = listener("a");
+  auto& b = listener("b");
+  auto& c = listener("c");
+  bus().AddObserver(&a, "ping");
+  bus().AddObserver(&b, "ping");
+  bus().AddObserver(&c, "pong");
+  a.onPing = [&] { bus().PostNotification(&a, "pong"); };
+  bus().PostNotification(&a, "ping");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a:ping", "c:pong", "b:ping"}));
+}
+
+TEST_F(BusTest, ObserverAddedDuringDeliveryWaitsForTheNextPost) {
+  auto& a = listener("a");
+  auto& late = listener("late");
+  bus().AddObserver(&a, "ping");
+  a.onPing = [&] { bus().AddObserver(&late, "ping"); };
+  bus().PostNotification(&a, "ping");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a:ping"}));
+  bus().PostNotification(&a, "ping");
+  EXPECT_EQ(g_calls.back(), "late:ping");
+}
+
+TEST_F(BusTest, DestroyedObserversAreSkippedSilentlyAndPruned) {
+  auto& a = listener("a");
+  auto& b = listener("b");
+  bus().AddObserver(&a, "ping");
+  bus().AddObserver(&b, "ping");
+  world.destroy(a.gameObject());
+  world.destroy(b.gameObject());
+  world.flush();
+  auto& sender = listener("s");
+  bus().PostNotification(&sender, "ping");
+  EXPECT_TRUE(g_calls.empty());
+  EXPECT_TRUE(g_log.empty()) << "a name whose observers all died logs nothing";
+  ASSERT_NE(bus().observers("ping"), nullptr) << "the key stays";
+  EXPECT_TRUE(bus().observers("ping")->empty());
+}
+
+TEST_F(BusTest, TheThreeDiagnostics) {
+  auto& a = listener("a");
+  bus().AddObserver(&a, "");
+  bus().PostNotification(&a, "");
+  bus().PostNotification(&a, "neverRegistered");
+  bus().AddObserver(&a, "pong");
+  bus().RemoveObserver(&a, "pong");
+  bus().PostNotification(&a, "pong");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Null name specified for notification in AddObserver.",
+                                             "Null name sent to PostNotification.",
+                                             "Notify list not found in PostNotification.",
+                                             "Notify list not found in PostNotification."}));
+  EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(BusTest, CentreSurvivesASceneLoadAndIsRecreatedOnceDestroyed) {
+  NotificationCenter* first = NotificationCenter::DefaultCenter();
+  EXPECT_EQ(NotificationCenter::DefaultCenter(), first);
+  EXPECT_EQ(first->gameObject().name(), "Default Notification Center");
+  EXPECT_TRUE(first->gameObject().survivesLoad());
+  world.destroy(first->gameObject());
+  world.flush();
+  NotificationCenter* second = NotificationCenter::DefaultCenter();
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(Ref<NotificationCenter>(second).alive());
+}
+
+}  // namespace
+}  // namespace wd
