@@ -1,0 +1,91 @@
+#include "core/state/estado_juego.hpp"
+
+#include <system_error>
+
+#include "core/save/record_store.hpp"
+#include "core/state/device_access.hpp"
+#include "platform/engine/world.hpp"
+
+namespace wd {
+
+// The saved members, in file order; one list for both directions of the copy.
+#define WD_GAME_RECORD_MEMBERS(X)                                                                         \
+  X(bossActual) X(languageDetected) X(puntuacionMaxima) X(waveReached) X(waveCheckPoint) X(muteMusic)     \
+  X(muteSfx) X(firstTimeShop) X(anyItem) X(coinsState) X(livesState) X(birdState) X(gatlingState)          \
+  X(shieldState) X(tntState) X(tormentaState) X(dozorState) X(bossMenu) X(bossMenuValue) X(firstReward)    \
+  X(fechaUltimoReward) X(primeraPartida) X(countDownRate)
+
+void EstadoJuego::reflect(Reflect<EstadoJuego>& r) {
+#define WD_FIELD(m) r.field(#m, &EstadoJuego::m);
+  WD_GAME_RECORD_MEMBERS(WD_FIELD)
+  WD_FIELD(waveActual) WD_FIELD(bonusDisponible) WD_FIELD(VidasCheck) WD_FIELD(SpecialCheckWave)
+  WD_FIELD(specialCheckOn) WD_FIELD(SpecialCheckSelected) WD_FIELD(adInterCountDown) WD_FIELD(rateActive)
+  WD_FIELD(rateDecreased) WD_FIELD(rutaArchivo)
+#undef WD_FIELD
+  r.op("Cargar", &EstadoJuego::Cargar);
+  r.op("Guardar", &EstadoJuego::Guardar);
+  r.op("Reset", &EstadoJuego::Reset);
+  r.op("autodetectLanguage", &EstadoJuego::autodetectLanguage);
+  r.op("checkCountDownRate", &EstadoJuego::checkCountDownRate);
+}
+
+void EstadoJuego::awake() {
+  rutaArchivo = (state::dataFolder() / "datos.dat").string();
+  if (!estadoJuego) {
+    estadoJuego = this;
+    world().dontDestroyOnLoad(gameObject());
+  } else if (estadoJuego != this) {
+    world().destroy(gameObject());
+  }
+}
+
+void EstadoJuego::start() {
+  if (estadoJuego == this) Cargar();
+}
+
+void EstadoJuego::onApplicationQuit() {
+  if (estadoJuego == this) estadoJuego = nullptr;
+}
+
+void EstadoJuego::onDestroy() {
+  if (estadoJuego == this) estadoJuego = nullptr;
+}
+
+void EstadoJuego::Cargar() {
+  // A missing file and a damaged one (already moved aside and logged) both give the first-run values.
+  auto loaded = save::loadRecord<save::GameRecord>(rutaArchivo);
+  const save::GameRecord& rec = loaded.record;
+#define WD_COPY_IN(m) m = rec.m;
+  WD_GAME_RECORD_MEMBERS(WD_COPY_IN)
+#undef WD_COPY_IN
+  languageDetected = state::deviceIsSpanish() ? 0 : 1;
+  Guardar();
+}
+
+void EstadoJuego::Guardar() {
+  save::GameRecord rec;
+#define WD_COPY_OUT(m) rec.m = m;
+  WD_GAME_RECORD_MEMBERS(WD_COPY_OUT)
+#undef WD_COPY_OUT
+  // A failed write is logged by the writer; the values in memory stay as they are.
+  (void)save::saveRecord(rutaArchivo, rec);
+}
+
+void EstadoJuego::Reset() {
+  std::error_code ec;
+  if (!std::filesystem::exists(rutaArchivo, ec)) return;
+  std::filesystem::remove(rutaArchivo, ec);
+  Cargar();
+}
+
+void EstadoJuego::autodetectLanguage() {
+  languageDetected = state::deviceIsSpanish() ? 0 : 1;
+  Guardar();
+}
+
+void EstadoJuego::checkCountDownRate() {
+  if (countDownRate > 0) --countDownRate;
+  if (countDownRate == 0) rateActive = true;
+}
+
+}  // namespace wd

@@ -1,0 +1,78 @@
+#include "core/state/estado_quest.hpp"
+
+#include <system_error>
+
+#include "core/save/record_store.hpp"
+#include "core/state/device_access.hpp"
+#include "platform/engine/world.hpp"
+
+namespace wd {
+
+#define WD_QUEST_RECORD_MEMBERS(X)                                                                          \
+  X(currentQuestPoint1) X(currentQuestPoint2) X(quest1Completed) X(quest2Completed) X(pistolerosEliminados) \
+  X(zombiesDisfrazados) X(corredoresMuertos) X(bombasDestruidas) X(escopeterosMuertos) X(terceraVidaUnlock)  \
+  X(obesosMuertos) X(anunciosVistos) X(casaMuertos) X(fueraCasaMuertos) X(potenciadoresUsados)               \
+  X(enemigosEliminados) X(calaverasEliminadas) X(ataquesEvitados) X(ametralladorasUsadas)                    \
+  X(astronautasEliminados) X(rehenesEliminados) X(partidasJugadas) X(dinamitasExplotadas) X(tormentasUsadas) \
+  X(esqueletosEliminados) X(dozorAyudas)
+
+void EstadoQuest::reflect(Reflect<EstadoQuest>& r) {
+#define WD_FIELD(m) r.field(#m, &EstadoQuest::m);
+  WD_QUEST_RECORD_MEMBERS(WD_FIELD)
+  WD_FIELD(rutaArchivo)
+#undef WD_FIELD
+  r.op("Cargar", &EstadoQuest::Cargar);
+  r.op("Guardar", &EstadoQuest::Guardar);
+  r.op("Reset", &EstadoQuest::Reset);
+}
+
+void EstadoQuest::awake() {
+  rutaArchivo = (state::dataFolder() / "quest.dat").string();
+  if (!estadoQuest) {
+    estadoQuest = this;
+    world().dontDestroyOnLoad(gameObject());
+  } else if (estadoQuest != this) {
+    world().destroy(gameObject());
+  }
+}
+
+void EstadoQuest::start() {
+  if (estadoQuest != this) return;
+  Cargar();
+  Guardar();
+  Cargar();
+}
+
+void EstadoQuest::onApplicationQuit() {
+  if (estadoQuest == this) estadoQuest = nullptr;
+}
+
+void EstadoQuest::onDestroy() {
+  if (estadoQuest == this) estadoQuest = nullptr;
+}
+
+void EstadoQuest::Cargar() {
+  auto loaded = save::loadRecord<save::QuestRecord>(rutaArchivo);
+  const save::QuestRecord& rec = loaded.record;
+#define WD_COPY_IN(m) m = rec.m;
+  WD_QUEST_RECORD_MEMBERS(WD_COPY_IN)
+#undef WD_COPY_IN
+}
+
+void EstadoQuest::Guardar() {
+  save::QuestRecord rec;
+#define WD_COPY_OUT(m) rec.m = m;
+  WD_QUEST_RECORD_MEMBERS(WD_COPY_OUT)
+#undef WD_COPY_OUT
+  (void)save::saveRecord(rutaArchivo, rec);
+}
+
+void EstadoQuest::Reset() {
+  std::error_code ec;
+  if (!std::filesystem::exists(rutaArchivo, ec)) return;
+  std::filesystem::remove(rutaArchivo, ec);
+  Cargar();
+  Guardar();
+}
+
+}  // namespace wd

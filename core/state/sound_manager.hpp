@@ -1,0 +1,47 @@
+#pragma once
+// Owns the two audio sources (music and effects) and the shared clips: the menu click and
+// the four music tracks. One live instance, reached through `soundManager`.
+#include "platform/engine/object.hpp"
+
+namespace wd {
+
+class AudioSource;
+
+class SoundManager : public Component {
+ public:
+  WD_CLASS(SoundManager)
+
+  Ref<AudioSource> sourceSfx;
+  Ref<AudioSource> sourceMusic;
+  SoundRef audioMenuButton;
+  SoundRef bgmInGame;
+  SoundRef bgmInBoss;
+  SoundRef bgmMenu;
+  SoundRef bgmBonus;
+
+  static inline SoundManager* soundManager = nullptr;
+
+  static void reflect(Reflect<SoundManager>& r);
+
+  void awake() override;
+  void onApplicationQuit() override;
+  void onDestroy() override;
+
+  void playSfx(const SoundRef& clip, float volume);
+  void playMenuButton(float volume);
+  void playMusicInGame(float volume);
+  void playMusicInBoss(float volume);
+  void playMusicMenu(float volume);
+  void playMusicInBonus(float volume);
+  void MuteMusic();
+  void MuteSfx();
+  void cargaJuego();
+  void quitaJuego();
+  [[nodiscard]] bool musicPlaying() const;
+  void stopMusic();
+
+ private:
+  void playMusic(const SoundRef& clip, float volume);
+};
+
+}  // namespace wd
