@@ -20,6 +20,9 @@ inline constexpr FrameId kNoFrame = -1;
 
 enum class Fill : uint8_t { none, horizontal, vertical, radial };
 
+// How a sprite mixes with what is under it; `add` brightens (flashes, glows, sparks).
+enum class Blend : uint8_t { alpha, add };
+
 struct DrawSprite {
   FrameId frame = kNoFrame;
   float x = 0, y = 0;          // pivot position in target pixels, y down
@@ -30,7 +33,10 @@ struct DrawSprite {
   Color tint;
   Fill fill = Fill::none;      // partial drawing for bars and timers
   float fillAmount = 1;        // 0..1
-  bool fillFromEnd = false;    // horizontal: from the right; radial: counter-clockwise
+  // Fills start at the left, at the bottom, or at 12 o'clock going clockwise; fillFromEnd
+  // starts them at the right, at the top, or goes counter-clockwise.
+  bool fillFromEnd = false;
+  Blend blend = Blend::alpha;
 };
 
 struct DrawRect {

@@ -130,7 +130,6 @@ FrameId SpriteBank::find(std::string_view name) const {
     const auto sprite = sprites_.find(name.substr(0, colon));
     if (sprite != sprites_.end() && sprite->second.broken) return sprite->second.frames.front();
   }
-  std::lock_guard lock(warnedMutex_);
   if (warned_.emplace(name).second) log::warn("sprites: unknown sprite or frame '" + std::string(name) + "'");
   return kNoFrame;
 }

@@ -3,7 +3,6 @@
 // A sprite is named by its path without extension ("zombie/basic"); a frame is
 // "zombie/basic" (the first frame) or "zombie/basic:walk2".
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -79,8 +78,7 @@ class SpriteBank {
   std::vector<Frame> frames_;
   std::unordered_map<std::string, SpriteEntry, Hash, std::equal_to<>> sprites_;
   std::unordered_map<std::string, FrameId, Hash, std::equal_to<>> byName_;  // "sprite:frame"
-  mutable std::mutex warnedMutex_;
-  mutable std::unordered_set<std::string> warned_;
+  mutable std::unordered_set<std::string> warned_;  // main thread only, like all drawing
 };
 
 }  // namespace wd::gfx

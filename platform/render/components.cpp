@@ -73,6 +73,13 @@ void ScrollBar::setValue(float v) {
   }
 }
 
+GameObject* spawnAt(World& world, const Prefab& effect, const GameObject& at) {
+  if (effect.empty()) return nullptr;
+  const GameObject* canvas = &at;
+  while (canvas && !canvas->getComponent<Canvas>()) canvas = canvas->parent();
+  return world.instantiate(effect, at.position(), 0, const_cast<GameObject*>(canvas));
+}
+
 void setColorsUnder(GameObject& root, gfx::Color c, bool includeInactive) {
   if (!includeInactive && !root.activeInHierarchy()) return;
   for (auto& comp : root.components()) {

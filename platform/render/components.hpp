@@ -162,6 +162,10 @@ class ScrollBar : public Component {
   void setValue(float v);
 };
 
+// A copy of an effect template at another object's position, with no rotation: under the same
+// canvas when that object is part of the user interface, so the effect shows where it is.
+GameObject* spawnAt(World& world, const Prefab& effect, const GameObject& at);
+
 // Sets the colour of every UiImage, UiText and SpriteRenderer on `root` and below.
 void setColorsUnder(GameObject& root, gfx::Color c, bool includeInactive);
 

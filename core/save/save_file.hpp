@@ -1,0 +1,43 @@
+#pragma once
+// Files of the two stores: whole-file reads, atomic replacement and quarantine of a file
+// that cannot be decoded. Nothing here throws; every failure is one log line and a result.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wd::save {
+
+// A save file is well under a kilobyte; anything far larger is damage, not data.
+inline constexpr std::size_t kMaxSaveFileBytes = std::size_t{4} << 20;
+
+// Writes `bytes` to "<target>.tmp" in the same folder, flushes it to the device and renames
+// it over `target`, so a crash or a full disk leaves either the old file or the new one.
+// On failure: one log line, false, the old file untouched and no temporary file left behind.
+[[nodiscard]] bool writeFileAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) noexcept;
+
+enum class ReadOutcome { missing, read, unreadable };
+
+struct FileContents {
+  ReadOutcome outcome = ReadOutcome::missing;
+  std::vector<std::uint8_t> bytes;
+  std::string error;  // why it is unreadable
+};
+
+// Does not log: the caller decides what an unreadable file means.
+[[nodiscard]] FileContents readWholeFile(const std::filesystem::path& file,
+                                         std::size_t maxBytes = kMaxSaveFileBytes) noexcept;
+
+// The first free name of "<file>.bad", "<file>.bad1", "<file>.bad2", ...
+[[nodiscard]] std::optional<std::filesystem::path> quarantineName(const std::filesystem::path& file) noexcept;
+
+// Moves a damaged file aside to quarantineName(file), keeping earlier quarantined copies,
+// and logs one line with `reason`. Returns where it went, or nothing if it could not move.
+std::optional<std::filesystem::path> quarantineFile(const std::filesystem::path& file,
+                                                    std::string_view reason) noexcept;
+
+}  // namespace wd::save

@@ -1,0 +1,195 @@
+#include "core/settings/settings.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string_view>
+
+#include "platform/engine/log.hpp"
+
+namespace wd {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A settings file is a few hundred bytes; refuse to slurp anything huge.
+constexpr std::uintmax_t kMaxSettingsBytes = 64 * 1024;
+
+[[nodiscard]] bool isHostChar(char c) noexcept {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.';
+}
+
+// Letters, digits, '-' and '.', not starting or ending with a dot, no empty labels.
+[[nodiscard]] bool isHostName(std::string_view host) noexcept {
+  if (host.empty() || host.front() == '.' || host.back() == '.' || host.find("..") != std::string_view::npos) {
+    return false;
+  }
+  return std::all_of(host.begin(), host.end(), isHostChar);
+}
+
+// Dot-separated identifiers of letters, digits and '_' ("com.example.game").
+[[nodiscard]] bool isPackageId(std::string_view id) noexcept {
+  if (id.empty() || id.front() == '.' || id.back() == '.' || id.find("..") != std::string_view::npos) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.';
+  });
+}
+
+[[nodiscard]] bool isPrintableToken(std::string_view text) noexcept {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isgraph(static_cast<unsigned char>(c)) != 0;
+  });
+}
+
+// "https://host[:port][/path]" without query or fragment; returns it without trailing '/'.
+[[nodiscard]] std::optional<std::string> normaliseHttpsBase(std::string_view url) {
+  constexpr std::string_view kScheme = "https://";
+  if (!url.starts_with(kScheme)) return std::nullopt;
+  if (!isPrintableToken(url) || url.find_first_of("?#") != std::string_view::npos) return std::nullopt;
+  std::string_view rest = url.substr(kScheme.size());
+  while (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+  const auto hostEnd = rest.find_first_of(":/");
+  const auto host = rest.substr(0, hostEnd);
+  if (!isHostName(host)) return std::nullopt;
+  if (hostEnd != std::string_view::npos && rest[hostEnd] == ':') {
+    const auto portEnd = rest.find('/', hostEnd);
+    const auto port = rest.substr(hostEnd + 1, portEnd == std::string_view::npos ? portEnd : portEnd - hostEnd - 1);
+    if (port.empty() || port.size() > 5 ||
+        !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return std::nullopt;
+    }
+  }
+  return std::string(kScheme) + std::string(rest);
+}
+
+struct Key {
+  const char* name;
+  const char* requirement;  // shown in the log when a value is refused
+  // Returns false if the value is unusable; on success stores it.
+  std::function<bool(const json&, Settings&)> apply;
+  std::function<std::string(const Settings&)> show;
+};
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+bool applyString(const json& value, std::string& out, bool (*valid)(std::string_view) noexcept) {
+  if (!value.is_string()) return false;
+  const auto& text = value.get_ref<const std::string&>();
+  if (!valid(text)) return false;
+  out = text;
+  return true;
+}
+
+const std::array<Key, 5>& keys() {
+  static const std::array<Key, 5> table{{
+      {"advertGameId", "a non-empty string without spaces",
+       [](const json& v, Settings& s) { return applyString(v, s.advertGameId, isPrintableToken); },
+       [](const Settings& s) { return quoted(s.advertGameId); }},
+      {"advertTestMode", "true or false",
+       [](const json& v, Settings& s) {
+         if (!v.is_boolean()) return false;
+         s.advertTestMode = v.get<bool>();
+         return true;
+       },
+       [](const Settings& s) { return std::string(s.advertTestMode ? "true" : "false"); }},
+      {"storeHost", "a host name such as \"play.google.com\"",
+       [](const json& v, Settings& s) { return applyString(v, s.storeHost, isHostName); },
+       [](const Settings& s) { return quoted(s.storeHost); }},
+      {"packageId", "a package identifier such as \"com.example.game\"",
+       [](const json& v, Settings& s) { return applyString(v, s.packageId, isPackageId); },
+       [](const Settings& s) { return quoted(s.packageId); }},
+      {"timeServiceUrl", "an https:// address without query",
+       [](const json& v, Settings& s) {
+         if (!v.is_string()) return false;
+         auto base = normaliseHttpsBase(v.get_ref<const std::string&>());
+         if (!base) return false;
+         s.timeServiceUrl = std::move(*base);
+         return true;
+       },
+       [](const Settings& s) { return quoted(s.timeServiceUrl); }},
+  }};
+  return table;
+}
+
+std::optional<json> readJsonObject(const fs::path& file, const std::string& fallback) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (ec) {
+    log::warn("settings: cannot read " + file.string() + " (" + ec.message() + "); " + fallback);
+    return std::nullopt;
+  }
+  if (size > kMaxSettingsBytes) {
+    log::warn("settings: " + file.string() + " is larger than " + std::to_string(kMaxSettingsBytes) +
+              " bytes; " + fallback);
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    log::warn("settings: cannot open " + file.string() + "; " + fallback);
+    return std::nullopt;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) {
+    log::warn("settings: " + file.string() + " is not valid JSON; " + fallback);
+    return std::nullopt;
+  }
+  if (!parsed.is_object()) {
+    log::warn("settings: " + file.string() + " does not hold a JSON object; " + fallback);
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+// Applies every key present in `object`; `complete` files also report missing keys.
+void applyFile(const json& object, const fs::path& file, bool complete, Settings& settings) {
+  for (const auto& key : keys()) {
+    const auto found = object.find(key.name);
+    if (found == object.end()) {
+      if (complete) {
+        log::warn("settings: " + file.string() + " has no \"" + key.name + "\"; using " + key.show(settings));
+      }
+      continue;
+    }
+    if (!key.apply(*found, settings)) {
+      log::warn("settings: " + file.string() + ": \"" + key.name + "\" must be " + key.requirement + ", got " +
+                found->dump() + "; using " + key.show(settings));
+    }
+  }
+  for (const auto& [name, value] : object.items()) {
+    const bool known = std::any_of(keys().begin(), keys().end(), [&](const Key& k) { return name == k.name; });
+    if (!known) log::warn("settings: " + file.string() + ": unknown key \"" + name + "\" ignored");
+  }
+}
+
+}  // namespace
+
+Settings loadSettings(const fs::path& file) { return loadSettings(file, std::nullopt); }
+
+Settings loadSettings(const fs::path& file, const std::optional<fs::path>& overrideFile) {
+  Settings settings;
+  try {
+    if (auto object = readJsonObject(file, "using the defaults")) applyFile(*object, file, /*complete=*/true, settings);
+    if (overrideFile) {
+      if (auto object = readJsonObject(*overrideFile, "no overrides applied")) applyFile(*object, *overrideFile, /*complete=*/false, settings);
+    }
+  } catch (const std::exception& e) {
+    // Only allocation can get here; keep whatever was applied so far.
+    log::error(std::string("settings: unexpected failure (") + e.what() + "); some defaults kept");
+  }
+  return settings;
+}
+
+std::string storePageUrl(const Settings& settings) {
+  return "https://" + settings.storeHost + "/store/apps/details?id=" + settings.packageId;
+}
+
+std::string timeServiceRequestUrl(const Settings& settings) { return settings.timeServiceUrl + "/TimerForGames.php"; }
+
+}  // namespace wd

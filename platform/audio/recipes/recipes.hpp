@@ -1,0 +1,79 @@
+#pragma once
+// Every sound the game knows by name, and the recipe that makes it.
+#include <span>
+#include <string_view>
+
+#include "platform/audio/clip.hpp"
+#include "platform/audio/synth/buffer.hpp"
+
+namespace wd::audio::recipes {
+
+struct Recipe {
+  std::string_view name;
+  ClipKind kind;
+  synth::Samples (*make)();  // raw sound; the bank finishes it (DC, fades, level)
+};
+
+[[nodiscard]] std::span<const Recipe> catalogue() noexcept;
+
+// Menus and shop.
+synth::Samples click();
+synth::Samples bubble();
+synth::Samples error();
+synth::Samples unlock();
+synth::Samples purchase();
+synth::Samples tvOn();
+synth::Samples countdownTick();
+synth::Samples coin();
+synth::Samples coinsCount();
+synth::Samples itemBox();
+synth::Samples powerup();
+synth::Samples itemOff();
+synth::Samples lifeUp();
+
+// Guns and blasts.
+synth::Samples shot();
+synth::Samples shotGatling();
+synth::Samples shotRifle();
+synth::Samples enemyShot();
+synth::Samples shotgun();
+synth::Samples reload();
+synth::Samples explosion();
+synth::Samples dynamiteFuse();
+synth::Samples lightning();
+synth::Samples shieldBlock();
+synth::Samples bombWhistle();
+synth::Samples canHit();
+
+// Creatures and people.
+synth::Samples zombieCry1();
+synth::Samples zombieCry2();
+synth::Samples zombieCry3();
+synth::Samples zombieHit();
+synth::Samples fatHit();
+synth::Samples girlScream();
+synth::Samples girlCall();
+synth::Samples hurt();
+synth::Samples grunt();
+synth::Samples bird();
+synth::Samples skeletonRattle();
+synth::Samples skullWhoosh();
+synth::Samples skullBurst();
+synth::Samples bossLaugh();
+synth::Samples bossHit();
+synth::Samples bossRoar();
+synth::Samples dozorLaugh();
+
+// Jingles.
+synth::Samples waveComplete();
+synth::Samples gameOver();
+synth::Samples reward();
+synth::Samples questComplete();
+
+// Music loops.
+synth::Samples musicBattle();
+synth::Samples musicBoss();
+synth::Samples musicMenu();
+synth::Samples musicBonus();
+
+}  // namespace wd::audio::recipes

@@ -1,0 +1,327 @@
+#include "platform/gfx/painter.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine/log.hpp"
+
+namespace wd::gfx {
+namespace {
+
+// Textures live in the format renderers (and the software blitters) handle fastest.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+constexpr size_t kLabelPixelBudget = 24u * 1024u * 1024u;  // 96 MB of label textures at most
+constexpr uint64_t kLabelIdleFrames = 120;
+
+Uint8 toByte(float v) noexcept { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+uint32_t packColor(Color c) noexcept {
+  return (uint32_t{toByte(c.r)} << 24) | (uint32_t{toByte(c.g)} << 16) | (uint32_t{toByte(c.b)} << 8) | toByte(c.a);
+}
+
+size_t mixHash(size_t h, uint64_t v) noexcept { return h ^ (std::hash<uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
+
+SDL_Texture* makeTexture(SDL_Renderer* renderer, const Image& img, bool linear) {
+  if (img.empty()) return nullptr;
+  SDL_Texture* tex = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+  if (!tex) {
+    log::error(std::string("painter: cannot create a texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  std::vector<uint8_t> converted(img.pixels.size());
+  SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), img.width * 4, kTextureFormat,
+                    converted.data(), img.width * 4);
+  SDL_UpdateTexture(tex, nullptr, converted.data(), img.width * 4);
+  SDL_SetTextureScaleMode(tex, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  return tex;
+}
+
+struct Vec {
+  float x, y;
+};
+
+}  // namespace
+
+size_t Painter::LabelHash::operator()(const LabelKeyView& k) const noexcept {
+  size_t h = std::hash<std::string_view>{}(k.text);
+  h = mixHash(h, (uint64_t{k.size} << 32) | k.width);
+  h = mixHash(h, (uint64_t{k.fill} << 32) | k.outline);
+  return mixHash(h, k.align);
+}
+size_t Painter::LabelHash::operator()(const LabelKey& k) const noexcept { return (*this)(LabelEq::view(k)); }
+
+Painter::Painter(SDL_Renderer* renderer, const SpriteBank& sprites, const Font& font)
+    : renderer_(renderer), sprites_(sprites), font_(font) {
+  fan_.reserve(16);
+  fanIndex_.reserve(32);
+}
+
+Painter::~Painter() { releaseTextures(); }
+
+void Painter::releaseTextures() noexcept {
+  for (SDL_Texture*& t : textures_) {
+    if (t) SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  textures_.clear();
+  for (auto& [key, l] : labels_)
+    if (l.texture) SDL_DestroyTexture(l.texture);
+  labels_.clear();
+  labelPixels_ = 0;
+}
+
+SDL_Texture* Painter::spriteTexture(FrameId id) {
+  if (!sprites_.valid(id)) return nullptr;
+  const auto index = static_cast<size_t>(id);
+  if (index >= textures_.size()) textures_.resize(static_cast<size_t>(sprites_.frameCount()), nullptr);
+  if (!textures_[index]) {
+    textures_[index] = makeTexture(renderer_, sprites_.image(id), sprites_.info(id).linearFilter);
+    if (textures_[index]) ++stats_.spriteTextures;
+  }
+  return textures_[index];
+}
+
+void Painter::paint(const DrawList& list) {
+  if (!renderer_) return;
+  ++frame_;
+  stats_.sprites = stats_.rects = stats_.texts = stats_.labelsBuilt = 0;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, toByte(list.clear.r), toByte(list.clear.g), toByte(list.clear.b), 255);
+  SDL_RenderClear(renderer_);
+  for (const DrawCommand& cmd : list.commands) {
+    if (const auto* s = std::get_if<DrawSprite>(&cmd)) drawSprite(*s);
+    else if (const auto* r = std::get_if<DrawRect>(&cmd)) drawRect(*r);
+    else drawText(std::get<DrawText>(cmd));
+  }
+  if (frame_ % 30 == 0 || labelPixels_ > kLabelPixelBudget) evictLabels();
+  stats_.cachedLabels = static_cast<int>(labels_.size());
+}
+
+void Painter::drawRect(const DrawRect& r) {
+  if (r.width <= 0 || r.height <= 0 || r.color.a <= 0) return;
+  ++stats_.rects;
+  SDL_SetRenderDrawBlendMode(renderer_, r.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, toByte(r.color.r), toByte(r.color.g), toByte(r.color.b), toByte(r.color.a));
+  const SDL_FRect rect{r.x, r.y, r.width, r.height};
+  SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void Painter::drawSprite(const DrawSprite& s) {
+  if (s.frame == kNoFrame || s.tint.a <= 0 || !(s.width > 0) || !(s.height > 0)) return;
+  if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.angleDeg) || s.width > 1e6f || s.height > 1e6f)
+    return;
+  SDL_Texture* tex = spriteTexture(s.frame);
+  if (!tex) return;
+  const FrameInfo& info = sprites_.info(s.frame);
+  ++stats_.sprites;
+  const bool opaque = info.opaque && s.tint.a >= 1 && s.blend == Blend::alpha;
+  SDL_SetTextureBlendMode(tex, s.blend == Blend::add ? SDL_BLENDMODE_ADD : opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  const float w = static_cast<float>(info.width), h = static_cast<float>(info.height);
+  if (s.fill == Fill::radial) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    drawRadial(tex, info, s);
+    return;
+  }
+  SDL_SetTextureColorMod(tex, toByte(s.tint.r), toByte(s.tint.g), toByte(s.tint.b));
+  SDL_SetTextureAlphaMod(tex, toByte(s.tint.a));
+  const float amount = std::clamp(s.fillAmount, 0.f, 1.f);
+  switch (s.fill) {
+    case Fill::horizontal: {
+      if (amount <= 0) return;
+      const float sx = s.fillFromEnd ? w * (1 - amount) : 0;
+      const float lx = s.fillFromEnd ? s.width * (1 - amount) : 0;
+      drawPiece(tex, s, sx, 0, w * amount, h, lx, 0, s.width * amount, s.height);
+      return;
+    }
+    case Fill::vertical: {  // grows up from the bottom, or down from the top
+      if (amount <= 0) return;
+      const float sy = s.fillFromEnd ? 0 : h * (1 - amount);
+      const float ly = s.fillFromEnd ? 0 : s.height * (1 - amount);
+      drawPiece(tex, s, 0, sy, w, h * amount, 0, ly, s.width, s.height * amount);
+      return;
+    }
+    default: break;
+  }
+  if (info.slice.any() && (std::fabs(s.width - info.targetWidth()) > 0.5f || std::fabs(s.height - info.targetHeight()) > 0.5f)) {
+    drawNineSlice(tex, info, s);
+    return;
+  }
+  drawPiece(tex, s, 0, 0, w, h, 0, 0, s.width, s.height);
+}
+
+void Painter::drawPiece(SDL_Texture* tex, const DrawSprite& s, float sx, float sy, float sw, float sh, float lx, float ly,
+                        float lw, float lh) {
+  if (sw <= 0 || sh <= 0 || lw <= 0 || lh <= 0) return;
+  // Flipping mirrors the sprite about its pivot; the pivot stays at (s.x, s.y).
+  const float pivotX = (s.flipX ? 1 - s.pivotX : s.pivotX) * s.width;
+  const float pivotY = (s.flipY ? 1 - s.pivotY : s.pivotY) * s.height;
+  const float fx = s.flipX ? s.width - lx - lw : lx;
+  const float fy = s.flipY ? s.height - ly - lh : ly;
+  const SDL_FRect dst{s.x - pivotX + fx, s.y - pivotY + fy, lw, lh};
+  // Source edges at whole texels: the software renderer truncates fractions anyway.
+  const SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
+                     std::max(1, static_cast<int>(std::lround(sx + sw)) - static_cast<int>(std::lround(sx))),
+                     std::max(1, static_cast<int>(std::lround(sy + sh)) - static_cast<int>(std::lround(sy)))};
+  const int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
+  const bool turned = std::fmod(s.angleDeg, 360.f) != 0;
+  if (!turned && flip == 0) {
+    SDL_RenderCopyF(renderer_, tex, &src, &dst);
+    return;
+  }
+  const SDL_FPoint center{pivotX - fx, pivotY - fy};
+  SDL_RenderCopyExF(renderer_, tex, &src, &dst, turned ? static_cast<double>(s.angleDeg) : 0.0, &center,
+                    static_cast<SDL_RendererFlip>(flip));
+}
+
+void Painter::drawNineSlice(SDL_Texture* tex, const FrameInfo& info, const DrawSprite& s) {
+  const float kx = info.targetWidth() / static_cast<float>(info.width);
+  const float ky = info.targetHeight() / static_cast<float>(info.height);
+  float left = static_cast<float>(info.slice.left) * kx, right = static_cast<float>(info.slice.right) * kx;
+  float top = static_cast<float>(info.slice.top) * ky, bottom = static_cast<float>(info.slice.bottom) * ky;
+  // Smaller than its corners: the corners shrink together.
+  if (left + right > s.width) {
+    const float k = s.width / (left + right);
+    left *= k;
+    right *= k;
+  }
+  if (top + bottom > s.height) {
+    const float k = s.height / (top + bottom);
+    top *= k;
+    bottom *= k;
+  }
+  const float w = static_cast<float>(info.width), h = static_cast<float>(info.height);
+  const float srcX[4] = {0, static_cast<float>(info.slice.left), w - static_cast<float>(info.slice.right), w};
+  const float srcY[4] = {0, static_cast<float>(info.slice.top), h - static_cast<float>(info.slice.bottom), h};
+  const float dstX[4] = {0, left, s.width - right, s.width};
+  const float dstY[4] = {0, top, s.height - bottom, s.height};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      drawPiece(tex, s, srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row], dstX[col], dstY[row],
+                dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]);
+}
+
+void Painter::drawRadial(SDL_Texture* tex, const FrameInfo& info, const DrawSprite& s) {
+  const float amount = std::clamp(s.fillAmount, 0.f, 1.f);
+  if (amount <= 0) return;
+  const float W = s.width, H = s.height, hw = W / 2, hh = H / 2;
+  constexpr float kTau = 6.28318530718f;
+  // Clockwise from 12 o'clock in the sprite's own space; fillFromEnd mirrors it.
+  auto boundary = [&](float phi) {
+    const float dx = std::sin(phi), dy = -std::cos(phi);
+    const float tx = std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f;
+    const float ty = std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e30f;
+    const float t = std::min(tx, ty);
+    return Vec{hw + dx * t, hh + dy * t};
+  };
+  const float end = amount * kTau;
+  const float corner = std::atan2(hw, hh);
+  const float corners[4] = {corner, kTau / 2 - corner, kTau / 2 + corner, kTau - corner};
+  const Vec cornerPts[4] = {{W, 0}, {W, H}, {0, H}, {0, 0}};
+  Vec pts[7];
+  int n = 0;
+  pts[n++] = boundary(0);
+  for (int i = 0; i < 4; ++i)
+    if (corners[i] < end) pts[n++] = cornerPts[i];
+  pts[n++] = boundary(end);
+
+  const float pivotX = (s.flipX ? 1 - s.pivotX : s.pivotX) * W;
+  const float pivotY = (s.flipY ? 1 - s.pivotY : s.pivotY) * H;
+  const float rad = s.angleDeg * (kTau / 360.f);
+  const float c = std::cos(rad), sn = std::sin(rad);
+  const SDL_Color color{toByte(s.tint.r), toByte(s.tint.g), toByte(s.tint.b), toByte(s.tint.a)};
+  const float uScale = 1.0f / W, vScale = 1.0f / H;
+  (void)info;
+  auto vertex = [&](Vec local) {
+    if (s.fillFromEnd) local.x = W - local.x;
+    const float u = local.x * uScale, v = local.y * vScale;
+    const float fx = (s.flipX ? W - local.x : local.x) - pivotX;
+    const float fy = (s.flipY ? H - local.y : local.y) - pivotY;
+    SDL_Vertex out;
+    out.position = {s.x + fx * c - fy * sn, s.y + fx * sn + fy * c};
+    out.color = color;
+    out.tex_coord = {u, v};
+    return out;
+  };
+  fan_.clear();
+  fanIndex_.clear();
+  fan_.push_back(vertex({hw, hh}));
+  for (int i = 0; i < n; ++i) fan_.push_back(vertex(pts[i]));
+  for (int i = 1; i + 1 < static_cast<int>(fan_.size()); ++i) {
+    fanIndex_.push_back(0);
+    fanIndex_.push_back(i);
+    fanIndex_.push_back(i + 1);
+  }
+  SDL_RenderGeometry(renderer_, tex, fan_.data(), static_cast<int>(fan_.size()), fanIndex_.data(),
+                     static_cast<int>(fanIndex_.size()));
+}
+
+const Painter::Label* Painter::label(const DrawText& t) {
+  const float maxA = std::max(t.color.a, t.outline.a);
+  if (maxA <= 0) return nullptr;
+  Color fill = t.color, outline = t.outline;
+  fill.a /= maxA;  // overall alpha goes to the alpha mod, so fades reuse the texture
+  outline.a /= maxA;
+  const LabelKeyView key{t.text, std::bit_cast<uint32_t>(t.size), std::bit_cast<uint32_t>(std::max(0.f, t.width)),
+                         packColor(fill), outline.a > 0 ? packColor(outline) : 0u, static_cast<uint8_t>(t.align)};
+  if (auto it = labels_.find(key); it != labels_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  const float scale = font_.scaleFor(t.size);
+  const TextBlock block = font_.layout(t.text, t.size, t.width, t.align);
+  Label l;
+  l.lastUsed = frame_;
+  l.blockW = static_cast<float>(block.width) * scale;
+  l.blockH = static_cast<float>(block.height) * scale;
+  l.margin = textMargin(scale);
+  Image img = rasterizeText(block, scale, fill, outline);
+  if (!img.empty() && img.width <= 8192 && img.height <= 8192) {
+    l.texture = makeTexture(renderer_, img, false);
+    l.width = img.width;
+    l.height = img.height;
+    labelPixels_ += img.pixels.size() / 4;
+  }
+  ++stats_.labelsBuilt;
+  auto [it, added] = labels_.emplace(LabelKey{t.text, key.size, key.width, key.fill, key.outline, key.align}, l);
+  (void)added;
+  return &it->second;
+}
+
+void Painter::evictLabels() {
+  for (auto it = labels_.begin(); it != labels_.end();) {
+    const bool idle = frame_ - it->second.lastUsed > kLabelIdleFrames;
+    const bool overBudget = labelPixels_ > kLabelPixelBudget && it->second.lastUsed != frame_;
+    if (idle || overBudget) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      labelPixels_ -= static_cast<size_t>(it->second.width) * static_cast<size_t>(it->second.height);
+      it = labels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Painter::drawText(const DrawText& t) {
+  if (t.text.empty() || !(t.size > 0) || t.size > 2000 || font_.empty()) return;
+  if (!std::isfinite(t.x) || !std::isfinite(t.y)) return;
+  const Label* l = label(t);
+  if (!l || !l->texture) return;
+  ++stats_.texts;
+  float bx = t.x, by = t.y;
+  if (t.align == Align::center) bx -= l->blockW / 2;
+  if (t.align == Align::right) bx -= l->blockW;
+  if (t.middle) by -= l->blockH / 2;
+  // Whole pixels keep the glyph edges sharp.
+  const SDL_FRect dst{std::round(bx) - static_cast<float>(l->margin), std::round(by) - static_cast<float>(l->margin),
+                      static_cast<float>(l->width), static_cast<float>(l->height)};
+  SDL_SetTextureAlphaMod(l->texture, toByte(std::max(t.color.a, t.outline.a)));
+  SDL_RenderCopyF(renderer_, l->texture, nullptr, &dst);
+}
+
+}  // namespace wd::gfx

@@ -1,0 +1,101 @@
+#pragma once
+// Paints a DrawList on an SDL_Renderer: the window's accelerated renderer, or the software
+// renderer of the headless run, so both give the same picture.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gfx/draw_list.hpp"
+#include "platform/gfx/font.hpp"
+#include "platform/gfx/sprite_bank.hpp"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace wd::gfx {
+
+class Painter {
+ public:
+  Painter(SDL_Renderer* renderer, const SpriteBank& sprites, const Font& font);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // Clears to list.clear, then draws every command in order. Does not present.
+  void paint(const DrawList& list);
+
+  // Frees every texture (call before the renderer is destroyed or after it was reset).
+  void releaseTextures() noexcept;
+
+  struct Stats {
+    int sprites = 0, rects = 0, texts = 0;  // drawn in the last paint
+    int spriteTextures = 0;                 // created so far
+    int cachedLabels = 0;                   // label textures alive
+    int labelsBuilt = 0;                    // label textures built in the last paint
+  };
+  [[nodiscard]] const Stats& stats() const noexcept { return stats_; }
+
+ private:
+  struct LabelKey {
+    std::string text;
+    uint32_t size, width;  // float bits
+    uint32_t fill, outline;
+    uint8_t align;
+  };
+  struct LabelKeyView {
+    std::string_view text;
+    uint32_t size, width, fill, outline;
+    uint8_t align;
+  };
+  struct Label {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;   // texture size
+    float blockW = 0, blockH = 0;  // text block in target pixels
+    int margin = 0;
+    uint64_t lastUsed = 0;
+  };
+  struct LabelHash {
+    using is_transparent = void;
+    size_t operator()(const LabelKeyView& k) const noexcept;
+    size_t operator()(const LabelKey& k) const noexcept;
+  };
+  struct LabelEq {
+    using is_transparent = void;
+    static LabelKeyView view(const LabelKey& k) noexcept { return {k.text, k.size, k.width, k.fill, k.outline, k.align}; }
+    static LabelKeyView view(const LabelKeyView& k) noexcept { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const noexcept {
+      const LabelKeyView x = view(a), y = view(b);
+      return x.text == y.text && x.size == y.size && x.width == y.width && x.fill == y.fill &&
+             x.outline == y.outline && x.align == y.align;
+    }
+  };
+
+  SDL_Texture* spriteTexture(FrameId id);
+  void drawSprite(const DrawSprite& s);
+  void drawRect(const DrawRect& r);
+  void drawText(const DrawText& t);
+  void drawNineSlice(SDL_Texture* tex, const FrameInfo& info, const DrawSprite& s);
+  void drawRadial(SDL_Texture* tex, const FrameInfo& info, const DrawSprite& s);
+  // One source rectangle to a rectangle in the sprite's local (unflipped) space.
+  void drawPiece(SDL_Texture* tex, const DrawSprite& s, float sx, float sy, float sw, float sh, float lx, float ly,
+                 float lw, float lh);
+  const Label* label(const DrawText& t);
+  void evictLabels();
+
+  SDL_Renderer* renderer_;
+  const SpriteBank& sprites_;
+  const Font& font_;
+  std::vector<SDL_Texture*> textures_;
+  std::unordered_map<LabelKey, Label, LabelHash, LabelEq> labels_;
+  size_t labelPixels_ = 0;
+  std::vector<SDL_Vertex> fan_;
+  std::vector<int> fanIndex_;
+  uint64_t frame_ = 0;
+  Stats stats_;
+};
+
+}  // namespace wd::gfx

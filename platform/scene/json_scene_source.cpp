@@ -1,0 +1,321 @@
+#include "platform/scene/json_scene_source.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/engine/log.hpp"
+
+namespace wd {
+
+using scene::ComponentSpec;
+using scene::describeError;
+using scene::FieldSpec;
+using scene::FileSpec;
+using scene::ObjectSpec;
+
+namespace {
+
+// Data names are paths below a fixed folder: nothing may climb out of it.
+bool safeDataName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t slash = name.find('/', start);
+    std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+// How messages name a file: relative to the working directory when it lies below it.
+std::string labelFor(const std::filesystem::path& file) {
+  std::error_code ec;
+  auto cwd = std::filesystem::current_path(ec);
+  if (!ec && file.is_absolute()) {
+    auto rel = file.lexically_relative(cwd);
+    if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
+  }
+  return file.lexically_normal().generic_string();
+}
+
+bool readWhole(const std::filesystem::path& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+std::vector<std::string> listJson(const std::filesystem::path& folder, bool recursive) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return names;
+  auto add = [&](const std::filesystem::directory_entry& e) {
+    if (!e.is_regular_file() || e.path().extension() != ".json") return;
+    auto rel = e.path().lexically_relative(folder);
+    rel.replace_extension();
+    names.push_back(rel.generic_string());
+  };
+  if (recursive) {
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      add(*it);
+  } else {
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+      add(*it);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Removes a half-built tree without waking anything in it: components are marked first so
+// that the closing batch skips them, and no callback of theirs ever runs.
+void discardTree(World& world, GameObject& root) {
+  auto visit = [&](auto& self, GameObject& g) -> void {
+    for (auto& c : g.components()) world.destroy(*c);
+    for (GameObject* ch : g.children()) self(self, *ch);
+  };
+  visit(visit, root);
+  world.destroy(root);
+}
+
+}  // namespace
+
+struct JsonSceneSource::Build {
+  JsonSceneSource& source;
+  World& world;
+  bool keepGoing;
+  std::vector<std::string>& errors;
+
+  struct PendingSet {
+    Component* component;
+    const FieldSpec* field;
+    GameObject* base;  // relative paths start here; null: the scene's roots
+    const FileSpec* file;
+    const std::string* objectPath;
+  };
+  // No game code runs between the two passes (awake waits for the batch), so plain
+  // pointers into the new objects stay valid until the fields are set.
+  std::vector<PendingSet> sets;
+  std::vector<std::string> templateStack;
+
+  [[nodiscard]] bool stopped() const noexcept { return !errors.empty() && !keepGoing; }
+
+  void fail(std::string message) {
+    if (std::find(errors.begin(), errors.end(), message) == errors.end()) errors.push_back(std::move(message));
+  }
+
+  void addComponents(const FileSpec& file, const ObjectSpec& spec, GameObject& o, GameObject* base,
+                     const std::vector<Component*>& fromTemplate) {
+    std::vector<bool> used(fromTemplate.size(), false);
+    for (const ComponentSpec& cs : spec.components) {
+      Component* c = nullptr;
+      // On a template copy, an entry of a class the copy root already carries sets fields
+      // on that component (the k-th entry of a class on the k-th such component).
+      for (size_t i = 0; i < fromTemplate.size() && !c; ++i)
+        if (!used[i] && &fromTemplate[i]->classInfo() == cs.cls) {
+          used[i] = true;
+          c = fromTemplate[i];
+        }
+      if (!c) c = &o.addComponent(*cs.cls);
+      if (cs.enabled) c->setEnabled(*cs.enabled);
+      for (const FieldSpec& f : cs.fields) sets.push_back({c, &f, base, &file, &spec.dataPath});
+    }
+  }
+
+  GameObject* make(const FileSpec& file, const ObjectSpec& spec, GameObject* parent, GameObject* base,
+                   bool templateRoot) {
+    GameObject* o = nullptr;
+    std::vector<Component*> fromTemplate;
+    if (!spec.templateName.empty()) {
+      o = copyTemplate(spec.templateName, parent, file, spec);
+      if (!o) return nullptr;
+      if (spec.name) o->setName(*spec.name);
+      for (auto& c : o->components()) fromTemplate.push_back(c.get());
+    } else {
+      o = &world.createObject(spec.name.value_or("?"), parent);
+    }
+    if (templateRoot) base = o;
+    if (spec.tag) o->setTag(*spec.tag);
+    if (spec.pos) o->setLocalPosition(*spec.pos);
+    if (spec.rot) o->setLocalRotation(*spec.rot);
+    if (spec.scale) o->setLocalScale(*spec.scale);
+    if (spec.active) o->setActive(*spec.active);
+    if (spec.survives) world.dontDestroyOnLoad(*o);
+    addComponents(file, spec, *o, base, fromTemplate);
+    for (const ObjectSpec& child : spec.children) {
+      make(file, child, o, base, false);
+      if (stopped()) break;
+    }
+    return o;
+  }
+
+  GameObject* copyTemplate(const std::string& name, GameObject* parent, const FileSpec& from, const ObjectSpec& at) {
+    if (std::find(templateStack.begin(), templateStack.end(), name) != templateStack.end()) {
+      fail(describeError(from.label, at.dataPath, "", "template", "template '" + name + "' contains itself"));
+      return nullptr;
+    }
+    std::string why;
+    const FileSpec* t = source.templateFile(name, why);
+    if (!t) {
+      fail(describeError(from.label, at.dataPath, "", "template", why));
+      return nullptr;
+    }
+    for (const std::string& e : t->errors) fail(e);
+    if (stopped() || t->roots.empty()) return nullptr;
+    templateStack.push_back(name);
+    GameObject* o = make(*t, t->roots.front(), parent, nullptr, true);
+    templateStack.pop_back();
+    return o;
+  }
+
+  void setFields() {
+    for (const PendingSet& s : sets) {
+      FieldContext ctx{&world, s.base, {}};
+      bool ok = false;
+      try {
+        ok = s.field->entry->set(*s.component, s.field->value, ctx);
+      } catch (const std::exception& e) {
+        ctx.error = e.what();
+      }
+      if (!ok) {
+        fail(describeError(s.file->label, *s.objectPath, s.component->classInfo().name, s.field->entry->name,
+                           ctx.error.empty() ? "invalid value" : ctx.error));
+        if (stopped()) return;
+      }
+    }
+  }
+};
+
+JsonSceneSource::JsonSceneSource(std::filesystem::path assetsRoot) : root_(std::move(assetsRoot)) {}
+
+void JsonSceneSource::clearCache() noexcept {
+  scenes_.clear();
+  templates_.clear();
+}
+
+const FileSpec* JsonSceneSource::sceneFile(std::string_view name, std::string& error) {
+  if (auto it = scenes_.find(name); it != scenes_.end()) return it->second.get();
+  auto path = root_ / "scenes" / (std::string(name) + ".json");
+  std::string text;
+  if (!safeDataName(name) || !readWhole(path, text)) {
+    error = labelFor(path) + ": no scene named '" + std::string(name) + "'";
+    return nullptr;
+  }
+  auto spec = std::make_unique<FileSpec>(scene::parseSceneText(text, labelFor(path)));
+  return scenes_.emplace(std::string(name), std::move(spec)).first->second.get();
+}
+
+const FileSpec* JsonSceneSource::templateFile(std::string_view name, std::string& error) {
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
+  auto path = root_ / "templates" / (std::string(name) + ".json");
+  std::string text;
+  if (!safeDataName(name) || !readWhole(path, text)) {
+    error = "unknown template '" + std::string(name) + "'";
+    return nullptr;
+  }
+  auto spec = std::make_unique<FileSpec>(scene::parseTemplateText(text, labelFor(path)));
+  return templates_.emplace(std::string(name), std::move(spec)).first->second.get();
+}
+
+bool JsonSceneSource::hasScene(std::string_view name) const {
+  std::error_code ec;
+  return scenes_.count(name) ||
+         (safeDataName(name) && std::filesystem::is_regular_file(root_ / "scenes" / (std::string(name) + ".json"), ec));
+}
+
+bool JsonSceneSource::hasTemplate(std::string_view name) const {
+  std::error_code ec;
+  return templates_.count(name) ||
+         (safeDataName(name) &&
+          std::filesystem::is_regular_file(root_ / "templates" / (std::string(name) + ".json"), ec));
+}
+
+std::vector<std::string> JsonSceneSource::sceneNames() const { return listJson(root_ / "scenes", false); }
+std::vector<std::string> JsonSceneSource::templateNames() const { return listJson(root_ / "templates", true); }
+
+bool JsonSceneSource::run(World& world, const FileSpec* file, std::string_view templateName, GameObject* parent,
+                          bool keepGoing, std::vector<std::string>& errors, GameObject** created) {
+  Build b{*this, world, keepGoing, errors, {}, {}};
+  // A template that contains itself, even through others, is caught by its own name.
+  if (!templateName.empty()) b.templateStack.emplace_back(templateName);
+  for (const std::string& e : file->errors) b.fail(e);
+  if (b.stopped()) return false;
+  world.beginBatch();
+  std::vector<GameObject*> roots;
+  for (const ObjectSpec& spec : file->roots) {
+    if (GameObject* o = b.make(*file, spec, parent, nullptr, file->isTemplate)) roots.push_back(o);
+    if (b.stopped()) break;
+  }
+  if (!b.stopped()) b.setFields();
+  const bool ok = errors.empty();
+  if (!ok && !keepGoing)
+    for (GameObject* r : roots) discardTree(world, *r);
+  if (created) *created = ok && !roots.empty() ? roots.front() : nullptr;
+  world.endBatch();
+  return ok;
+}
+
+bool JsonSceneSource::buildScene(World& world, std::string_view name) {
+  std::vector<std::string> errors;
+  const FileSpec* file = sceneFile(name, errors.emplace_back());
+  if (file) {
+    errors.clear();
+    if (run(world, file, {}, nullptr, false, errors, nullptr)) return true;
+  }
+  lastError_ = errors.front();
+  log::error(lastError_);
+  return false;
+}
+
+GameObject* JsonSceneSource::instantiate(World& world, std::string_view name, GameObject* parent) {
+  std::vector<std::string> errors;
+  std::string why;
+  const FileSpec* file = templateFile(name, why);
+  if (!file) {
+    lastError_ = "instantiate: " + why;
+    log::error(lastError_);
+    return nullptr;
+  }
+  GameObject* o = nullptr;
+  if (!run(world, file, name, parent, false, errors, &o)) {
+    lastError_ = errors.front();
+    log::error(lastError_);
+    return nullptr;
+  }
+  return o;
+}
+
+bool JsonSceneSource::checkScene(World& world, std::string_view name, std::vector<std::string>& errors) {
+  std::string why;
+  const FileSpec* file = sceneFile(name, why);
+  if (!file) {
+    errors.push_back(why);
+    return false;
+  }
+  std::vector<std::string> mine;
+  bool ok = run(world, file, {}, nullptr, true, mine, nullptr);
+  errors.insert(errors.end(), mine.begin(), mine.end());
+  return ok;
+}
+
+bool JsonSceneSource::checkTemplate(World& world, std::string_view name, std::vector<std::string>& errors) {
+  std::string why;
+  const FileSpec* file = templateFile(name, why);
+  if (!file) {
+    errors.push_back(why);
+    return false;
+  }
+  std::vector<std::string> mine;
+  bool ok = run(world, file, name, nullptr, true, mine, nullptr);
+  errors.insert(errors.end(), mine.begin(), mine.end());
+  return ok;
+}
+
+}  // namespace wd

@@ -1,0 +1,60 @@
+#pragma once
+// Builds scenes and templates from the JSON files under an assets folder:
+//   <root>/scenes/<Name>.json      {"objects": [OBJECT, ...]}
+//   <root>/templates/<name>.json   OBJECT     (sub-folders allowed: "fx/smoke")
+// The format is described in docs/scene-format.md. Files are parsed once and cached.
+//
+// Building runs in two passes inside a creation batch: every object and component is
+// created first, then every field is set, so references may point forward. A bad file,
+// class, field, value, path or template fails the whole build with one log line naming
+// the file, the object, the component and the field; what was created is destroyed.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/world.hpp"
+#include "platform/scene/scene_spec.hpp"
+
+namespace wd {
+
+class JsonSceneSource final : public SceneSource {
+ public:
+  explicit JsonSceneSource(std::filesystem::path assetsRoot);
+
+  bool buildScene(World& world, std::string_view name) override;
+  [[nodiscard]] bool hasTemplate(std::string_view name) const override;
+  GameObject* instantiate(World& world, std::string_view name, GameObject* parent) override;
+
+  [[nodiscard]] bool hasScene(std::string_view name) const;
+  // Names found on disk, sorted ("Demo", "fx/smoke").
+  [[nodiscard]] std::vector<std::string> sceneNames() const;
+  [[nodiscard]] std::vector<std::string> templateNames() const;
+  [[nodiscard]] const std::filesystem::path& root() const noexcept { return root_; }
+
+  // Data checks: build without stopping at the first problem and collect every message
+  // (nothing is logged). The objects built stay in `world`; use a scratch world.
+  bool checkScene(World& world, std::string_view name, std::vector<std::string>& errors);
+  bool checkTemplate(World& world, std::string_view name, std::vector<std::string>& errors);
+
+  // The message of the last failed build (tests read it; it was also logged).
+  [[nodiscard]] const std::string& lastError() const noexcept { return lastError_; }
+  // Forgets the parsed files (after editing data at run time).
+  void clearCache() noexcept;
+
+ private:
+  struct Build;
+  const scene::FileSpec* sceneFile(std::string_view name, std::string& error);
+  const scene::FileSpec* templateFile(std::string_view name, std::string& error);
+  bool run(World& world, const scene::FileSpec* file, std::string_view templateName, GameObject* parent,
+           bool keepGoing, std::vector<std::string>& errors, GameObject** created);
+
+  std::filesystem::path root_;
+  std::map<std::string, std::unique_ptr<scene::FileSpec>, std::less<>> scenes_;
+  std::map<std::string, std::unique_ptr<scene::FileSpec>, std::less<>> templates_;
+  std::string lastError_;
+};
+
+}  // namespace wd

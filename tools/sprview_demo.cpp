@@ -1,0 +1,9 @@
+#include "tools/sprview_demo.hpp"
+
+using namespace wd::gfx;
+
+wd::gfx::DrawList buildDemoScene(const SpriteBank& bank) {
+  DrawList list;
+  (void)bank;
+  return list;
+}
