@@ -152,10 +152,10 @@ FileContents readWholeFile(const fs::path& file, std::size_t maxBytes) noexcept 
 std::optional<fs::path> quarantineName(const fs::path& file) noexcept {
   try {
     // Far more than any device will ever collect; the bound only keeps the loop finite.
-    constexpr int kMaxCopies = 1000;
+    constexpr int kMaxCopies = 1000;  // .bad, .bad2 ... .bad1000
     for (int index = 0; index < kMaxCopies; ++index) {
       fs::path candidate = file;
-      candidate += index == 0 ? std::string(".bad") : ".bad" + std::to_string(index);
+      candidate += index == 0 ? std::string(".bad") : ".bad" + std::to_string(index + 1);
       std::error_code ec;
       const auto status = fs::symlink_status(candidate, ec);
       if (status.type() == fs::file_type::not_found) return candidate;

@@ -32,7 +32,7 @@ struct FileContents {
 [[nodiscard]] FileContents readWholeFile(const std::filesystem::path& file,
                                          std::size_t maxBytes = kMaxSaveFileBytes) noexcept;
 
-// The first free name of "<file>.bad", "<file>.bad1", "<file>.bad2", ...
+// The first free name of "<file>.bad", "<file>.bad2", "<file>.bad3", ...
 [[nodiscard]] std::optional<std::filesystem::path> quarantineName(const std::filesystem::path& file) noexcept;
 
 // Moves a damaged file aside to quarantineName(file), keeping earlier quarantined copies,

@@ -161,7 +161,8 @@ TEST(NrbfFixture, PrimitivesSampleParsesEveryPrimitiveType) {
   EXPECT_EQ(member(o, "decimal_v").primitiveType, PrimitiveType::Decimal);
   EXPECT_EQ(std::get<std::uint64_t>(member(o, "datetime_v").value), 1010101010u);
   EXPECT_EQ(std::get<std::int64_t>(member(o, "timespan_v").value), 324161010);
-  EXPECT_EQ(member(o, "null_v").binaryType, BinaryType::Object);
+  // The sample's null member is a string field holding null: binary type String, value ObjectNull.
+  EXPECT_EQ(member(o, "null_v").binaryType, BinaryType::String);
   EXPECT_TRUE(std::holds_alternative<Null>(member(o, "null_v").value));
   EXPECT_EQ(member(o, "string_v").binaryType, BinaryType::String);
   EXPECT_EQ(std::get<std::string>(member(o, "string_v").value), "Hello World");

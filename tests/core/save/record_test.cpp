@@ -31,9 +31,19 @@ TEST(GameRecordLayout, FixedPartsAreWhereTheFormatPutsThem) {
                      0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
   ASSERT_GT(bytes.size(), header.size());
   EXPECT_TRUE(std::equal(header.begin(), header.end(), bytes.begin()));
-  // Library record: type 12, id 2, then the 70-byte name.
-  const Bytes library{0x0C, 0x02, 0x00, 0x00, 0x00, 70};
+  // Library record: type 12, id 2, then the name with its one-byte length (69).
+  const std::string name = "WesternDefense, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+  Bytes library{0x0C, 0x02, 0x00, 0x00, 0x00, 69};
+  library.insert(library.end(), name.begin(), name.end());
+  ASSERT_EQ(name.size(), 69u);
+  ASSERT_GT(bytes.size(), 17 + library.size());
   EXPECT_TRUE(std::equal(library.begin(), library.end(), bytes.begin() + 17));
+  // Then the class record: type 5, object id 1, the 25-byte class name, 23 members.
+  const std::string className = "EstadoJuego+DatosAGuardar";
+  Bytes classStart{0x05, 0x01, 0x00, 0x00, 0x00, 25};
+  classStart.insert(classStart.end(), className.begin(), className.end());
+  for (std::uint8_t b : {0x17, 0x00, 0x00, 0x00}) classStart.push_back(b);
+  EXPECT_TRUE(std::equal(classStart.begin(), classStart.end(), bytes.begin() + 17 + library.size()));
   // Tail: empty string as BinaryObjectString id 3, primeraPartida true, countDownRate 5, MessageEnd.
   const Bytes tail{0x06, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01, 0x05, 0x00, 0x00, 0x00, 0x0B};
   EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), bytes.rbegin()));
@@ -320,9 +330,9 @@ TEST(RecordDecode, EveryTruncationIsRefused) {
 
 TEST(RecordDecode, CorruptedNamesAndTypeCodesAreRefused) {
   const auto bytes = GameRecord{}.encode();
-  // Header 17 + library 1+4+1+70, class record type and object id 5: from there up to the
+  // Header 17 + library 1+4+1+69, class record type and object id 5: from there up to the
   // member values every byte is a name, a length, a count, a type code or the library id.
-  constexpr std::size_t kShapeStart = 17 + 76 + 5;
+  constexpr std::size_t kShapeStart = 17 + 75 + 5;
   // Values: 15 Int32, 7 Boolean, the string record (type, id, empty length) and MessageEnd.
   constexpr std::size_t kValuesSize = 15 * 4 + 7 + 6 + 1;
   ASSERT_GT(bytes.size(), kShapeStart + kValuesSize);

@@ -123,8 +123,9 @@ TEST_F(SaveFileTest, QuarantineKeepsEveryEarlierCopy) {
     EXPECT_FALSE(fs::exists(file));
   }
   EXPECT_EQ(readText(dir_ / "datos.dat.bad"), "first");
-  EXPECT_EQ(readText(dir_ / "datos.dat.bad1"), "second");
-  EXPECT_EQ(readText(dir_ / "datos.dat.bad2"), "third");
+  EXPECT_EQ(readText(dir_ / "datos.dat.bad2"), "second");
+  EXPECT_EQ(readText(dir_ / "datos.dat.bad3"), "third");
+  EXPECT_FALSE(fs::exists(dir_ / "datos.dat.bad1"));
   EXPECT_EQ(captured().size(), 3u);  // one line per quarantined file
 }
 
@@ -134,7 +135,7 @@ TEST_F(SaveFileTest, QuarantineFillsTheFirstFreeName) {
   writeText(file, "broken");
   const auto moved = quarantineFile(file, "test");
   ASSERT_TRUE(moved);
-  EXPECT_EQ(*moved, dir_ / "quest.dat.bad1");
+  EXPECT_EQ(*moved, dir_ / "quest.dat.bad2");
   EXPECT_EQ(readText(dir_ / "quest.dat.bad"), "old");
 }
 
