@@ -76,7 +76,10 @@ struct Key {
   std::function<std::string(const Settings&)> show;
 };
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text, const char* whenEmpty) {
+  if (text.empty()) return std::string("nothing (") + whenEmpty + ")";
+  return "\"" + text + "\"";
+}
 
 bool applyString(const json& value, std::string& out, bool (*valid)(std::string_view) noexcept) {
   if (!value.is_string()) return false;
@@ -90,7 +93,7 @@ const std::array<Key, 5>& keys() {
   static const std::array<Key, 5> table{{
       {"advertGameId", "a non-empty string without spaces",
        [](const json& v, Settings& s) { return applyString(v, s.advertGameId, isPrintableToken); },
-       [](const Settings& s) { return quoted(s.advertGameId); }},
+       [](const Settings& s) { return quoted(s.advertGameId, "adverts stay off"); }},
       {"advertTestMode", "true or false",
        [](const json& v, Settings& s) {
          if (!v.is_boolean()) return false;
@@ -100,10 +103,10 @@ const std::array<Key, 5>& keys() {
        [](const Settings& s) { return std::string(s.advertTestMode ? "true" : "false"); }},
       {"storeHost", "a host name such as \"play.google.com\"",
        [](const json& v, Settings& s) { return applyString(v, s.storeHost, isHostName); },
-       [](const Settings& s) { return quoted(s.storeHost); }},
+       [](const Settings& s) { return quoted(s.storeHost, "no store page"); }},
       {"packageId", "a package identifier such as \"com.example.game\"",
        [](const json& v, Settings& s) { return applyString(v, s.packageId, isPackageId); },
-       [](const Settings& s) { return quoted(s.packageId); }},
+       [](const Settings& s) { return quoted(s.packageId, "the rating prompt opens no store page"); }},
       {"timeServiceUrl", "an https:// address without query",
        [](const json& v, Settings& s) {
          if (!v.is_string()) return false;
@@ -112,9 +115,17 @@ const std::array<Key, 5>& keys() {
          s.timeServiceUrl = std::move(*base);
          return true;
        },
-       [](const Settings& s) { return quoted(s.timeServiceUrl); }},
+       [](const Settings& s) { return quoted(s.timeServiceUrl, "no time requests"); }},
   }};
   return table;
+}
+
+// The refused value as the log shows it, cut short: a settings line stays one readable line.
+std::string shortDump(const json& value) {
+  constexpr std::size_t kMaxShown = 60;
+  auto text = value.dump(-1, ' ', true, json::error_handler_t::replace);
+  if (text.size() > kMaxShown) text = text.substr(0, kMaxShown) + "...";
+  return text;
 }
 
 std::optional<json> readJsonObject(const fs::path& file, const std::string& fallback) {
@@ -147,19 +158,17 @@ std::optional<json> readJsonObject(const fs::path& file, const std::string& fall
   return parsed;
 }
 
-// Applies every key present in `object`; `complete` files also report missing keys.
-void applyFile(const json& object, const fs::path& file, bool complete, Settings& settings) {
+// Applies every key of the file; a missing or refused one keeps its fallback, with a log line.
+void applyFile(const json& object, const fs::path& file, Settings& settings) {
   for (const auto& key : keys()) {
     const auto found = object.find(key.name);
     if (found == object.end()) {
-      if (complete) {
-        log::warn("settings: " + file.string() + " has no \"" + key.name + "\"; using " + key.show(settings));
-      }
+      log::warn("settings: " + file.string() + " has no \"" + key.name + "\"; using " + key.show(settings));
       continue;
     }
     if (!key.apply(*found, settings)) {
       log::warn("settings: " + file.string() + ": \"" + key.name + "\" must be " + key.requirement + ", got " +
-                found->dump() + "; using " + key.show(settings));
+                shortDump(*found) + "; using " + key.show(settings));
     }
   }
   for (const auto& [name, value] : object.items()) {
@@ -168,28 +177,39 @@ void applyFile(const json& object, const fs::path& file, bool complete, Settings
   }
 }
 
+std::optional<Settings>& current() {
+  static std::optional<Settings> settings;
+  return settings;
+}
+
 }  // namespace
 
-Settings loadSettings(const fs::path& file) { return loadSettings(file, std::nullopt); }
-
-Settings loadSettings(const fs::path& file, const std::optional<fs::path>& overrideFile) {
+Settings loadSettings(const fs::path& file) {
   Settings settings;
   try {
-    if (auto object = readJsonObject(file, "using the defaults")) applyFile(*object, file, /*complete=*/true, settings);
-    if (overrideFile) {
-      if (auto object = readJsonObject(*overrideFile, "no overrides applied")) applyFile(*object, *overrideFile, /*complete=*/false, settings);
-    }
+    if (auto object = readJsonObject(file, "every setting keeps its fallback")) applyFile(*object, file, settings);
   } catch (const std::exception& e) {
     // Only allocation can get here; keep whatever was applied so far.
-    log::error(std::string("settings: unexpected failure (") + e.what() + "); some defaults kept");
+    log::error(std::string("settings: unexpected failure (") + e.what() + "); some fallbacks kept");
   }
   return settings;
 }
 
-std::string storePageUrl(const Settings& settings) {
+const Settings& currentSettings() {
+  if (!current()) current() = loadSettings(kSettingsFile);
+  return *current();
+}
+
+void setCurrentSettings(Settings settings) { current() = std::move(settings); }
+
+std::optional<std::string> storePageUrl(const Settings& settings) {
+  if (settings.packageId.empty() || settings.storeHost.empty()) return std::nullopt;
   return "https://" + settings.storeHost + "/store/apps/details?id=" + settings.packageId;
 }
 
-std::string timeServiceRequestUrl(const Settings& settings) { return settings.timeServiceUrl + "/TimerForGames.php"; }
+std::optional<std::string> timeServiceRequestUrl(const Settings& settings) {
+  if (settings.timeServiceUrl.empty()) return std::nullopt;
+  return settings.timeServiceUrl + "/TimerForGames.php";
+}
 
 }  // namespace wd

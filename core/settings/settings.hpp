@@ -1,9 +1,10 @@
 #pragma once
-// The game's four external settings: the video-advert service (game id, test flag), the store
-// page opened by the rating prompt (host, package id) and the time service's address.
-// They are read from one JSON file, optionally with a second file whose keys win. Any key
-// that is missing, of the wrong type or unusable gets one log line naming it and keeps its
-// default; the other keys are unaffected.
+// The game's four external settings: the video-advert service (game identifier, test flag),
+// the store page opened by the rating prompt (host and package identifier) and the time
+// service's address. Their values live in one JSON file, assets/settings.json, read once at
+// start-up. A key that is missing, of the wrong type or unusable gets one log line naming it
+// and its fallback; the other keys are unaffected. The fallbacks below carry no identifier of
+// the game: without the file the adverts, the store page and the time service stay off.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,26 +12,31 @@
 namespace wd {
 
 struct Settings {
-  std::string advertGameId = "4101337";
-  bool advertTestMode = true;
+  std::string advertGameId;          // empty: the advert service is not started
+  bool advertTestMode = true;        // test adverts unless the file says otherwise
   std::string storeHost = "play.google.com";
-  std::string packageId = "com.westerndefense.game";
-  std::string timeServiceUrl = "https://time.westerndefense.example";  // https base, no trailing '/'
+  std::string packageId;             // empty: the rating prompt opens no store page
+  std::string timeServiceUrl;        // "https://host[:port][/path]" without a trailing '/'; empty: no request
 
   bool operator==(const Settings&) const = default;
 };
 
-// Default location, relative to the folder the game's assets are loaded from.
+// Relative to the folder the game's assets are loaded from (the game runs from the repository root).
 inline constexpr const char* kSettingsFile = "assets/settings.json";
 
+// Reads `file`; never throws. A file that is missing, unreadable, too large or not a JSON
+// object gives one log line and every fallback.
 [[nodiscard]] Settings loadSettings(const std::filesystem::path& file);
-// `overrideFile` holds any subset of the keys; a key it lacks keeps the value from `file`.
-[[nodiscard]] Settings loadSettings(const std::filesystem::path& file,
-                                    const std::optional<std::filesystem::path>& overrideFile);
 
-// "https://<storeHost>/store/apps/details?id=<packageId>"
-[[nodiscard]] std::string storePageUrl(const Settings& settings);
-// "<timeServiceUrl>/TimerForGames.php"
-[[nodiscard]] std::string timeServiceRequestUrl(const Settings& settings);
+// The settings the game runs with. The first call loads kSettingsFile, so the game's start-up
+// calls it once to have the log lines at the start; later calls return the same values.
+[[nodiscard]] const Settings& currentSettings();
+// Replaces them (tests, tools); the next currentSettings() returns `settings`.
+void setCurrentSettings(Settings settings);
+
+// "https://<storeHost>/store/apps/details?id=<packageId>", or nothing without a package identifier.
+[[nodiscard]] std::optional<std::string> storePageUrl(const Settings& settings);
+// "<timeServiceUrl>/TimerForGames.php", or nothing without an address.
+[[nodiscard]] std::optional<std::string> timeServiceRequestUrl(const Settings& settings);
 
 }  // namespace wd
