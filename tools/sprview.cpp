@@ -3,12 +3,17 @@
 //
 //   sprview [--assets DIR] [--out FILE] [--bg COLOUR] [--zoom Z] [--stretch WxH] ITEM...
 //   sprview --demo [--out FILE]
+//   sprview --scene FILE.json [--scene ...] [--mark X,Y,LABEL] [--box X,Y,W,H,LABEL] [--shrink W]
 //
 // ITEM is "sprite" (all its frames), "sprite:frame", or "text=Some words" (font sheet line).
 // --zoom scales every item (default 1); --stretch also draws 9-slice sprites at W x H.
+// --scene draws scene/template files through the battle camera on the 1920 x 1080 canvas;
+// marks and boxes are world units (box: centre and size); --shrink writes the picture W
+// pixels wide, to judge it at phone size.
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +25,7 @@
 #include "platform/gfx/png.hpp"
 #include "platform/gfx/sprite_bank.hpp"
 #include "tools/sprview_demo.hpp"
+#include "tools/sprview_scene.hpp"
 
 using namespace wd::gfx;
 
@@ -32,7 +38,11 @@ struct Options {
   float zoom = 1;
   float stretchW = 0, stretchH = 0;
   bool demo = false;
+  int shrink = 0;
   std::vector<std::string> items;
+  std::vector<std::string> scenes;
+  std::vector<wd::tools::WorldMark> marks;
+  std::vector<wd::tools::WorldBox> boxes;
 };
 
 bool parseArgs(int argc, char** argv, Options& o) {
@@ -48,10 +58,28 @@ bool parseArgs(int argc, char** argv, Options& o) {
       if (!v || std::sscanf(v, "%fx%f", &o.stretchW, &o.stretchH) != 2) return false;
     }
     else if (a == "--demo") o.demo = true;
+    else if (a == "--scene") { if (const char* v = value()) o.scenes.push_back(v); else return false; }
+    else if (a == "--shrink") { if (const char* v = value()) o.shrink = std::atoi(v); else return false; }
+    else if (a == "--mark") {
+      const char* v = value();
+      wd::tools::WorldMark m;
+      int n = 0;
+      if (!v || std::sscanf(v, "%f,%f,%n", &m.x, &m.y, &n) < 2) return false;
+      m.label = n > 0 ? v + n : "";
+      o.marks.push_back(m);
+    }
+    else if (a == "--box") {
+      const char* v = value();
+      wd::tools::WorldBox b;
+      int n = 0;
+      if (!v || std::sscanf(v, "%f,%f,%f,%f,%n", &b.x, &b.y, &b.w, &b.h, &n) < 4) return false;
+      b.label = n > 0 ? v + n : "";
+      o.boxes.push_back(b);
+    }
     else if (a == "--help" || a == "-h") return false;
     else o.items.push_back(a);
   }
-  return o.zoom > 0 && (o.demo || !o.items.empty());
+  return o.zoom > 0 && o.shrink >= 0 && (o.demo || !o.items.empty() || !o.scenes.empty());
 }
 
 struct Cell {
@@ -96,6 +124,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: sprview [--assets DIR] [--out FILE.png] [--bg COLOUR] [--zoom Z] [--stretch WxH] ITEM...\n"
                  "       sprview --demo [--assets DIR] [--out FILE.png]\n"
+                 "       sprview --scene FILE.json ... [--mark X,Y,LABEL] [--box X,Y,W,H,LABEL] [--shrink W]\n"
                  "ITEM: sprite | sprite:frame | text=WORDS\n");
     return 2;
   }
@@ -106,6 +135,17 @@ int main(int argc, char** argv) {
   DrawList list;
   if (o.demo) {
     list = buildDemoScene(bank);
+  } else if (!o.scenes.empty()) {
+    for (const auto& file : o.scenes) {
+      std::string error;
+      if (!wd::tools::addScenePreview(file, bank, list, error)) {
+        std::fprintf(stderr, "sprview: %s\n", error.c_str());
+        return 1;
+      }
+    }
+    wd::tools::addMarks(o.marks, o.boxes, font, list);
+    std::string problem;
+    if (const auto bg = parseColor(o.bg, bank.palette(), {}, &problem)) list.clear = *bg;
   } else {
     std::vector<Cell> cells;
     for (const auto& item : o.items) {
@@ -163,8 +203,12 @@ int main(int argc, char** argv) {
     if (bg) list.clear = *bg;
   }
 
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, list.targetWidth, list.targetHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  const float shrink = o.shrink > 0 ? static_cast<float>(o.shrink) / static_cast<float>(list.targetWidth) : 1.0f;
+  const int outW = static_cast<int>(static_cast<float>(list.targetWidth) * shrink + 0.5f);
+  const int outH = static_cast<int>(static_cast<float>(list.targetHeight) * shrink + 0.5f);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (renderer && shrink != 1.0f) SDL_RenderSetScale(renderer, shrink, shrink);
   if (!renderer) {
     std::fprintf(stderr, "sprview: cannot create a software renderer: %s\n", SDL_GetError());
     return 1;
@@ -175,7 +219,7 @@ int main(int argc, char** argv) {
     painter.paint(list);
     SDL_RenderPresent(renderer);
     if (!savePng(o.out, readPixels(renderer))) rc = 1;
-    else std::fprintf(stderr, "sprview: wrote %s (%dx%d)\n", o.out.c_str(), list.targetWidth, list.targetHeight);
+    else std::fprintf(stderr, "sprview: wrote %s (%dx%d)\n", o.out.c_str(), outW, outH);
   }
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
