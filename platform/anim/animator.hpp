@@ -1,0 +1,90 @@
+#pragma once
+// Plays an animation controller on a scene object and its children: the current state's
+// tracks move, scale, turn, tint, swap sprites and show or hide objects, and its key-frame
+// events call operations by name on the animator's own object (sendMessage). Bool
+// parameters drive the controller's transitions. It runs in lateUpdate; a disabled
+// animator keeps its state and time and carries on from there when enabled again.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim/controller.hpp"
+#include "platform/engine/object.hpp"
+
+namespace wd {
+
+class SpriteRenderer;
+class UiImage;
+
+class Animator : public Component {
+ public:
+  WD_CLASS(Animator)
+
+  std::string controller;    // assets/anim/<controller>.json
+  std::string defaultState;  // empty: the controller's own default
+
+  static void reflect(Reflect<Animator>& r);
+
+  void awake() override;
+  void lateUpdate() override;
+
+  // Restarts `state` from its beginning (also when it is already playing). Unknown names log.
+  void play(std::string_view state) { playName(Name(state)); }
+  void setBool(std::string_view param, bool value) { setBoolName(Name(param), value); }
+  [[nodiscard]] bool getBool(std::string_view param) const { return getBoolName(Name::find(param)); }
+  // The same with names interned once by the caller (hot paths).
+  void playName(Name state);
+  void setBoolName(Name param, bool value);
+  [[nodiscard]] bool getBoolName(Name param) const;
+
+  // The playing state's name (empty without a controller) and seconds since it began.
+  [[nodiscard]] Name currentState() const noexcept;
+  [[nodiscard]] const std::string& currentStateName() const noexcept;
+  [[nodiscard]] float stateTime() const noexcept { return time_; }
+  [[nodiscard]] bool isInState(std::string_view state) const;
+  // A non-looping state without a next state has reached its end and holds its last pose.
+  [[nodiscard]] bool stateFinished() const noexcept { return finished_; }
+  [[nodiscard]] bool hasState(std::string_view state) const;
+  // False when the controller is missing or bad: the animator then does nothing.
+  [[nodiscard]] bool valid() const;
+
+  // Moves time on by `dt` seconds now, as one frame would (tools and tests).
+  void advance(float dt);
+
+ private:
+  struct Binding {
+    const anim::Track* track = nullptr;
+    Ref<GameObject> object;
+    Ref<SpriteRenderer> sprite;
+    Ref<UiImage> image;
+    std::vector<gfx::FrameId> frames;  // sprite tracks: resolved frame per listed name
+    int lastKey = -1;                  // step tracks write only when the key changes
+  };
+
+  void load();
+  void bindAll();
+  void enter(int state);
+  void apply();
+  void applyTrack(Binding& b, float t);
+  // Fires this pass's events up to `to` (exclusive; inclusive when `throughEnd`); false when
+  // an event changed the animator's state, disabled it or destroyed it.
+  bool fire(float to, bool throughEnd);
+  bool checkTransitions();
+  void ensureBound();
+
+  bool loaded_ = false;
+  bool warnedEmpty_ = false;
+  anim::ControllerPtr ctrl_;
+  int state_ = -1;
+  float time_ = 0;
+  size_t nextEvent_ = 0;  // the pass's first event not yet fired
+  bool bound_ = false;
+  bool finished_ = false;
+  uint32_t serial_ = 0;  // bumped on every state change, so event handlers can be noticed
+  std::vector<uint8_t> params_;
+  std::vector<std::vector<Binding>> bindings_;  // per state
+};
+
+}  // namespace wd

@@ -1,0 +1,309 @@
+#include "platform/anim/controller.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/log.hpp"
+
+namespace wd::anim {
+
+using OJson = nlohmann::ordered_json;
+
+int Controller::findState(Name n) const noexcept {
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == n) return static_cast<int>(i);
+  return -1;
+}
+
+int Controller::findParam(Name n) const noexcept {
+  for (size_t i = 0; i < params.size(); ++i)
+    if (params[i].name == n) return static_cast<int>(i);
+  return -1;
+}
+
+namespace {
+
+// Parse failures travel as this exception inside the parser only; the public functions
+// turn it into an error message.
+struct Bad {
+  std::string what;
+};
+
+[[noreturn]] void bad(std::string what) { throw Bad{std::move(what)}; }
+
+float number(const OJson& j, const std::string& where) {
+  if (!j.is_number()) bad(where + ": expected a number");
+  const double d = j.get<double>();
+  if (!std::isfinite(d)) bad(where + ": expected a finite number");
+  return static_cast<float>(d);
+}
+
+bool parseHexColour(const std::string& s, float out[4]) {
+  unsigned r = 0, g = 0, b = 0, a = 255;
+  bool ok = s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3;
+  ok = ok || (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
+  if (!ok) return false;
+  out[0] = r / 255.f;
+  out[1] = g / 255.f;
+  out[2] = b / 255.f;
+  out[3] = a / 255.f;
+  return true;
+}
+
+Property propertyOf(const std::string& s, const std::string& where) {
+  if (s == "position") return Property::position;
+  if (s == "scale") return Property::scale;
+  if (s == "rotation") return Property::rotation;
+  if (s == "color" || s == "colour") return Property::color;
+  if (s == "sprite") return Property::sprite;
+  if (s == "active") return Property::active;
+  bad(where + ": unknown property '" + s + "' (position, scale, rotation, color, sprite, active)");
+}
+
+void keyValue(Track& t, Key& k, const OJson& v, const std::string& where) {
+  switch (t.property) {
+    case Property::position:
+    case Property::scale:
+      if (!v.is_array() || v.size() != 2) bad(where + ": expected [x, y]");
+      k.v[0] = number(v[0], where);
+      k.v[1] = number(v[1], where);
+      break;
+    case Property::rotation:
+      k.v[0] = number(v, where);
+      break;
+    case Property::color:
+      if (v.is_string()) {
+        if (!parseHexColour(v.get<std::string>(), k.v)) bad(where + ": expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
+      } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        k.v[3] = 1;
+        for (size_t i = 0; i < v.size(); ++i) k.v[i] = number(v[i], where);
+      } else {
+        bad(where + ": expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
+      }
+      break;
+    case Property::sprite: {
+      if (!v.is_string() || v.get<std::string>().empty()) bad(where + ": expected a sprite name");
+      const std::string name = v.get<std::string>();
+      auto it = std::find(t.sprites.begin(), t.sprites.end(), name);
+      if (it == t.sprites.end()) it = t.sprites.insert(t.sprites.end(), name);
+      k.v[0] = static_cast<float>(it - t.sprites.begin());
+      break;
+    }
+    case Property::active:
+      if (!v.is_boolean()) bad(where + ": expected true or false");
+      k.v[0] = v.get<bool>() ? 1.f : 0.f;
+      break;
+  }
+}
+
+Track parseTrack(const OJson& j, const std::string& where) {
+  if (!j.is_object()) bad(where + ": a track is an object {path, property, keys}");
+  Track t;
+  if (j.contains("path")) {
+    if (!j["path"].is_string()) bad(where + ": path must be a string");
+    t.path = j["path"].get<std::string>();
+  }
+  if (!j.contains("property") || !j["property"].is_string()) bad(where + ": property missing");
+  t.property = propertyOf(j["property"].get<std::string>(), where);
+  // Sprites and show/hide can only jump; numbers glide unless told otherwise.
+  t.interp = (t.property == Property::sprite || t.property == Property::active) ? Interp::step : Interp::linear;
+  if (j.contains("interp")) {
+    const std::string s = j["interp"].is_string() ? j["interp"].get<std::string>() : "";
+    if (s == "step") t.interp = Interp::step;
+    else if (s == "linear") {
+      if (t.interp == Interp::step) bad(where + ": sprite and active tracks can only step");
+    } else bad(where + ": interp is \"linear\" or \"step\"");
+  }
+  if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty()) bad(where + ": keys missing or empty");
+  const OJson& keys = j["keys"];
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string kw = where + " key " + std::to_string(i);
+    const OJson& kj = keys[i];
+    Key k;
+    if (kj.is_array() && kj.size() == 2) {
+      k.time = number(kj[0], kw);
+      keyValue(t, k, kj[1], kw);
+    } else if (kj.is_object() && kj.contains("t") && kj.contains("v")) {
+      k.time = number(kj["t"], kw);
+      keyValue(t, k, kj["v"], kw);
+    } else {
+      bad(kw + ": a key is [time, value] or {\"t\": time, \"v\": value}");
+    }
+    if (k.time < 0) bad(kw + ": negative time");
+    t.keys.push_back(k);
+  }
+  std::stable_sort(t.keys.begin(), t.keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+  return t;
+}
+
+ControllerPtr parse(std::string_view name, const OJson& root) {
+  auto c = std::make_shared<Controller>();
+  c->name = std::string(name);
+  if (!root.is_object()) bad("the file must hold one object");
+
+  if (root.contains("parameters")) {
+    const OJson& p = root["parameters"];
+    if (!p.is_object()) bad("parameters: expected {\"name\": false, ...}");
+    for (auto it = p.begin(); it != p.end(); ++it) {
+      if (!it.value().is_boolean()) bad("parameter '" + it.key() + "': initial value must be true or false");
+      c->params.push_back({Name(it.key()), it.value().get<bool>()});
+    }
+  }
+
+  if (!root.contains("states") || !root["states"].is_object() || root["states"].empty())
+    bad("states missing or empty");
+  const OJson& states = root["states"];
+  for (auto it = states.begin(); it != states.end(); ++it) {
+    State s;
+    s.name = Name(it.key());
+    c->states.push_back(std::move(s));
+  }
+  auto stateIndex = [&](const OJson& j, const std::string& where) {
+    if (!j.is_string()) bad(where + ": expected a state name");
+    int i = c->findState(Name(j.get<std::string>()));
+    if (i < 0) bad(where + ": no state '" + j.get<std::string>() + "'");
+    return i;
+  };
+
+  size_t si = 0;
+  for (auto it = states.begin(); it != states.end(); ++it, ++si) {
+    const std::string where = "state '" + it.key() + "'";
+    const OJson& sj = it.value();
+    if (!sj.is_object()) bad(where + ": expected an object");
+    State& s = c->states[si];
+    if (sj.contains("length")) s.length = number(sj["length"], where + " length");
+    if (s.length < 0) bad(where + ": negative length");
+    if (sj.contains("speed")) s.speed = number(sj["speed"], where + " speed");
+    if (s.speed < 0) bad(where + ": negative speed");
+    if (sj.contains("loop")) {
+      if (!sj["loop"].is_boolean()) bad(where + ": loop must be true or false");
+      s.loop = sj["loop"].get<bool>();
+    }
+    if (s.loop && s.length <= 0) bad(where + ": a looping state needs a length above 0");
+    if (sj.contains("next") && !sj["next"].is_null()) s.next = stateIndex(sj["next"], where + " next");
+    if (s.loop && s.next >= 0) bad(where + ": a looping state never ends, so it has no next state");
+    if (sj.contains("tracks")) {
+      if (!sj["tracks"].is_array()) bad(where + ": tracks must be a list");
+      for (size_t i = 0; i < sj["tracks"].size(); ++i)
+        s.tracks.push_back(parseTrack(sj["tracks"][i], where + " track " + std::to_string(i)));
+    }
+    if (sj.contains("events")) {
+      if (!sj["events"].is_array()) bad(where + ": events must be a list");
+      for (size_t i = 0; i < sj["events"].size(); ++i) {
+        const std::string ew = where + " event " + std::to_string(i);
+        const OJson& ej = sj["events"][i];
+        if (!ej.is_object() || !ej.contains("op") || !ej["op"].is_string() || ej["op"].get<std::string>().empty())
+          bad(ew + ": expected {\"time\": seconds, \"op\": name, \"arg\"?: int}");
+        Event e;
+        e.time = ej.contains("time") ? number(ej["time"], ew) : 0.f;
+        if (e.time < 0 || e.time > s.length) bad(ew + ": time outside the state's length");
+        e.op = Name(ej["op"].get<std::string>());
+        if (ej.contains("arg")) {
+          if (!ej["arg"].is_number_integer()) bad(ew + ": arg must be an integer");
+          e.hasArg = true;
+          e.arg = ej["arg"].get<int>();
+        }
+        s.events.push_back(e);
+      }
+      std::stable_sort(s.events.begin(), s.events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    }
+  }
+
+  if (root.contains("defaultState")) c->defaultState = stateIndex(root["defaultState"], "defaultState");
+
+  if (root.contains("transitions")) {
+    const OJson& ts = root["transitions"];
+    if (!ts.is_array()) bad("transitions must be a list");
+    for (size_t i = 0; i < ts.size(); ++i) {
+      const std::string where = "transition " + std::to_string(i);
+      const OJson& tj = ts[i];
+      if (!tj.is_object()) bad(where + ": expected {\"from\", \"to\", \"when\"}");
+      Transition t;
+      if (!tj.contains("from") || (tj["from"].is_string() && tj["from"].get<std::string>() == "any")) t.from = -1;
+      else t.from = stateIndex(tj["from"], where + " from");
+      if (!tj.contains("to")) bad(where + ": to missing");
+      t.to = stateIndex(tj["to"], where + " to");
+      if (!tj.contains("when") || !tj["when"].is_object() || tj["when"].empty())
+        bad(where + ": when must name at least one parameter: {\"param\": true}");
+      for (auto it = tj["when"].begin(); it != tj["when"].end(); ++it) {
+        int p = c->findParam(Name(it.key()));
+        if (p < 0) bad(where + ": no parameter '" + it.key() + "'");
+        if (!it.value().is_boolean()) bad(where + ": condition on '" + it.key() + "' must be true or false");
+        t.when.push_back({p, it.value().get<bool>()});
+      }
+      c->transitions.push_back(std::move(t));
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
+ControllerPtr parseController(std::string_view name, const OJson& data, std::string& error) {
+  try {
+    return parse(name, data);
+  } catch (const Bad& b) {
+    error = b.what;
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+  }
+  return nullptr;
+}
+
+ControllerPtr parseControllerText(std::string_view name, std::string_view text, std::string& error) {
+  OJson j = OJson::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded()) {
+    error = "not valid JSON";
+    return nullptr;
+  }
+  return parseController(name, j, error);
+}
+
+ControllerLibrary& ControllerLibrary::global() {
+  static ControllerLibrary lib;
+  return lib;
+}
+
+void ControllerLibrary::setDirectory(std::string dir) {
+  dir_ = std::move(dir);
+  clear();
+}
+
+ControllerPtr ControllerLibrary::get(std::string_view name) {
+  for (const Entry& e : entries_)
+    if (e.name == name) return e.controller;
+  Entry e{std::string(name), nullptr};
+  const std::string file = dir_ + "/" + e.name + ".json";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    log::error("anim: cannot open controller '" + file + "'; its animators stay still");
+  } else {
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    e.controller = parseControllerText(name, text.str(), error);
+    if (!e.controller) log::error("anim: " + file + ": " + error + "; its animators stay still");
+  }
+  entries_.push_back(e);
+  return e.controller;
+}
+
+bool ControllerLibrary::add(std::string_view name, std::string_view jsonText) {
+  std::string error;
+  ControllerPtr c = parseControllerText(name, jsonText, error);
+  if (!c) log::error("anim: controller '" + std::string(name) + "': " + error);
+  for (Entry& e : entries_)
+    if (e.name == name) {
+      e.controller = c;
+      return c != nullptr;
+    }
+  entries_.push_back({std::string(name), c});
+  return c != nullptr;
+}
+
+void ControllerLibrary::clear() { entries_.clear(); }
+
+}  // namespace wd::anim

@@ -1,0 +1,113 @@
+#pragma once
+// Animation controllers as the animator plays them: states (clips) with tracks and key-frame
+// events, bool parameters and the transitions they drive. Read from assets/anim/<name>.json
+// (format in docs/animation.md), parsed once and shared by every animator that names it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/name.hpp"
+
+namespace wd::anim {
+
+enum class Property : uint8_t { position, scale, rotation, color, sprite, active };
+enum class Interp : uint8_t { linear, step };
+
+// One key: its time and up to four numbers (x,y / angle / r,g,b,a / on-off / sprite index).
+struct Key {
+  float time = 0;
+  float v[4] = {0, 0, 0, 0};
+};
+
+struct Track {
+  std::string path;  // child path from the animator's object; "" = the object itself
+  Property property = Property::position;
+  Interp interp = Interp::linear;
+  std::vector<Key> keys;              // sorted by time
+  std::vector<std::string> sprites;   // sprite tracks: the key's v[0] indexes this list
+};
+
+struct Event {
+  float time = 0;
+  Name op;
+  bool hasArg = false;
+  int arg = 0;
+};
+
+struct State {
+  Name name;
+  float length = 0;   // seconds
+  float speed = 1;
+  bool loop = false;
+  int next = -1;      // state entered when a non-looping clip ends; -1 = hold the last pose
+  std::vector<Track> tracks;
+  std::vector<Event> events;  // sorted by time
+};
+
+struct Condition {
+  int param = 0;
+  bool value = true;
+};
+
+struct Transition {
+  int from = -1;  // -1: from any state
+  int to = 0;
+  std::vector<Condition> when;  // all must hold
+};
+
+struct Parameter {
+  Name name;
+  bool initial = false;
+};
+
+struct Controller {
+  std::string name;
+  std::vector<State> states;
+  std::vector<Parameter> params;
+  std::vector<Transition> transitions;
+  int defaultState = 0;
+
+  [[nodiscard]] int findState(Name n) const noexcept;
+  [[nodiscard]] int findParam(Name n) const noexcept;
+};
+
+using ControllerPtr = std::shared_ptr<const Controller>;
+
+// Parses a controller; on failure returns null and sets `error` to a message naming the problem.
+[[nodiscard]] ControllerPtr parseController(std::string_view name, const nlohmann::ordered_json& data, std::string& error);
+[[nodiscard]] ControllerPtr parseControllerText(std::string_view name, std::string_view text, std::string& error);
+
+// The shared cache of controllers by name. A file that fails to load is logged once and then
+// answers null on every later request.
+class ControllerLibrary {
+ public:
+  static ControllerLibrary& global();
+
+  // Folder of the controller files; "assets/anim" unless the application says otherwise.
+  void setDirectory(std::string dir);
+  [[nodiscard]] const std::string& directory() const noexcept { return dir_; }
+
+  // The controller named `name` (file <directory>/<name>.json); null if missing or bad.
+  [[nodiscard]] ControllerPtr get(std::string_view name);
+
+  // Puts a controller made from JSON text in the cache under `name` (tests, tools).
+  // False (and logged) if the text is not a valid controller.
+  bool add(std::string_view name, std::string_view jsonText);
+
+  // Forgets every cached controller (files are read again on the next request).
+  void clear();
+
+ private:
+  struct Entry {
+    std::string name;
+    ControllerPtr controller;  // null: failed once
+  };
+  std::string dir_ = "assets/anim";
+  std::vector<Entry> entries_;
+};
+
+}  // namespace wd::anim
