@@ -72,6 +72,11 @@ bool writeAll(const fs::path& temp, std::span<const std::uint8_t> bytes, std::st
 
 bool writeFileAtomic(const fs::path& target, std::span<const std::uint8_t> bytes) noexcept {
   try {
+    // A store whose path was never set must not write "<cwd>/.tmp".
+    if (target.filename().empty()) {
+      logFailure(target, "no file name");
+      return false;
+    }
     fs::path temp = target;
     temp += ".tmp";
     std::error_code ec;

@@ -95,6 +95,17 @@ TEST_F(SaveFileTest, FailedWriteWhenTheTargetIsAFolderRemovesTheTemporary) {
   EXPECT_EQ(captured().size(), 1u);
 }
 
+TEST_F(SaveFileTest, WriteWithoutAFileNameFailsAndCreatesNothing) {
+  const auto before = fs::current_path();
+  fs::current_path(dir_);
+  for (const fs::path& target : {fs::path(), fs::path("sub/")}) {
+    EXPECT_FALSE(writeFileAtomic(target, bytesOf("x"))) << target;
+  }
+  fs::current_path(before);
+  EXPECT_TRUE(fs::is_empty(dir_));
+  EXPECT_EQ(captured().size(), 2u);
+}
+
 TEST_F(SaveFileTest, WriteIntoAMissingFolderFails) {
   EXPECT_FALSE(writeFileAtomic(dir_ / "no" / "such" / "datos.dat", bytesOf("x")));
   EXPECT_EQ(captured().size(), 1u);

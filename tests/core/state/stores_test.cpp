@@ -3,11 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/save/nrbf.hpp"
 #include "core/save/record_store.hpp"
 #include "core/state/device_access.hpp"
 #include "core/state/estado_juego.hpp"
 #include "core/state/estado_quest.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/engine/world.hpp"
+#include "tests/platform/engine/engine_test_support.hpp"
 
 namespace wd {
 namespace {
@@ -24,9 +27,14 @@ class StoresTest : public ::testing::Test {
     state::overrideDevice(state::DeviceOverride{dir, true});
   }
   void TearDown() override {
-    world.reset();
+    endWorld();
     state::overrideDevice(std::nullopt);
     fs::remove_all(dir);
+  }
+  // The application's end: the singletons clear their static fields before the objects go.
+  void endWorld() {
+    if (world) world->shutdown();
+    world.reset();
   }
   // A scene that carries both stores, as the menu does.
   void startScene() {
@@ -56,7 +64,7 @@ TEST_F(StoresTest, FirstRunWritesBothFilesWithFirstRunValuesAndTheDeviceLanguage
     expected.languageDetected = spanish ? 0 : 1;
     EXPECT_EQ(savedGame(), expected);
     EXPECT_EQ(savedQuest(), save::QuestRecord{});
-    world.reset();
+    endWorld();
   }
 }
 
@@ -88,8 +96,6 @@ TEST_F(StoresTest, EverySavedMemberSurvivesARoundTrip) {
   e.bossMenu = true; e.bossMenuValue = 3; e.firstReward = false; e.fechaUltimoReward = "23/12/2026 10:00:00";
   e.primeraPartida = false; e.countDownRate = -1000;
   e.Guardar();
-  EstadoJuego copy;  // a fresh component reads the file back
-  copy.rutaArchivo = e.rutaArchivo;
   save::GameRecord r = savedGame();
   EXPECT_EQ(r.bossActual, 3); EXPECT_EQ(r.puntuacionMaxima, 777); EXPECT_EQ(r.waveReached, 42);
   EXPECT_EQ(r.waveCheckPoint, 27); EXPECT_TRUE(r.muteMusic); EXPECT_TRUE(r.muteSfx); EXPECT_FALSE(r.firstTimeShop);
@@ -151,6 +157,221 @@ TEST_F(StoresTest, QuestResetWithoutAFileChangesNothing) {
   q.Reset();
   EXPECT_EQ(q.casaMuertos, 12);
   EXPECT_FALSE(fs::exists(dir / "quest.dat"));
+}
+
+
+// The quest fields in file order, so a test can give each one its own value.
+std::vector<int EstadoQuest::*> questCounters() {
+  return {&EstadoQuest::currentQuestPoint1, &EstadoQuest::currentQuestPoint2, &EstadoQuest::pistolerosEliminados,
+          &EstadoQuest::zombiesDisfrazados, &EstadoQuest::corredoresMuertos, &EstadoQuest::bombasDestruidas,
+          &EstadoQuest::escopeterosMuertos, &EstadoQuest::obesosMuertos, &EstadoQuest::anunciosVistos,
+          &EstadoQuest::casaMuertos, &EstadoQuest::fueraCasaMuertos, &EstadoQuest::potenciadoresUsados,
+          &EstadoQuest::enemigosEliminados, &EstadoQuest::calaverasEliminadas, &EstadoQuest::ataquesEvitados,
+          &EstadoQuest::ametralladorasUsadas, &EstadoQuest::astronautasEliminados, &EstadoQuest::rehenesEliminados,
+          &EstadoQuest::partidasJugadas, &EstadoQuest::dinamitasExplotadas, &EstadoQuest::tormentasUsadas,
+          &EstadoQuest::esqueletosEliminados, &EstadoQuest::dozorAyudas};
+}
+
+TEST_F(StoresTest, EveryQuestMemberSurvivesARoundTrip) {
+  startScene();
+  EstadoQuest& q = *EstadoQuest::estadoQuest;
+  const auto counters = questCounters();
+  ASSERT_EQ(counters.size() + 3, 26u) << "23 numbers and 3 flags";
+  for (std::size_t i = 0; i < counters.size(); ++i) q.*counters[i] = 1000 + static_cast<int>(i);
+  q.quest1Completed = true;
+  q.terceraVidaUnlock = true;  // quest2Completed stays false: a swap with quest1Completed shows
+  q.Guardar();
+  for (auto counter : counters) q.*counter = -1;
+  q.quest1Completed = q.terceraVidaUnlock = false;
+  q.quest2Completed = true;
+  q.Cargar();
+  for (std::size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(q.*counters[i], 1000 + static_cast<int>(i)) << i;
+  EXPECT_TRUE(q.quest1Completed);
+  EXPECT_FALSE(q.quest2Completed);
+  EXPECT_TRUE(q.terceraVidaUnlock);
+  EXPECT_EQ(savedQuest().dozorAyudas, 1022);
+}
+
+TEST_F(StoresTest, EveryRunOnlyValueSurvivesALoad) {
+  startScene();
+  EstadoJuego& e = *EstadoJuego::estadoJuego;
+  e.VidasCheck = 4; e.SpecialCheckWave = 27; e.specialCheckOn = false; e.SpecialCheckSelected = true;
+  e.adInterCountDown = 1; e.rateActive = true; e.rateDecreased = true; e.bonusDisponible = true; e.waveActual = 31;
+  e.Cargar();
+  EXPECT_EQ(e.VidasCheck, 4); EXPECT_EQ(e.SpecialCheckWave, 27); EXPECT_FALSE(e.specialCheckOn);
+  EXPECT_TRUE(e.SpecialCheckSelected); EXPECT_EQ(e.adInterCountDown, 1); EXPECT_TRUE(e.rateActive);
+  EXPECT_TRUE(e.rateDecreased); EXPECT_TRUE(e.bonusDisponible); EXPECT_EQ(e.waveActual, 31);
+}
+
+TEST_F(StoresTest, AnEmptyRewardDateIsStoredAsAnEmptyStringNotNull) {
+  startScene();
+  std::ifstream in(dir / "datos.dat", std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  const auto parsed = save::nrbf::read(bytes);
+  ASSERT_TRUE(parsed) << parsed.error();
+  ASSERT_EQ(parsed->members.size(), 23u);
+  const auto& date = parsed->members[20];
+  EXPECT_EQ(date.name, "fechaUltimoReward");
+  ASSERT_TRUE(std::holds_alternative<std::string>(date.value)) << "written as null";
+  EXPECT_EQ(std::get<std::string>(date.value), "");
+}
+
+TEST_F(StoresTest, GameResetDeletesTheFileAndStartsAgainFromFirstRunValues) {
+  state::overrideDevice(state::DeviceOverride{dir, false});
+  startScene();
+  EstadoJuego& e = *EstadoJuego::estadoJuego;
+  e.coinsState = 4000; e.waveReached = 30; e.VidasCheck = 3;
+  e.Guardar();
+  e.Reset();
+  EXPECT_EQ(e.coinsState, 0);
+  EXPECT_EQ(e.waveReached, 1);
+  EXPECT_EQ(e.VidasCheck, 3) << "run-only values are not part of the reset";
+  save::GameRecord expected;
+  expected.languageDetected = 1;
+  EXPECT_EQ(savedGame(), expected);
+}
+
+TEST_F(StoresTest, QuestResetDeletesTheFileAndWritesFirstRunValues) {
+  startScene();
+  EstadoQuest& q = *EstadoQuest::estadoQuest;
+  q.currentQuestPoint1 = 9; q.casaMuertos = 40; q.quest1Completed = true;
+  q.Guardar();
+  q.Reset();
+  EXPECT_EQ(q.currentQuestPoint1, 1);
+  EXPECT_EQ(q.casaMuertos, 0);
+  EXPECT_FALSE(q.quest1Completed);
+  ASSERT_TRUE(fs::exists(dir / "quest.dat"));
+  EXPECT_EQ(savedQuest(), save::QuestRecord{});
+}
+
+TEST_F(StoresTest, AQuestLoadWithoutAFileWritesNothing) {
+  startScene();
+  EstadoQuest& q = *EstadoQuest::estadoQuest;
+  fs::remove(dir / "quest.dat");
+  q.obesosMuertos = 8;
+  q.Cargar();
+  EXPECT_EQ(q.obesosMuertos, 0) << "first-run values";
+  EXPECT_FALSE(fs::exists(dir / "quest.dat"));
+}
+
+TEST_F(StoresTest, ADamagedQuestFileIsMovedAsideAndRewrittenWithFirstRunValues) {
+  save::QuestRecord old;
+  old.casaMuertos = 5;
+  auto bytes = old.encode();
+  bytes.resize(bytes.size() / 2);  // a write cut short
+  {
+    std::ofstream out(dir / "quest.dat", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  startScene();
+  EXPECT_EQ(EstadoQuest::estadoQuest->casaMuertos, 0);
+  EXPECT_EQ(fs::file_size(dir / "quest.dat.bad"), bytes.size());
+  EXPECT_EQ(savedQuest(), save::QuestRecord{});
+}
+
+TEST_F(StoresTest, TheOtherStoresFileIsNotTakenForItsOwn) {
+  // A game record where the quest file should be, and the other way round.
+  save::GameRecord game;
+  game.coinsState = 77;
+  ASSERT_TRUE(save::saveRecord(dir / "quest.dat", game));
+  ASSERT_TRUE(save::saveRecord(dir / "datos.dat", save::QuestRecord{}));
+  startScene();
+  EXPECT_EQ(EstadoJuego::estadoJuego->coinsState, 0);
+  EXPECT_TRUE(fs::exists(dir / "datos.dat.bad"));
+  EXPECT_TRUE(fs::exists(dir / "quest.dat.bad"));
+  EXPECT_EQ(savedQuest(), save::QuestRecord{});
+}
+
+std::vector<std::string> g_errors;
+
+TEST_F(StoresTest, AFailedSaveKeepsTheValuesInMemoryAndSaysSo) {
+  startScene();
+  g_errors.clear();
+  log::setSink([](log::Level level, std::string_view line) {
+    if (level >= log::Level::warn) g_errors.emplace_back(line);
+  });
+  EstadoJuego& e = *EstadoJuego::estadoJuego;
+  EstadoQuest& q = *EstadoQuest::estadoQuest;
+  e.rutaArchivo = (dir / "gone" / "datos.dat").string();
+  q.rutaArchivo = (dir / "gone" / "quest.dat").string();
+  e.coinsState = 321;
+  q.casaMuertos = 6;
+  e.Guardar();
+  q.Guardar();
+  log::setSink(nullptr);
+  EXPECT_EQ(e.coinsState, 321);
+  EXPECT_EQ(q.casaMuertos, 6);
+  EXPECT_EQ(g_errors.size(), 2u);
+  EXPECT_FALSE(fs::exists(dir / "gone"));
+}
+
+TEST_F(StoresTest, AutodetectLanguageFollowsTheDeviceAndSaves) {
+  startScene();
+  EstadoJuego& e = *EstadoJuego::estadoJuego;
+  state::overrideDevice(state::DeviceOverride{dir, false});
+  e.autodetectLanguage();
+  EXPECT_EQ(e.languageDetected, 1);
+  EXPECT_EQ(savedGame().languageDetected, 1);
+  state::overrideDevice(state::DeviceOverride{dir, true});
+  e.autodetectLanguage();
+  EXPECT_EQ(savedGame().languageDetected, 0);
+}
+
+// Both scenes carry the stores, as the menu and the battle do.
+class StoresSceneTest : public StoresTest {
+ protected:
+  void SetUp() override {
+    StoresTest::SetUp();
+    for (const char* scene : {"MainScene", "GameScene"}) {
+      scenes.scenes[scene] = [](World& w) {
+        GameObject& o = w.createObject("Estado");
+        o.addComponent<EstadoJuego>();
+        o.addComponent<EstadoQuest>();
+      };
+    }
+    world = std::make_unique<World>();
+    world->setSceneSource(&scenes);
+  }
+  int live(std::string_view className) {
+    int n = 0;
+    for (Component* c : world->allComponents())
+      if (c && c->classInfo().name == className && !c->gameObject().destroyPending()) ++n;
+    return n;
+  }
+  test::LambdaScenes scenes;
+};
+
+TEST_F(StoresSceneTest, SceneLoadsKeepTheFirstStoresAndTheirUnsavedValues) {
+  ASSERT_TRUE(world->loadSceneNow("MainScene"));
+  world->step(1.f / 60);
+  EstadoJuego* game = EstadoJuego::estadoJuego;
+  EstadoQuest* quest = EstadoQuest::estadoQuest;
+  ASSERT_NE(game, nullptr);
+  ASSERT_NE(quest, nullptr);
+  game->coinsState = 500;  // not saved yet
+  quest->casaMuertos = 3;
+  for (const char* next : {"GameScene", "MainScene", "GameScene"}) {
+    ASSERT_TRUE(world->loadSceneNow(next));
+    world->step(1.f / 60);
+    world->step(1.f / 60);
+    EXPECT_EQ(EstadoJuego::estadoJuego, game) << next;
+    EXPECT_EQ(EstadoQuest::estadoQuest, quest) << next;
+    EXPECT_EQ(game->coinsState, 500) << "a second copy neither reloaded nor reset the values";
+    EXPECT_EQ(quest->casaMuertos, 3);
+    EXPECT_EQ(live("EstadoJuego"), 1) << next;
+    EXPECT_EQ(live("EstadoQuest"), 1) << next;
+  }
+  EXPECT_EQ(savedGame().coinsState, 0) << "the copies wrote nothing";
+  EXPECT_EQ(savedQuest().casaMuertos, 0);
+}
+
+TEST_F(StoresSceneTest, QuittingClearsTheStaticFields) {
+  ASSERT_TRUE(world->loadSceneNow("MainScene"));
+  world->step(1.f / 60);
+  ASSERT_NE(EstadoJuego::estadoJuego, nullptr);
+  world->shutdown();
+  EXPECT_EQ(EstadoJuego::estadoJuego, nullptr);
+  EXPECT_EQ(EstadoQuest::estadoQuest, nullptr);
 }
 
 }  // namespace
