@@ -50,6 +50,7 @@ class VideoBackend {
   [[nodiscard]] virtual bool wantsFrames() const = 0;
 };
 
+// Null (logged) when no window can be opened, so the caller can fall back to headless.
 std::unique_ptr<VideoBackend> makeWindowBackend(const gfx::SpriteBank& sprites, const gfx::Font& font,
                                                 const WindowOptions& options);
 std::unique_ptr<VideoBackend> makeHeadlessBackend(const gfx::SpriteBank& sprites, const gfx::Font& font);

@@ -1,0 +1,36 @@
+#pragma once
+// The reference canvas fitted into a window of any size and shape: scaled to fit, centred,
+// bars (black) on the two sides that have room left.
+#include <algorithm>
+
+#include "platform/engine/math.hpp"
+
+namespace wd {
+
+struct Letterbox {
+  float x = 0, y = 0;      // top-left of the game area in window units
+  float width = 0, height = 0;
+  float scale = 1;         // window units per canvas pixel
+
+  [[nodiscard]] static Letterbox fit(float windowW, float windowH, float canvasW = 1920, float canvasH = 1080) noexcept {
+    Letterbox b;
+    if (!(windowW > 0) || !(windowH > 0) || !(canvasW > 0) || !(canvasH > 0)) {
+      b.scale = 0;
+      return b;
+    }
+    b.scale = std::min(windowW / canvasW, windowH / canvasH);
+    b.width = canvasW * b.scale;
+    b.height = canvasH * b.scale;
+    b.x = (windowW - b.width) / 2;
+    b.y = (windowH - b.height) / 2;
+    return b;
+  }
+  // A window point to canvas pixels (points in the bars fall outside 0..1920 x 0..1080).
+  [[nodiscard]] Vec2 toCanvas(Vec2 window) const noexcept {
+    if (!(scale > 0)) return {};
+    return {(window.x - x) / scale, (window.y - y) / scale};
+  }
+  [[nodiscard]] Vec2 toWindow(Vec2 canvas) const noexcept { return {x + canvas.x * scale, y + canvas.y * scale}; }
+};
+
+}  // namespace wd

@@ -1,0 +1,59 @@
+#pragma once
+// The SDL2 window: a resizable, high-DPI aware window whose renderer paints the draw list
+// letterboxed (black bars), with fullscreen on F11 or Alt+Enter and optional vsync.
+#include <memory>
+#include <optional>
+
+#include "platform/backend/offscreen.hpp"
+#include "platform/backend/video.hpp"
+#include "platform/backend/window_events.hpp"
+#include "platform/gfx/image.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace wd::gfx {
+class Painter;
+}
+
+namespace wd {
+
+class WindowBackend final : public VideoBackend {
+ public:
+  // Check ok() after construction: false (logged) when no window could be opened.
+  WindowBackend(const gfx::SpriteBank& sprites, const gfx::Font& font, const WindowOptions& options);
+  ~WindowBackend() override;
+
+  [[nodiscard]] bool ok() const noexcept { return renderer_ != nullptr; }
+
+  void pollEvents(std::vector<InputEvent>& out) override;
+  void present(const gfx::DrawList& frame) override;
+  bool screenshot(const gfx::DrawList& frame, const std::filesystem::path& file) override;
+  [[nodiscard]] bool wantsFrames() const override { return events_.visible(); }
+
+  void setFullscreen(bool on);
+  [[nodiscard]] bool fullscreen() const noexcept { return fullscreen_; }
+  // The renderer's output in pixels (larger than the window's points on high-DPI screens).
+  [[nodiscard]] std::pair<int, int> outputSize() const;
+  // The next present keeps a copy of the window's pixels, bars included.
+  void captureNextPresent() noexcept { capture_ = true; }
+  [[nodiscard]] const gfx::Image& captured() const noexcept { return captured_; }
+
+ private:
+  void uploadSprites();
+  void refreshWindowSize();
+
+  const gfx::SpriteBank& sprites_;
+  const gfx::Font& font_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<gfx::Painter> painter_;
+  std::unique_ptr<OffscreenPainter> offscreen_;
+  WindowEvents events_;
+  bool fullscreen_ = false;
+  bool videoInit_ = false;
+  bool capture_ = false;
+  gfx::Image captured_;
+};
+
+}  // namespace wd

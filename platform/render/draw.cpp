@@ -1,0 +1,377 @@
+#include "platform/render/draw.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wd {
+namespace {
+
+// Where a drawable lives: the world seen through the camera (units, y up) or a canvas
+// (reference pixels from its centre, y up). Both end in screen pixels, y down.
+struct Space {
+  const Canvas* canvas = nullptr;  // null: the world
+  CameraView view;
+
+  [[nodiscard]] float unit() const noexcept { return canvas ? 1.f : view.pixelsPerUnit; }
+  [[nodiscard]] Vec2 toScreen(Vec2 p) const {
+    if (!canvas) return view.worldToScreen(p);
+    return canvasToScreen(canvas->gameObject().inverseTransformPoint(p));
+  }
+  [[nodiscard]] Vec2 scaleOf(const GameObject& o) const {
+    Vec2 s = o.lossyScale();
+    if (canvas) {
+      const Vec2 c = canvas->gameObject().lossyScale();
+      s = {std::fabs(c.x) > 1e-6f ? s.x / c.x : s.x, std::fabs(c.y) > 1e-6f ? s.y / c.y : s.y};
+    }
+    return s;
+  }
+  // Clockwise degrees on screen.
+  [[nodiscard]] float angleOf(const GameObject& o) const {
+    return -(o.rotation() - (canvas ? canvas->gameObject().rotation() : 0.f));
+  }
+};
+
+// The look a pressed or disabled button gives to everything under it.
+struct Look {
+  bool shrink = false;
+  Vec2 centre{};  // screen pixels
+  float scale = 1;
+  float shade = 1, alpha = 1;
+
+  [[nodiscard]] Vec2 apply(Vec2 p) const noexcept { return shrink ? centre + (p - centre) * scale : p; }
+  [[nodiscard]] gfx::Color tint(gfx::Color c) const noexcept { return {c.r * shade, c.g * shade, c.b * shade, c.a * alpha}; }
+};
+
+bool usable(const Component* c) { return c && c->isActiveAndEnabled(); }
+
+template <class T>
+T* enabledComponent(const GameObject& o) {
+  T* c = o.getComponent<T>();
+  return usable(c) ? c : nullptr;
+}
+
+const Canvas* canvasAbove(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (const Canvas* c = p->getComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+Space spaceOf(const GameObject& o) {
+  Space s;
+  s.canvas = canvasAbove(o);
+  if (!s.canvas) s.view = CameraView::of(o.world());
+  return s;
+}
+
+// Screen geometry of a box of `size` (space units) whose pivot sits at the object.
+// pivot is 0..1 from the top-left, as the draw list has it.
+gfx::DrawSprite placeBox(const Space& space, const GameObject& o, Vec2 size, float pivotX, float pivotY) {
+  gfx::DrawSprite d;
+  const Vec2 at = space.toScreen(o.position());
+  const Vec2 scale = space.scaleOf(o);
+  d.x = at.x;
+  d.y = at.y;
+  d.width = std::fabs(size.x * scale.x) * space.unit();
+  d.height = std::fabs(size.y * scale.y) * space.unit();
+  d.pivotX = pivotX;
+  d.pivotY = pivotY;
+  d.flipX = scale.x < 0;
+  d.flipY = scale.y < 0;
+  d.angleDeg = space.angleOf(o);
+  return d;
+}
+
+// The axis-aligned screen box of a placed sprite, turned about its pivot.
+Rect boundsOf(const gfx::DrawSprite& d) {
+  const float px = (d.flipX ? 1 - d.pivotX : d.pivotX) * d.width;
+  const float py = (d.flipY ? 1 - d.pivotY : d.pivotY) * d.height;
+  if (std::fmod(d.angleDeg, 360.f) == 0) return {d.x - px, d.y - py, d.width, d.height};
+  const float r = d.angleDeg * kDegToRad, c = std::cos(r), s = std::sin(r);
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  const float xs[2] = {-px, d.width - px}, ys[2] = {-py, d.height - py};
+  for (float lx : xs)
+    for (float ly : ys) {
+      // Clockwise on a y-down screen.
+      const float sx = d.x + lx * c - ly * s, sy = d.y + lx * s + ly * c;
+      x0 = std::min(x0, sx);
+      x1 = std::max(x1, sx);
+      y0 = std::min(y0, sy);
+      y1 = std::max(y1, sy);
+    }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+gfx::DrawSprite placeImage(const Space& space, const UiImage& img) {
+  return placeBox(space, img.gameObject(), img.size, img.pivot.x, 1 - img.pivot.y);
+}
+
+// A SpriteRenderer's natural size in its space's units.
+Vec2 spriteSize(const Space& space, const SpriteRenderer& sr, const gfx::SpriteBank& sprites) {
+  if (sr.size.x > 0 && sr.size.y > 0) return sr.size;
+  const gfx::FrameInfo& info = sprites.info(sr.sprite.frame);
+  if (space.canvas) return {info.targetWidth(), info.targetHeight()};
+  return {info.worldWidth(), info.worldHeight()};
+}
+
+gfx::DrawSprite placeSprite(const Space& space, const SpriteRenderer& sr, const gfx::SpriteBank& sprites) {
+  const gfx::FrameInfo& info = sprites.info(sr.sprite.frame);
+  gfx::DrawSprite d = placeBox(space, sr.gameObject(), spriteSize(space, sr, sprites), info.pivotX, info.pivotY);
+  d.frame = sr.sprite.frame;
+  d.flipX = d.flipX != sr.flipX;
+  d.flipY = d.flipY != sr.flipY;
+  d.tint = sr.color;
+  return d;
+}
+
+Rect buttonRect(const Space& space, const Button& b) {
+  return boundsOf(placeBox(space, b.gameObject(), b.size, 0.5f, 0.5f));
+}
+
+gfx::Fill toFill(int method) {
+  switch (method) {
+    case static_cast<int>(FillMethod::horizontal): return gfx::Fill::horizontal;
+    case static_cast<int>(FillMethod::vertical): return gfx::Fill::vertical;
+    case static_cast<int>(FillMethod::radial): return gfx::Fill::radial;
+    default: return gfx::Fill::none;
+  }
+}
+
+gfx::Align toAlign(int align) {
+  switch (align) {
+    case static_cast<int>(TextAlign::left): return gfx::Align::left;
+    case static_cast<int>(TextAlign::right): return gfx::Align::right;
+    default: return gfx::Align::center;
+  }
+}
+
+void applyLook(gfx::DrawSprite& d, const Look& look) {
+  const Vec2 p = look.apply({d.x, d.y});
+  d.x = p.x;
+  d.y = p.y;
+  if (look.shrink) {
+    d.width *= look.scale;
+    d.height *= look.scale;
+  }
+  d.tint = look.tint(d.tint);
+}
+
+// A plain coloured image: a rectangle, cut short by a straight fill. Plain rectangles do not
+// turn; radial fills need a sprite.
+void emitPlainImage(const gfx::DrawSprite& d, const UiImage& img, gfx::DrawList& out) {
+  Rect r{d.x - d.pivotX * d.width, d.y - d.pivotY * d.height, d.width, d.height};
+  const float amount = std::clamp(img.fillAmount, 0.f, 1.f);
+  switch (toFill(img.fillMethod)) {
+    case gfx::Fill::horizontal:
+      if (img.fillFromEnd) r.x += r.width * (1 - amount);
+      r.width *= amount;
+      break;
+    case gfx::Fill::vertical:
+      if (!img.fillFromEnd) r.y += r.height * (1 - amount);
+      r.height *= amount;
+      break;
+    case gfx::Fill::radial:
+      if (amount <= 0) return;
+      break;
+    default: break;
+  }
+  if (r.width <= 0 || r.height <= 0) return;
+  out.commands.emplace_back(gfx::DrawRect{r.x, r.y, r.width, r.height, d.tint});
+}
+
+void emitImage(const Space& space, const UiImage& img, const Look& look, gfx::DrawList& out) {
+  gfx::DrawSprite d = placeImage(space, img);
+  d.tint = img.color;
+  applyLook(d, look);
+  if (img.sprite.frame == gfx::kNoFrame) {
+    emitPlainImage(d, img, out);
+    return;
+  }
+  d.frame = img.sprite.frame;
+  d.fill = toFill(img.fillMethod);
+  d.fillAmount = img.fillAmount;
+  d.fillFromEnd = img.fillFromEnd;
+  out.commands.emplace_back(d);
+}
+
+// The handle sits on the bar's own image: from the top down for a tall bar, from the left
+// for a wide one, as the value goes from 0 to 1.
+void emitScrollHandle(const Space& space, const ScrollBar& bar, const UiImage& track, const Look& look,
+                      gfx::DrawList& out) {
+  gfx::DrawSprite d = placeImage(space, track);
+  applyLook(d, look);
+  const Rect r{d.x - d.pivotX * d.width, d.y - d.pivotY * d.height, d.width, d.height};
+  const float size = std::clamp(bar.handleSize, 0.05f, 1.f);
+  const float value = std::clamp(bar.value, 0.f, 1.f);
+  gfx::DrawRect h;
+  if (r.height >= r.width) {
+    h = {r.x, r.y + (r.height - r.height * size) * value, r.width, r.height * size, {}};
+  } else {
+    h = {r.x + (r.width - r.width * size) * value, r.y, r.width * size, r.height, {}};
+  }
+  const gfx::Color c = look.tint(track.color);
+  h.color = {c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, std::max(c.a, 0.8f * look.alpha)};
+  out.commands.emplace_back(h);
+}
+
+void emitText(const Space& space, const UiText& t, const Look& look, gfx::DrawList& out) {
+  if (t.text.empty()) return;
+  const GameObject& o = t.gameObject();
+  const Vec2 scale = space.scaleOf(o);
+  const float k = look.shrink ? look.scale : 1.f;
+  gfx::DrawText d;
+  d.text = t.text;
+  d.size = t.fontSize * std::fabs(scale.y) * space.unit() * k;
+  d.width = std::max(0.f, t.width) * std::fabs(scale.x) * space.unit() * k;
+  d.align = toAlign(t.align);
+  Vec2 at = space.toScreen(o.position());
+  // A wrapped label is a box centred on its object; its lines align inside the box.
+  if (d.width > 0 && d.align == gfx::Align::left) at.x -= d.width / 2;
+  if (d.width > 0 && d.align == gfx::Align::right) at.x += d.width / 2;
+  at = look.apply(at);
+  d.x = at.x;
+  d.y = at.y;
+  d.middle = true;
+  d.color = look.tint(t.color);
+  d.outline = look.tint(t.outline);
+  out.commands.emplace_back(std::move(d));
+}
+
+void drawCanvasObject(const Space& space, const GameObject& o, Look look, const gfx::SpriteBank& sprites,
+                      gfx::DrawList& out) {
+  if (!o.activeInHierarchy()) return;
+  if (const Button* b = enabledComponent<Button>(o)) {
+    if (!b->interactable) {
+      look.shade *= kDisabledShade;
+      look.alpha *= kDisabledAlpha;
+    } else if (b->pressed) {
+      // A button inside a pressed button shrinks with it, not twice.
+      if (!look.shrink) {
+        look.shrink = true;
+        look.centre = space.toScreen(o.position());
+        look.scale = kPressedScale;
+      }
+      look.shade *= kPressedShade;
+    }
+  }
+  const UiImage* image = enabledComponent<UiImage>(o);
+  if (image) emitImage(space, *image, look, out);
+  if (const ScrollBar* bar = enabledComponent<ScrollBar>(o); bar && image) emitScrollHandle(space, *bar, *image, look, out);
+  if (const SpriteRenderer* sr = enabledComponent<SpriteRenderer>(o); sr && sr->sprite.frame != gfx::kNoFrame) {
+    gfx::DrawSprite d = placeSprite(space, *sr, sprites);
+    applyLook(d, look);
+    out.commands.emplace_back(d);
+  }
+  if (const UiText* text = enabledComponent<UiText>(o)) emitText(space, *text, look, out);
+  for (const GameObject* child : o.children()) {
+    if (child->getComponent<Canvas>()) continue;  // a nested canvas draws in its own pass
+    drawCanvasObject(space, *child, look, sprites, out);
+  }
+}
+
+void collectCanvasTargets(const Space& space, GameObject& o, std::vector<HitTarget>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (const UiImage* img = enabledComponent<UiImage>(o); img && img->raycastTarget) {
+    out.push_back({&o, boundsOf(placeImage(space, *img))});
+  } else if (const Button* b = enabledComponent<Button>(o); b && b->size.x > 0 && b->size.y > 0) {
+    out.push_back({&o, buttonRect(space, *b)});
+  }
+  for (GameObject* child : o.children()) {
+    if (child->getComponent<Canvas>()) continue;
+    collectCanvasTargets(space, *child, out);
+  }
+}
+
+void activeCanvases(const World& world, std::vector<Canvas*>& out) {
+  out.clear();
+  for (Component* c : world.allComponents())
+    if (auto* canvas = dynamic_cast<Canvas*>(c); usable(canvas)) out.push_back(canvas);
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+}
+
+}  // namespace
+
+CameraView CameraView::of(const World& world) {
+  CameraView v;
+  for (Component* c : world.allComponents()) {
+    const auto* cam = dynamic_cast<const Camera*>(c);
+    if (!usable(cam)) continue;
+    v.centre = cam->gameObject().position();
+    if (cam->orthographicSize > 1e-3f && std::isfinite(cam->orthographicSize))
+      v.pixelsPerUnit = kCanvasHeight / 2 / cam->orthographicSize;
+    v.background = cam->background;
+    v.found = true;
+    break;
+  }
+  return v;
+}
+
+void collectHitTargets(World& world, std::vector<HitTarget>& out) {
+  out.clear();
+  Space worldSpace;
+  worldSpace.view = CameraView::of(world);
+  for (Component* c : world.allComponents()) {
+    auto* b = dynamic_cast<Button*>(c);
+    if (!usable(b) || !(b->size.x > 0 && b->size.y > 0)) continue;
+    if (canvasAbove(b->gameObject())) continue;
+    out.push_back({&b->gameObject(), buttonRect(worldSpace, *b)});
+  }
+  std::vector<Canvas*> canvases;
+  activeCanvases(world, canvases);
+  for (Canvas* canvas : canvases) {
+    Space space;
+    space.canvas = canvas;
+    collectCanvasTargets(space, canvas->gameObject(), out);
+  }
+}
+
+std::optional<Rect> screenRectOf(GameObject& object, const gfx::SpriteBank* sprites) {
+  if (!object.activeInHierarchy()) return std::nullopt;
+  const Space space = spaceOf(object);
+  if (const UiImage* img = enabledComponent<UiImage>(object); img && space.canvas) return boundsOf(placeImage(space, *img));
+  if (const Button* b = enabledComponent<Button>(object); b && b->size.x > 0 && b->size.y > 0) return buttonRect(space, *b);
+  if (const SpriteRenderer* sr = enabledComponent<SpriteRenderer>(object); sr && sprites && sr->sprite.frame != gfx::kNoFrame)
+    return boundsOf(placeSprite(space, *sr, *sprites));
+  return std::nullopt;
+}
+
+void Renderer::build(World& world, gfx::DrawList& out) {
+  out.commands.clear();
+  out.targetWidth = static_cast<int>(kCanvasWidth);
+  out.targetHeight = static_cast<int>(kCanvasHeight);
+  Space worldSpace;
+  worldSpace.view = CameraView::of(world);
+  out.clear = worldSpace.view.background;
+
+  items_.clear();
+  const auto& all = world.allComponents();
+  for (size_t i = 0; i < all.size(); ++i) {
+    auto* sr = dynamic_cast<SpriteRenderer*>(all[i]);
+    if (!usable(sr) || sr->sprite.frame == gfx::kNoFrame || sr->color.a <= 0) continue;
+    if (canvasAbove(sr->gameObject())) continue;  // drawn with its canvas
+    items_.push_back({sr->sortingLayer, sr->orderInLayer, i, sr});
+  }
+  // PARTICLES: ParticleBurst (platform/render/particles.hpp) joins the sorted world items here.
+  std::sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    return a.seq < b.seq;
+  });
+  for (const WorldItem& item : items_) {
+    if (const auto* sr = dynamic_cast<const SpriteRenderer*>(item.component))
+      out.commands.emplace_back(placeSprite(worldSpace, *sr, sprites_));
+  }
+
+  activeCanvases(world, canvases_);
+  for (const Canvas* canvas : canvases_) {
+    Space space;
+    space.canvas = canvas;
+    drawCanvasObject(space, canvas->gameObject(), Look{}, sprites_, out);
+  }
+}
+
+void buildDrawList(World& world, const gfx::SpriteBank& sprites, gfx::DrawList& out) {
+  Renderer r(sprites);
+  r.build(world, out);
+}
+
+}  // namespace wd

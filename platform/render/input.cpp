@@ -1,0 +1,139 @@
+#include "platform/render/input.hpp"
+
+#include <algorithm>
+
+namespace wd {
+namespace {
+
+Rect trackRect(const UiImage& track) {
+  // The same geometry the renderer draws the bar with.
+  return screenRectOf(track.gameObject()).value_or(Rect{});
+}
+
+ScrollBar* scrollBarFor(GameObject& target) {
+  for (GameObject* o = &target; o; o = o->parent()) {
+    if (auto* bar = o->getComponent<ScrollBar>(); bar && bar->isActiveAndEnabled()) return bar;
+    if (o->getComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+GameObject* topTargetAt(World& world, Vec2 screenPx) {
+  std::vector<HitTarget> targets;
+  collectHitTargets(world, targets);
+  for (auto it = targets.rbegin(); it != targets.rend(); ++it)
+    if (it->rect.contains(screenPx)) return it->object;
+  return nullptr;
+}
+
+Button* buttonFor(GameObject& target) {
+  for (GameObject* o = &target; o; o = o->parent()) {
+    if (auto* b = o->getComponent<Button>(); b && b->isActiveAndEnabled()) return b;
+    if (o->getComponent<Canvas>()) break;  // never past the canvas
+  }
+  return nullptr;
+}
+
+bool tapAt(World& world, Vec2 screenPx) {
+  GameObject* target = topTargetAt(world, screenPx);
+  if (!target) return false;
+  Button* b = buttonFor(*target);
+  if (!b || !b->interactable) return false;
+  b->click();
+  return true;
+}
+
+bool scrollTo(ScrollBar& bar, Vec2 screenPx) {
+  const UiImage* track = bar.gameObject().getComponent<UiImage>();
+  if (!track) return false;
+  const Rect r = trackRect(*track);
+  if (r.width <= 0 || r.height <= 0) return false;
+  const float size = std::clamp(bar.handleSize, 0.05f, 1.f);
+  // The pointer holds the middle of the handle.
+  const bool tall = r.height >= r.width;
+  const float length = tall ? r.height : r.width;
+  const float along = tall ? screenPx.y - r.y : screenPx.x - r.x;
+  const float travel = length * (1 - size);
+  bar.setValue(travel > 0 ? (along - length * size / 2) / travel : 0.f);
+  return true;
+}
+
+PointerInput::Press* PointerInput::find(long finger) {
+  for (Press& p : presses_)
+    if (p.finger == finger) return &p;
+  return nullptr;
+}
+
+void PointerInput::release(Press& p) {
+  if (Button* b = p.button.get()) b->pressed = false;
+  p.button.reset();
+  p.bar.reset();
+}
+
+void PointerInput::down(World& world, long finger, Vec2 screenPx) {
+  if (Press* old = find(finger)) {  // a lost "up": forget the old press
+    release(*old);
+    presses_.erase(presses_.begin() + (old - presses_.data()));
+  }
+  GameObject* target = topTargetAt(world, screenPx);
+  if (!target) return;
+  if (ScrollBar* bar = scrollBarFor(*target)) {
+    if (scrollTo(*bar, screenPx)) {
+      presses_.push_back({finger, nullptr, Ref<ScrollBar>(bar)});
+      return;
+    }
+  }
+  Button* b = buttonFor(*target);
+  if (!b || !b->interactable) return;
+  if (!b->gameObject().getComponentInParent<Canvas>()) {
+    b->click();  // touch regions in the world act at once
+    return;
+  }
+  b->pressed = true;
+  presses_.push_back({finger, Ref<Button>(b), nullptr});
+}
+
+void PointerInput::move(World& world, long finger, Vec2 screenPx) {
+  Press* p = find(finger);
+  if (!p) return;
+  if (ScrollBar* bar = p->bar.get()) {
+    scrollTo(*bar, screenPx);
+    return;
+  }
+  Button* held = p->button.get();
+  if (!held) return;
+  // The pressed look follows whether the pointer is still on the button.
+  GameObject* target = topTargetAt(world, screenPx);
+  held->pressed = target && buttonFor(*target) == held;
+}
+
+void PointerInput::up(World& world, long finger, Vec2 screenPx) {
+  Press* p = find(finger);
+  if (!p) return;
+  Ref<Button> held = p->button;
+  release(*p);
+  presses_.erase(presses_.begin() + (p - presses_.data()));
+  Button* b = held.get();
+  if (!b) return;
+  GameObject* target = topTargetAt(world, screenPx);
+  if (target && buttonFor(*target) == b && b->interactable) b->click();
+}
+
+void PointerInput::cancelAll() {
+  for (Press& p : presses_) release(p);
+  presses_.clear();
+}
+
+bool PointerInput::handle(World& world, const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::Kind::pointerDown: down(world, e.finger, e.canvas); return true;
+    case InputEvent::Kind::pointerMove: move(world, e.finger, e.canvas); return true;
+    case InputEvent::Kind::pointerUp: up(world, e.finger, e.canvas); return true;
+    case InputEvent::Kind::pause: cancelAll(); return false;
+    default: return false;
+  }
+}
+
+}  // namespace wd

@@ -1,0 +1,322 @@
+// The device side: letterboxing, SDL events to InputEvents, the headless screenshot, and the
+// real window (under a virtual display when there is one).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/backend/letterbox.hpp"
+#include "platform/backend/offscreen.hpp"
+#include "platform/backend/video.hpp"
+#include "platform/backend/window_backend.hpp"
+#include "platform/backend/window_events.hpp"
+
+namespace wd {
+namespace {
+
+struct BoxCase {
+  const char* name;
+  float windowW, windowH;
+  float x, y, scale;
+};
+
+class LetterboxTest : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(LetterboxTest, FitsTheCanvasCentred) {
+  const BoxCase& c = GetParam();
+  const Letterbox b = Letterbox::fit(c.windowW, c.windowH);
+  EXPECT_NEAR(b.scale, c.scale, 1e-4);
+  EXPECT_NEAR(b.x, c.x, 1e-3);
+  EXPECT_NEAR(b.y, c.y, 1e-3);
+  // The game area never leaves the window and touches two opposite sides.
+  EXPECT_LE(b.x + b.width, c.windowW + 1e-3);
+  EXPECT_LE(b.y + b.height, c.windowH + 1e-3);
+  EXPECT_TRUE(std::fabs(b.width - c.windowW) < 1e-3 || std::fabs(b.height - c.windowH) < 1e-3);
+  // Round trip of the canvas corners.
+  const Vec2 corner = b.toCanvas(b.toWindow({1920, 1080}));
+  EXPECT_NEAR(corner.x, 1920, 1e-2);
+  EXPECT_NEAR(corner.y, 1080, 1e-2);
+  const Vec2 origin = b.toCanvas({c.x, c.y});
+  EXPECT_NEAR(origin.x, 0, 1e-2);
+  EXPECT_NEAR(origin.y, 0, 1e-2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LetterboxTest,
+                         ::testing::Values(BoxCase{"same_shape", 1280, 720, 0, 0, 1280.f / 1920},
+                                           BoxCase{"reference", 1920, 1080, 0, 0, 1},
+                                           BoxCase{"four_by_three_bars_top_and_bottom", 800, 600, 0, 75, 800.f / 1920},
+                                           BoxCase{"phone_tall_notch_bars_on_the_sides", 2400, 1080, 240, 0, 1},
+                                           BoxCase{"portrait", 1080, 1920, 0, 656.25f, 1080.f / 1920},
+                                           BoxCase{"tiny", 16, 9, 0, 0, 16.f / 1920}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Letterbox, DegenerateWindowsGiveNoArea) {
+  for (auto [w, h] : {std::pair{0.f, 720.f}, {1280.f, 0.f}, {-5.f, -5.f}}) {
+    const Letterbox b = Letterbox::fit(w, h);
+    EXPECT_EQ(b.width, 0);
+    EXPECT_EQ(b.height, 0);
+    EXPECT_EQ(b.toCanvas({10, 10}).x, 0);  // no division by zero
+  }
+}
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.which = which;
+  e.button.button = button;
+  return e;
+}
+
+SDL_Event motion(int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.which = which;
+  return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+SDL_Event windowEvent(Uint8 what, int a = 0, int b = 0) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  e.window.data1 = a;
+  e.window.data2 = b;
+  return e;
+}
+
+SDL_Event key(SDL_Keycode sym, Uint16 mod = 0, Uint8 repeat = 0) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  e.key.repeat = repeat;
+  return e;
+}
+
+TEST(WindowEvents, MouseAndFingersArriveInCanvasPixelsThroughTheBars) {
+  WindowEvents ev;
+  ev.setWindowSize(800, 600);  // scale 5/12, bars of 75 points above and below
+  std::vector<InputEvent> out;
+  ev.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 400, 300), out);
+  ev.translate(motion(0, 75), out);
+  ev.translate(mouseButton(SDL_MOUSEBUTTONUP, 800, 525), out);
+  ev.translate(finger(SDL_FINGERDOWN, 42, 0.25f, 0.5f), out);
+  ev.translate(finger(SDL_FINGERUP, 42, 0.25f, 0.5f), out);
+  ASSERT_EQ(out.size(), 5u);
+  EXPECT_EQ(out[0].kind, InputEvent::Kind::pointerDown);
+  EXPECT_EQ(out[0].finger, -1);
+  EXPECT_NEAR(out[0].canvas.x, 960, 1e-2);
+  EXPECT_NEAR(out[0].canvas.y, 540, 1e-2);
+  EXPECT_EQ(out[1].kind, InputEvent::Kind::pointerMove);
+  EXPECT_NEAR(out[1].canvas.x, 0, 1e-2);
+  EXPECT_NEAR(out[1].canvas.y, 0, 1e-2);
+  EXPECT_EQ(out[2].kind, InputEvent::Kind::pointerUp);
+  EXPECT_NEAR(out[2].canvas.x, 1920, 1e-2);
+  EXPECT_NEAR(out[2].canvas.y, 1080, 1e-2);
+  EXPECT_EQ(out[3].kind, InputEvent::Kind::pointerDown);
+  EXPECT_EQ(out[3].finger, 42);
+  EXPECT_NEAR(out[3].canvas.x, 480, 1e-2);
+  EXPECT_NEAR(out[3].canvas.y, 540, 1e-2);
+  EXPECT_EQ(out[4].kind, InputEvent::Kind::pointerUp);
+}
+
+TEST(WindowEvents, IgnoresMouseCopiesOfTouchesOtherButtonsAndIdleMotion) {
+  WindowEvents ev;
+  std::vector<InputEvent> out;
+  ev.translate(motion(10, 10), out);  // no button held
+  ev.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID), out);
+  ev.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, 0, SDL_BUTTON_RIGHT), out);
+  ev.translate(mouseButton(SDL_MOUSEBUTTONUP, 10, 10), out);  // up without a down
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(WindowEvents, PausesOnceWhenHiddenOrUnfocusedAndResumesWhenBoth) {
+  WindowEvents ev;
+  std::vector<InputEvent> out;
+  ev.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), out);
+  ev.translate(windowEvent(SDL_WINDOWEVENT_MINIMIZED), out);  // already paused: no second pause
+  ev.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), out);  // still minimised
+  EXPECT_TRUE(ev.paused());
+  EXPECT_FALSE(ev.visible());
+  ev.translate(windowEvent(SDL_WINDOWEVENT_RESTORED), out);
+  EXPECT_FALSE(ev.paused());
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].kind, InputEvent::Kind::pause);
+  EXPECT_EQ(out[1].kind, InputEvent::Kind::resume);
+  // The phone sends the app to the background.
+  out.clear();
+  SDL_Event bg{};
+  bg.type = SDL_APP_WILLENTERBACKGROUND;
+  ev.translate(bg, out);
+  bg.type = SDL_APP_DIDENTERFOREGROUND;
+  ev.translate(bg, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].kind, InputEvent::Kind::pause);
+  EXPECT_EQ(out[1].kind, InputEvent::Kind::resume);
+}
+
+TEST(WindowEvents, NoPointerDownWhilePaused) {
+  WindowEvents ev;
+  std::vector<InputEvent> out;
+  ev.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10), out);
+  ev.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), out);
+  ev.translate(mouseButton(SDL_MOUSEBUTTONUP, 10, 10), out);  // the held button was let go with the pause
+  ev.translate(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].kind, InputEvent::Kind::pointerDown);
+  EXPECT_EQ(out[1].kind, InputEvent::Kind::pause);
+}
+
+TEST(WindowEvents, KeysGiveBackAndFullscreen) {
+  WindowEvents ev;
+  std::vector<InputEvent> out;
+  EXPECT_EQ(ev.translate(key(SDLK_ESCAPE), out), WindowEvents::Action::none);
+  ev.translate(key(SDLK_AC_BACK), out);
+  ev.translate(key(SDLK_ESCAPE, 0, 1), out);  // auto-repeat is not a second back
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].kind, InputEvent::Kind::back);
+  EXPECT_EQ(out[1].kind, InputEvent::Kind::back);
+  EXPECT_EQ(ev.translate(key(SDLK_F11), out), WindowEvents::Action::toggleFullscreen);
+  EXPECT_EQ(ev.translate(key(SDLK_RETURN, KMOD_LALT), out), WindowEvents::Action::toggleFullscreen);
+  EXPECT_EQ(ev.translate(key(SDLK_RETURN), out), WindowEvents::Action::none);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ev.translate(quit, out);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[2].kind, InputEvent::Kind::quit);
+}
+
+TEST(WindowEvents, ResizeMovesTheLetterbox) {
+  WindowEvents ev;
+  std::vector<InputEvent> out;
+  EXPECT_EQ(ev.translate(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 2400, 1080), out), WindowEvents::Action::windowResized);
+  ev.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 240, 0), out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_NEAR(out[0].canvas.x, 0, 1e-3);
+  EXPECT_NEAR(out[0].canvas.y, 0, 1e-3);
+}
+
+gfx::SpriteBank squareBank() {
+  gfx::SpriteBank bank;
+  bank.addSprite("t/red", "size 108 108\nrect 0 0 108 108 fill=#ff0000\n", "t/red.spr");
+  return bank;
+}
+
+// A red square in the middle of a green canvas with a white rectangle at the top left.
+gfx::DrawList testFrame(const gfx::SpriteBank& bank) {
+  gfx::DrawList list;
+  list.clear = {0, 1, 0, 1};
+  gfx::DrawSprite s;
+  s.frame = bank.find("t/red");
+  s.x = 960;
+  s.y = 540;
+  s.width = s.height = 216;
+  list.commands.emplace_back(s);
+  list.commands.emplace_back(gfx::DrawRect{0, 0, 192, 108, {1, 1, 1, 1}});
+  return list;
+}
+
+std::vector<uint8_t> readFile(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
+  return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+TEST(HeadlessBackend, ScreenshotIsThePaintedFrameAsPng) {
+  const gfx::SpriteBank bank = squareBank();
+  const gfx::Font font;
+  auto backend = makeHeadlessBackend(bank, font);
+  ASSERT_TRUE(backend);
+  EXPECT_FALSE(backend->wantsFrames());
+  std::vector<InputEvent> events;
+  backend->pollEvents(events);
+  EXPECT_TRUE(events.empty());
+  const auto file = std::filesystem::temp_directory_path() / ("wd_headless_" + std::to_string(::getpid()) + ".png");
+  const gfx::DrawList frame = testFrame(bank);
+  backend->present(frame);
+  ASSERT_TRUE(backend->screenshot(frame, file));
+  const std::vector<uint8_t> bytes = readFile(file);
+  ASSERT_GT(bytes.size(), 33u);
+  EXPECT_EQ(bytes[1], 'P');
+  EXPECT_EQ(bytes[2], 'N');
+  EXPECT_EQ(be32(bytes, 16), 1920u);  // IHDR width and height
+  EXPECT_EQ(be32(bytes, 20), 1080u);
+  std::filesystem::remove(file);
+  // The same picture through the offscreen painter directly.
+  OffscreenPainter painter(bank, font);
+  const gfx::Image& img = painter.paint(frame);
+  EXPECT_EQ(img.at(960, 540), (gfx::Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(img.at(960 + 120, 540), (gfx::Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(img.at(100, 50), (gfx::Rgba8{255, 255, 255, 255}));
+}
+
+TEST(HeadlessBackend, UnwritableScreenshotFailsWithoutThrowing) {
+  const gfx::SpriteBank bank = squareBank();
+  const gfx::Font font;
+  auto backend = makeHeadlessBackend(bank, font);
+  EXPECT_FALSE(backend->screenshot(testFrame(bank), "/nonexistent-dir/for/sure/shot.png"));
+}
+
+// Opens the real window. Without a display it is skipped, unless the run asks for one
+// (the ctest entry that starts a virtual display sets WD_REQUIRE_DISPLAY).
+TEST(WindowBackend, OpensPresentsLetterboxedAndTakesScreenshots) {
+  const bool required = std::getenv("WD_REQUIRE_DISPLAY") != nullptr;
+  if (!required && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+  const gfx::SpriteBank bank = squareBank();
+  const gfx::Font font;
+  WindowOptions options;
+  options.width = 800;  // 4:3: bars above and below the 16:9 canvas
+  options.height = 600;
+  options.vsync = false;
+  auto backend = std::make_unique<WindowBackend>(bank, font, options);
+  ASSERT_TRUE(backend->ok()) << "no window: " << SDL_GetError();
+  EXPECT_TRUE(backend->wantsFrames());
+  std::vector<InputEvent> events;
+  backend->pollEvents(events);
+  const gfx::DrawList frame = testFrame(bank);
+  backend->captureNextPresent();
+  backend->present(frame);
+  const gfx::Image& img = backend->captured();
+  const auto [w, h] = backend->outputSize();
+  ASSERT_EQ(img.width, w);
+  ASSERT_EQ(img.height, h);
+  // Scale w/1920; the canvas is centred vertically.
+  const float scale = static_cast<float>(w) / 1920;
+  const int top = (h - static_cast<int>(1080 * scale)) / 2;
+  ASSERT_GT(top, 10);
+  EXPECT_EQ(img.at(w / 2, 3), (gfx::Rgba8{0, 0, 0, 255}));              // bar above
+  EXPECT_EQ(img.at(w / 2, h - 3), (gfx::Rgba8{0, 0, 0, 255}));          // bar below
+  EXPECT_EQ(img.at(w / 2, h / 2), (gfx::Rgba8{255, 0, 0, 255}));        // the square, in the middle
+  EXPECT_EQ(img.at(w - 5, top + 5), (gfx::Rgba8{0, 255, 0, 255}));      // the canvas's clear colour
+  EXPECT_EQ(img.at(static_cast<int>(50 * scale), top + static_cast<int>(30 * scale)), (gfx::Rgba8{255, 255, 255, 255}));
+  const auto file = std::filesystem::temp_directory_path() / ("wd_window_" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(backend->screenshot(frame, file));
+  const std::vector<uint8_t> bytes = readFile(file);
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(be32(bytes, 16), 1920u);  // screenshots are the canvas, without bars
+  std::filesystem::remove(file);
+  backend->setFullscreen(true);
+  backend->present(frame);
+  backend->setFullscreen(false);
+  EXPECT_FALSE(backend->fullscreen());
+}
+
+}  // namespace
+}  // namespace wd
