@@ -55,6 +55,10 @@ class EstadoJuego : public Component {
   void start() override;      // Cargar
   void onApplicationQuit() override;
   void onDestroy() override;
+  // A world torn down without its quit (a test, a tool) must not leave the static dangling.
+  ~EstadoJuego() override {
+    if (estadoJuego == this) estadoJuego = nullptr;
+  }
 
   void Cargar();
   void Guardar();

@@ -48,6 +48,10 @@ class EstadoQuest : public Component {
   void start() override;  // Cargar, Guardar, Cargar
   void onApplicationQuit() override;
   void onDestroy() override;
+  // A world torn down without its quit (a test, a tool) must not leave the static dangling.
+  ~EstadoQuest() override {
+    if (estadoQuest == this) estadoQuest = nullptr;
+  }
 
   void Cargar();
   void Guardar();

@@ -374,5 +374,16 @@ TEST_F(StoresSceneTest, QuittingClearsTheStaticFields) {
   EXPECT_EQ(EstadoQuest::estadoQuest, nullptr);
 }
 
+TEST_F(StoresTest, AWorldGoneWithoutItsQuitLeavesNoDanglingStore) {
+  startScene();
+  ASSERT_NE(EstadoJuego::estadoJuego, nullptr);
+  world.reset();  // no shutdown: no callbacks run
+  EXPECT_EQ(EstadoJuego::estadoJuego, nullptr);
+  EXPECT_EQ(EstadoQuest::estadoQuest, nullptr);
+  startScene();  // a new run finds no stale instance and loads again
+  ASSERT_NE(EstadoJuego::estadoJuego, nullptr);
+  EXPECT_EQ(EstadoJuego::estadoJuego->livesState, 2);
+}
+
 }  // namespace
 }  // namespace wd
