@@ -144,7 +144,7 @@ class SpawnSlot : public Component {
     if (GameObject* p = pointPos.get()) z->setPosition(p->position());
     else warnOnce("has no point marker");
     static const Name kASalir("aSalir");
-    if (Animator* a = zombieAnim.get()) a->setBool(kASalir, true);
+    if (Animator* a = zombieAnim.get()) a->setBoolName(kASalir, true);
     post("zombieGenerado");
     return true;
   }

@@ -6,6 +6,7 @@
 
 #include "core/bus/notification_center.hpp"
 #include "platform/engine/trace.hpp"
+#include "platform/engine/world.hpp"
 
 namespace wd::test {
 

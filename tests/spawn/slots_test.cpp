@@ -102,7 +102,7 @@ class SlotFixture : public ::testing::TestWithParam<SlotRow> {
   int outAtPoint() const {
     int n = 0;
     for (GameObject* z : parked)
-      if (z->position() == Vec2{3, 2} && z->getComponent<Animator>()->getBool(std::string_view("aSalir"))) ++n;
+      if (z->position() == Vec2{3, 2} && z->getComponent<Animator>()->getBool("aSalir")) ++n;
     return n;
   }
   GameObject* outEnemy() const {
@@ -115,7 +115,7 @@ class SlotFixture : public ::testing::TestWithParam<SlotRow> {
     GameObject* z = outEnemy();
     ASSERT_NE(z, nullptr);
     z->setPosition({-30, -30});
-    z->getComponent<Animator>()->setBool(std::string_view("aSalir"), false);
+    z->getComponent<Animator>()->setBool("aSalir", false);
     post(row.freeName);
   }
 
