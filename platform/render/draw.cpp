@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if __has_include("platform/render/particles.hpp")
+#include "platform/render/particles.hpp"
+#define WD_DRAW_PARTICLES 1
+#endif
+
 namespace wd {
 namespace {
 
@@ -236,6 +241,32 @@ void emitText(const Space& space, const UiText& t, const Look& look, gfx::DrawLi
   out.commands.emplace_back(std::move(d));
 }
 
+#ifdef WD_DRAW_PARTICLES
+// Particles are squares (or the burst's sprite) of `size` space units: world units in the
+// world, canvas pixels under a canvas, like every other position there.
+void emitParticles(const Space& space, const ParticleBurst& burst, const Look& look, gfx::DrawList& out) {
+  const gfx::FrameId frame = burst.sprite.frame;
+  for (const ParticleBurst::Particle& p : burst.particles()) {
+    if (!(p.size > 0) || p.color.a <= 0) continue;
+    const Vec2 at = look.apply(space.toScreen(p.position));
+    const float side = p.size * space.unit() * (look.shrink ? look.scale : 1.f);
+    const gfx::Color c = look.tint(p.color);
+    if (frame == gfx::kNoFrame) {
+      out.commands.emplace_back(gfx::DrawRect{at.x - side / 2, at.y - side / 2, side, side, c});
+      continue;
+    }
+    gfx::DrawSprite d;
+    d.frame = frame;
+    d.x = at.x;
+    d.y = at.y;
+    d.width = d.height = side;
+    d.tint = c;
+    d.blend = burst.additive ? gfx::Blend::add : gfx::Blend::alpha;
+    out.commands.emplace_back(d);
+  }
+}
+#endif
+
 void drawCanvasObject(const Space& space, const GameObject& o, Look look, const gfx::SpriteBank& sprites,
                       gfx::DrawList& out) {
   if (!o.activeInHierarchy()) return;
@@ -261,6 +292,9 @@ void drawCanvasObject(const Space& space, const GameObject& o, Look look, const 
     applyLook(d, look);
     out.commands.emplace_back(d);
   }
+#ifdef WD_DRAW_PARTICLES
+  if (const ParticleBurst* burst = enabledComponent<ParticleBurst>(o)) emitParticles(space, *burst, look, out);
+#endif
   if (const UiText* text = enabledComponent<UiText>(o)) emitText(space, *text, look, out);
   for (const GameObject* child : o.children()) {
     if (child->getComponent<Canvas>()) continue;  // a nested canvas draws in its own pass
@@ -350,15 +384,26 @@ void Renderer::build(World& world, gfx::DrawList& out) {
     if (canvasAbove(sr->gameObject())) continue;  // drawn with its canvas
     items_.push_back({sr->sortingLayer, sr->orderInLayer, i, sr});
   }
-  // PARTICLES: ParticleBurst (platform/render/particles.hpp) joins the sorted world items here.
+#ifdef WD_DRAW_PARTICLES
+  for (size_t i = 0; i < all.size(); ++i) {
+    auto* burst = dynamic_cast<ParticleBurst*>(all[i]);
+    if (!usable(burst) || burst->particles().empty() || canvasAbove(burst->gameObject())) continue;
+    items_.push_back({burst->sortingLayer, burst->orderInLayer, i, burst});
+  }
+#endif
   std::sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
     return a.seq < b.seq;
   });
   for (const WorldItem& item : items_) {
-    if (const auto* sr = dynamic_cast<const SpriteRenderer*>(item.component))
+    if (const auto* sr = dynamic_cast<const SpriteRenderer*>(item.component)) {
       out.commands.emplace_back(placeSprite(worldSpace, *sr, sprites_));
+      continue;
+    }
+#ifdef WD_DRAW_PARTICLES
+    if (const auto* burst = dynamic_cast<const ParticleBurst*>(item.component)) emitParticles(worldSpace, *burst, Look{}, out);
+#endif
   }
 
   activeCanvases(world, canvases_);

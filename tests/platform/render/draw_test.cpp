@@ -8,6 +8,11 @@
 #include "platform/engine/world.hpp"
 #include "platform/render/draw.hpp"
 
+#if __has_include("platform/render/particles.hpp")
+#include "platform/render/particles.hpp"
+#define WD_TEST_PARTICLES 1
+#endif
+
 namespace wd {
 namespace {
 
@@ -475,6 +480,70 @@ TEST_F(DrawTest, RendererReusesItsBuffersAndGivesTheSameListEachFrame) {
   }
   EXPECT_EQ(a.clear, kSky);
 }
+
+#ifdef WD_TEST_PARTICLES
+ParticleBurst& still(GameObject& o, int count, float size, gfx::Color color) {
+  auto& b = o.addComponent<ParticleBurst>();
+  b.count = count;
+  b.speedMin = b.speedMax = 0;
+  b.gravity = {0, 0};
+  b.radius = 0;
+  b.lifetime = 10;
+  b.startSize = b.endSize = size;
+  b.startColor = b.endColor = color;
+  b.destroyWhenDone = false;
+  return b;
+}
+
+TEST_F(DrawTest, ParticlesSortAmongWorldSpritesAndFollowTheirSpace) {
+  sprite("Under", "t/red", {5, 0}, 2, 0);
+  sprite("Over", "t/red", {-5, 0}, 4, 0);
+  GameObject& fx = world.createObject("Blood");
+  fx.setLocalPosition({1, 1});
+  ParticleBurst& burst = still(fx, 3, 0.5f, {1, 0, 0, 1});
+  burst.sortingLayer = 3;
+  GameObject& c = canvas();
+  GameObject& coins = world.createObject("Coins", &c);
+  coins.setLocalPosition({-100, 100});
+  still(coins, 2, 20, {1, 1, 0, 1});  // under a canvas: pixels
+  world.step(0.f);
+  Renderer r(sprites);
+  r.build(world, list);
+  ASSERT_EQ(list.commands.size(), 7u);
+  EXPECT_NE(std::get_if<gfx::DrawSprite>(&list.commands[0]), nullptr);
+  for (size_t i = 1; i <= 3; ++i) {
+    const auto* rect = std::get_if<gfx::DrawRect>(&list.commands[i]);
+    ASSERT_NE(rect, nullptr) << i;
+    EXPECT_FLOAT_EQ(rect->width, 54);  // half a unit
+    EXPECT_FLOAT_EQ(rect->x + rect->width / 2, 960 + 108);
+    EXPECT_FLOAT_EQ(rect->y + rect->height / 2, 540 - 108);
+  }
+  EXPECT_NE(std::get_if<gfx::DrawSprite>(&list.commands[4]), nullptr);
+  for (size_t i = 5; i <= 6; ++i) {
+    const auto* rect = std::get_if<gfx::DrawRect>(&list.commands[i]);
+    ASSERT_NE(rect, nullptr) << i;
+    EXPECT_FLOAT_EQ(rect->width, 20);
+    EXPECT_FLOAT_EQ(rect->x + 10, 860);
+    EXPECT_FLOAT_EQ(rect->y + 10, 440);
+    EXPECT_EQ(rect->color, (gfx::Color{1, 1, 0, 1}));
+  }
+}
+
+TEST_F(DrawTest, ParticleSpritesBlendAsTheBurstSays) {
+  GameObject& fx = world.createObject("Sparks");
+  ParticleBurst& burst = still(fx, 1, 1, {1, 1, 1, 1});
+  burst.sprite = ref(sprites, "t/white");
+  burst.additive = true;
+  world.step(0.f);
+  Renderer r(sprites);
+  r.build(world, list);
+  ASSERT_EQ(list.commands.size(), 1u);
+  const auto& d = std::get<gfx::DrawSprite>(list.commands[0]);
+  EXPECT_EQ(d.frame, sprites.find("t/white"));
+  EXPECT_EQ(d.blend, gfx::Blend::add);
+  EXPECT_FLOAT_EQ(d.width, 108);
+}
+#endif
 
 }  // namespace
 }  // namespace wd
