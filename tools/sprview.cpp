@@ -136,12 +136,10 @@ int main(int argc, char** argv) {
   if (o.demo) {
     list = buildDemoScene(bank);
   } else if (!o.scenes.empty()) {
-    for (const auto& file : o.scenes) {
-      std::string error;
-      if (!wd::tools::addScenePreview(file, bank, list, error)) {
-        std::fprintf(stderr, "sprview: %s\n", error.c_str());
-        return 1;
-      }
+    std::string error;
+    if (!wd::tools::addScenePreview(o.scenes, bank, list, error)) {
+      std::fprintf(stderr, "sprview: %s\n", error.c_str());
+      return 1;
     }
     wd::tools::addMarks(o.marks, o.boxes, font, list);
     std::string problem;

@@ -94,22 +94,25 @@ void walk(const nlohmann::json& o, float px, float py, float psx, float psy, con
 
 }  // namespace
 
-bool addScenePreview(const std::string& file, const gfx::SpriteBank& bank, gfx::DrawList& list, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = "cannot read " + file;
-    return false;
-  }
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded()) {
-    error = file + " is not JSON";
-    return false;
-  }
+bool addScenePreview(const std::vector<std::string>& files, const gfx::SpriteBank& bank, gfx::DrawList& list,
+                     std::string& error) {
   std::vector<Item> items;
-  if (j.contains("objects") && j["objects"].is_array())
-    for (const auto& o : j["objects"]) walk(o, 0, 0, 1, 1, bank, items);
-  else
-    walk(j, 0, 0, 1, 1, bank, items);
+  for (const auto& file : files) {
+    std::ifstream in(file);
+    if (!in) {
+      error = "cannot read " + file;
+      return false;
+    }
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false, true);
+    if (j.is_discarded()) {
+      error = file + " is not JSON";
+      return false;
+    }
+    if (j.contains("objects") && j["objects"].is_array())
+      for (const auto& o : j["objects"]) walk(o, 0, 0, 1, 1, bank, items);
+    else
+      walk(j, 0, 0, 1, 1, bank, items);
+  }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;

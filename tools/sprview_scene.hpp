@@ -20,9 +20,11 @@ struct WorldBox {
   std::string label;
 };
 
-// Appends the file's sprites to `list` (1920 x 1080). Returns false and fills `error` when the
-// file cannot be read or is not JSON; unknown sprites are drawn as the bank's placeholder.
-bool addScenePreview(const std::string& file, const gfx::SpriteBank& bank, gfx::DrawList& list, std::string& error);
+// Appends the files' sprites to `list` (1920 x 1080), sorted together by layer and order as the
+// game sorts them. Returns false and fills `error` when a file cannot be read or is not JSON;
+// unknown sprites are drawn as the bank's placeholder.
+bool addScenePreview(const std::vector<std::string>& files, const gfx::SpriteBank& bank, gfx::DrawList& list,
+                     std::string& error);
 void addMarks(const std::vector<WorldMark>& marks, const std::vector<WorldBox>& boxes, const gfx::Font& font,
               gfx::DrawList& list);
 
