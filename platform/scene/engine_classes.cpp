@@ -1,12 +1,16 @@
 #include "platform/scene/engine_classes.hpp"
 
+#include "platform/anim/animator.hpp"
 #include "platform/engine/physics.hpp"
 #include "platform/render/components.hpp"
+#include "platform/render/particles.hpp"
+#include "platform/sound/audio_source.hpp"
 
 namespace wd {
 
 void registerEngineClasses() {
-  registerClasses<Camera, SpriteRenderer, Canvas, UiImage, UiText, Button, ScrollBar, Collider2D, Rigidbody2D>();
+  registerClasses<Camera, SpriteRenderer, Canvas, UiImage, UiText, Button, ScrollBar, Collider2D, Rigidbody2D,
+                  Animator, AudioSource, ParticleBurst>();
 }
 
 }  // namespace wd
