@@ -47,6 +47,33 @@ struct Look {
   [[nodiscard]] gfx::Color tint(gfx::Color c) const noexcept { return {c.r * shade, c.g * shade, c.b * shade, c.a * alpha}; }
 };
 
+// Writes the frame's commands over last frame's, so labels keep their string buffers and
+// a steady scene allocates nothing.
+class Sink {
+ public:
+  explicit Sink(gfx::DrawList& list) : list_(list) {}
+  ~Sink() { list_.commands.resize(used_); }
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+
+  template <class T>
+  T& next() {
+    if (used_ < list_.commands.size()) {
+      gfx::DrawCommand& slot = list_.commands[used_++];
+      if (!std::holds_alternative<T>(slot)) slot.template emplace<T>();
+      return std::get<T>(slot);
+    }
+    ++used_;
+    return list_.commands.emplace_back().template emplace<T>();
+  }
+  void push(const gfx::DrawSprite& d) { next<gfx::DrawSprite>() = d; }
+  void push(const gfx::DrawRect& d) { next<gfx::DrawRect>() = d; }
+
+ private:
+  gfx::DrawList& list_;
+  size_t used_ = 0;
+};
+
 bool usable(const Component* c) { return c && c->isActiveAndEnabled(); }
 
 template <class T>
@@ -162,7 +189,7 @@ void applyLook(gfx::DrawSprite& d, const Look& look) {
 
 // A plain coloured image: a rectangle, cut short by a straight fill. Plain rectangles do not
 // turn; radial fills need a sprite.
-void emitPlainImage(const gfx::DrawSprite& d, const UiImage& img, gfx::DrawList& out) {
+void emitPlainImage(const gfx::DrawSprite& d, const UiImage& img, Sink& out) {
   Rect r{d.x - d.pivotX * d.width, d.y - d.pivotY * d.height, d.width, d.height};
   const float amount = std::clamp(img.fillAmount, 0.f, 1.f);
   switch (toFill(img.fillMethod)) {
@@ -180,10 +207,10 @@ void emitPlainImage(const gfx::DrawSprite& d, const UiImage& img, gfx::DrawList&
     default: break;
   }
   if (r.width <= 0 || r.height <= 0) return;
-  out.commands.emplace_back(gfx::DrawRect{r.x, r.y, r.width, r.height, d.tint});
+  out.push(gfx::DrawRect{r.x, r.y, r.width, r.height, d.tint});
 }
 
-void emitImage(const Space& space, const UiImage& img, const Look& look, gfx::DrawList& out) {
+void emitImage(const Space& space, const UiImage& img, const Look& look, Sink& out) {
   gfx::DrawSprite d = placeImage(space, img);
   d.tint = img.color;
   applyLook(d, look);
@@ -195,13 +222,13 @@ void emitImage(const Space& space, const UiImage& img, const Look& look, gfx::Dr
   d.fill = toFill(img.fillMethod);
   d.fillAmount = img.fillAmount;
   d.fillFromEnd = img.fillFromEnd;
-  out.commands.emplace_back(d);
+  out.push(d);
 }
 
 // The handle sits on the bar's own image: from the top down for a tall bar, from the left
 // for a wide one, as the value goes from 0 to 1.
 void emitScrollHandle(const Space& space, const ScrollBar& bar, const UiImage& track, const Look& look,
-                      gfx::DrawList& out) {
+                      Sink& out) {
   gfx::DrawSprite d = placeImage(space, track);
   applyLook(d, look);
   const Rect r{d.x - d.pivotX * d.width, d.y - d.pivotY * d.height, d.width, d.height};
@@ -215,16 +242,16 @@ void emitScrollHandle(const Space& space, const ScrollBar& bar, const UiImage& t
   }
   const gfx::Color c = look.tint(track.color);
   h.color = {c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, std::max(c.a, 0.8f * look.alpha)};
-  out.commands.emplace_back(h);
+  out.push(h);
 }
 
-void emitText(const Space& space, const UiText& t, const Look& look, gfx::DrawList& out) {
+void emitText(const Space& space, const UiText& t, const Look& look, Sink& out) {
   if (t.text.empty()) return;
   const GameObject& o = t.gameObject();
   const Vec2 scale = space.scaleOf(o);
   const float k = look.shrink ? look.scale : 1.f;
-  gfx::DrawText d;
-  d.text = t.text;
+  gfx::DrawText& d = out.next<gfx::DrawText>();
+  d.text.assign(t.text);  // keeps last frame's buffer
   d.size = t.fontSize * std::fabs(scale.y) * space.unit() * k;
   d.width = std::max(0.f, t.width) * std::fabs(scale.x) * space.unit() * k;
   d.align = toAlign(t.align);
@@ -238,13 +265,12 @@ void emitText(const Space& space, const UiText& t, const Look& look, gfx::DrawLi
   d.middle = true;
   d.color = look.tint(t.color);
   d.outline = look.tint(t.outline);
-  out.commands.emplace_back(std::move(d));
 }
 
 #ifdef WD_DRAW_PARTICLES
 // Particles are squares (or the burst's sprite) of `size` space units: world units in the
 // world, canvas pixels under a canvas, like every other position there.
-void emitParticles(const Space& space, const ParticleBurst& burst, const Look& look, gfx::DrawList& out) {
+void emitParticles(const Space& space, const ParticleBurst& burst, const Look& look, Sink& out) {
   const gfx::FrameId frame = burst.sprite.frame;
   for (const ParticleBurst::Particle& p : burst.particles()) {
     if (!(p.size > 0) || p.color.a <= 0) continue;
@@ -252,7 +278,7 @@ void emitParticles(const Space& space, const ParticleBurst& burst, const Look& l
     const float side = p.size * space.unit() * (look.shrink ? look.scale : 1.f);
     const gfx::Color c = look.tint(p.color);
     if (frame == gfx::kNoFrame) {
-      out.commands.emplace_back(gfx::DrawRect{at.x - side / 2, at.y - side / 2, side, side, c});
+      out.push(gfx::DrawRect{at.x - side / 2, at.y - side / 2, side, side, c});
       continue;
     }
     gfx::DrawSprite d;
@@ -262,13 +288,13 @@ void emitParticles(const Space& space, const ParticleBurst& burst, const Look& l
     d.width = d.height = side;
     d.tint = c;
     d.blend = burst.additive ? gfx::Blend::add : gfx::Blend::alpha;
-    out.commands.emplace_back(d);
+    out.push(d);
   }
 }
 #endif
 
 void drawCanvasObject(const Space& space, const GameObject& o, Look look, const gfx::SpriteBank& sprites,
-                      gfx::DrawList& out) {
+                      Sink& out) {
   if (!o.activeInHierarchy()) return;
   if (const Button* b = enabledComponent<Button>(o)) {
     if (!b->interactable) {
@@ -290,7 +316,7 @@ void drawCanvasObject(const Space& space, const GameObject& o, Look look, const 
   if (const SpriteRenderer* sr = enabledComponent<SpriteRenderer>(o); sr && sr->sprite.frame != gfx::kNoFrame) {
     gfx::DrawSprite d = placeSprite(space, *sr, sprites);
     applyLook(d, look);
-    out.commands.emplace_back(d);
+    out.push(d);
   }
 #ifdef WD_DRAW_PARTICLES
   if (const ParticleBurst* burst = enabledComponent<ParticleBurst>(o)) emitParticles(space, *burst, look, out);
@@ -368,29 +394,33 @@ std::optional<Rect> screenRectOf(GameObject& object, const gfx::SpriteBank* spri
   return std::nullopt;
 }
 
-void Renderer::build(World& world, gfx::DrawList& out) {
-  out.commands.clear();
-  out.targetWidth = static_cast<int>(kCanvasWidth);
-  out.targetHeight = static_cast<int>(kCanvasHeight);
+void Renderer::build(World& world, gfx::DrawList& list) {
+  Sink out(list);
+  list.targetWidth = static_cast<int>(kCanvasWidth);
+  list.targetHeight = static_cast<int>(kCanvasHeight);
   Space worldSpace;
   worldSpace.view = CameraView::of(world);
-  out.clear = worldSpace.view.background;
+  list.clear = worldSpace.view.background;
 
   items_.clear();
+  canvases_.clear();
   const auto& all = world.allComponents();
   for (size_t i = 0; i < all.size(); ++i) {
-    auto* sr = dynamic_cast<SpriteRenderer*>(all[i]);
-    if (!usable(sr) || sr->sprite.frame == gfx::kNoFrame || sr->color.a <= 0) continue;
-    if (canvasAbove(sr->gameObject())) continue;  // drawn with its canvas
-    items_.push_back({sr->sortingLayer, sr->orderInLayer, i, sr});
-  }
+    Component* c = all[i];
+    if (!usable(c)) continue;
+    if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
+      if (sr->sprite.frame == gfx::kNoFrame || sr->color.a <= 0) continue;
+      if (canvasAbove(sr->gameObject())) continue;  // drawn with its canvas
+      items_.push_back({sr->sortingLayer, sr->orderInLayer, i, sr});
+    } else if (auto* canvas = dynamic_cast<Canvas*>(c)) {
+      canvases_.push_back(canvas);
 #ifdef WD_DRAW_PARTICLES
-  for (size_t i = 0; i < all.size(); ++i) {
-    auto* burst = dynamic_cast<ParticleBurst*>(all[i]);
-    if (!usable(burst) || burst->particles().empty() || canvasAbove(burst->gameObject())) continue;
-    items_.push_back({burst->sortingLayer, burst->orderInLayer, i, burst});
-  }
+    } else if (auto* burst = dynamic_cast<ParticleBurst*>(c)) {
+      if (burst->particles().empty() || canvasAbove(burst->gameObject())) continue;
+      items_.push_back({burst->sortingLayer, burst->orderInLayer, i, burst});
 #endif
+    }
+  }
   std::sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
@@ -398,7 +428,7 @@ void Renderer::build(World& world, gfx::DrawList& out) {
   });
   for (const WorldItem& item : items_) {
     if (const auto* sr = dynamic_cast<const SpriteRenderer*>(item.component)) {
-      out.commands.emplace_back(placeSprite(worldSpace, *sr, sprites_));
+      out.push(placeSprite(worldSpace, *sr, sprites_));
       continue;
     }
 #ifdef WD_DRAW_PARTICLES
@@ -406,7 +436,7 @@ void Renderer::build(World& world, gfx::DrawList& out) {
 #endif
   }
 
-  activeCanvases(world, canvases_);
+  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   for (const Canvas* canvas : canvases_) {
     Space space;
     space.canvas = canvas;
