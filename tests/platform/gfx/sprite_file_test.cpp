@@ -65,10 +65,18 @@ circle 30 10 8 fill=#00ff00
   EXPECT_EQ(img.at(2, 10), (Rgba8{255, 128, 0, 255}));
   EXPECT_EQ(img.at(30, 10), (Rgba8{0, 255, 0, 255}));
   EXPECT_EQ(img.at(30, 0).a, 0);  // outside the circle (radius 8 from y = 10)
-  // The circle's edge is partly covered, neither empty nor full.
-  const uint8_t edge = img.at(37, 10).a;
+  // On the diagonal the circle's edge crosses pixel (35, 15): its centre (35.5, 15.5) lies
+  // 7.78 px from the circle's centre, so it is partly covered, neither empty nor full.
+  const uint8_t edge = img.at(35, 15).a;
   EXPECT_GT(edge, 40);
   EXPECT_LT(edge, 220);
+  EXPECT_EQ(img.at(35, 15).g, 255);  // partial coverage keeps the colour, only alpha drops
+  // The same coverage mirrored about the circle's centre.
+  EXPECT_EQ(img.at(24, 15).a, edge);
+  EXPECT_EQ(img.at(35, 4).a, edge);
+  // Just inside the edge on the axis is almost full, just outside is empty.
+  EXPECT_GT(img.at(37, 10).a, 220);
+  EXPECT_EQ(img.at(38, 10).a, 0);
 }
 
 TEST(SpriteFile, GradientRunsTopToBottomAndSideways) {
@@ -252,6 +260,15 @@ TEST(SpriteBank, LoadsTheGameFolderWithoutErrors) {
   for (const auto& line : LogCapture::lines()) EXPECT_EQ(line.find("sprites: assets"), std::string::npos) << line;
   EXPECT_EQ(log.count(log::Level::warn), 0);
   EXPECT_GT(bank.palette().size(), 20u);
+  // Every frame drew something real: no checker of a broken file, no empty canvas.
+  for (gfx::FrameId id = 0; id < bank.frameCount(); ++id) {
+    const FrameInfo& info = bank.info(id);
+    EXPECT_FALSE(info.placeholder) << info.name;
+    const Image& img = bank.image(id);
+    bool ink = false;
+    for (size_t i = 3; i < img.pixels.size() && !ink; i += 4) ink = img.pixels[i] != 0;
+    EXPECT_TRUE(ink) << info.name << " is fully transparent";
+  }
 }
 
 }  // namespace
