@@ -147,6 +147,34 @@ bool Animator::hasState(std::string_view state) const {
   return ctrl_ && !n.empty() && ctrl_->findState(n) >= 0;
 }
 
+void Animator::check(const std::string& where, std::vector<std::string>& problems) const {
+  if (controller.empty()) {
+    problems.push_back(where + ": Animator names no controller");
+    return;
+  }
+  anim::ControllerPtr c = anim::ControllerLibrary::global().get(controller);
+  if (!c) {
+    problems.push_back(where + ": Animator controller '" + controller + "' is missing or bad (see " +
+                       anim::ControllerLibrary::global().directory() + "/" + controller + ".json)");
+    return;
+  }
+  if (!defaultState.empty() && c->findState(Name(defaultState)) < 0)
+    problems.push_back(where + ": Animator: controller '" + controller + "' has no state '" + defaultState + "'");
+  const GameObject& self = gameObject();
+  for (const anim::State& s : c->states)
+    for (const anim::Track& t : s.tracks) {
+      const GameObject* target = t.path.empty() ? &self : self.findChild(t.path);
+      const std::string at = where + ": Animator (" + controller + ", state '" + s.name.str() + "'): ";
+      if (!target) {
+        problems.push_back(at + "no child '" + t.path + "'");
+        continue;
+      }
+      if ((t.property == anim::Property::color || t.property == anim::Property::sprite) &&
+          !target->getComponent<SpriteRenderer>() && !target->getComponent<UiImage>())
+        problems.push_back(at + "'" + target->name() + "' has no SpriteRenderer or UiImage");
+    }
+}
+
 bool Animator::checkTransitions() {
   for (const anim::Transition& t : ctrl_->transitions) {
     if (t.to == state_) continue;  // no self-restarts: a held condition would restart every frame

@@ -50,6 +50,11 @@ class Animator : public Component {
   // False when the controller is missing or bad: the animator then does nothing.
   [[nodiscard]] bool valid() const;
 
+  // Problems of this animator against its object tree, for the data check: no controller or a
+  // bad one, an unknown default state, track paths with no object, tints and sprite swaps on
+  // objects that draw nothing. Each line starts with `where`.
+  void check(const std::string& where, std::vector<std::string>& problems) const;
+
   // Moves time on by `dt` seconds now, as one frame would (tools and tests).
   void advance(float dt);
 

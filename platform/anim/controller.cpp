@@ -262,6 +262,22 @@ ControllerPtr parseControllerText(std::string_view name, std::string_view text, 
   return parseController(name, j, error);
 }
 
+void checkControllerFiles(const std::filesystem::path& dir, std::vector<std::string>& problems) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& f : files) {
+    std::ifstream in(f, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!parseControllerText(f.stem().string(), text.str(), error)) problems.push_back(f.generic_string() + ": " + error);
+  }
+}
+
 ControllerLibrary& ControllerLibrary::global() {
   static ControllerLibrary lib;
   return lib;

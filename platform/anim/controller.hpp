@@ -3,6 +3,7 @@
 // events, bool parameters and the transitions they drive. Read from assets/anim/<name>.json
 // (format in docs/animation.md), parsed once and shared by every animator that names it.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,6 +81,10 @@ using ControllerPtr = std::shared_ptr<const Controller>;
 // Parses a controller; on failure returns null and sets `error` to a message naming the problem.
 [[nodiscard]] ControllerPtr parseController(std::string_view name, const nlohmann::ordered_json& data, std::string& error);
 [[nodiscard]] ControllerPtr parseControllerText(std::string_view name, std::string_view text, std::string& error);
+
+// Parses every controller file in `dir` and adds one line per bad file to `problems`
+// ("<dir>/name.json: what is wrong"). A missing folder is no problem.
+void checkControllerFiles(const std::filesystem::path& dir, std::vector<std::string>& problems);
 
 // The shared cache of controllers by name. A file that fails to load is logged once and then
 // answers null on every later request.

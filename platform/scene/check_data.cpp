@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/anim/animator.hpp"
 #include "platform/scene/json_scene_source.hpp"
 
 namespace wd {
@@ -20,6 +21,12 @@ struct ScratchWorld {
   }
 };
 
+// Every animator of the built file against its controller and its own object tree.
+void checkAnimators(const World& world, const std::string& file, std::vector<std::string>& errors) {
+  for (const Component* c : world.allComponents())
+    if (const auto* a = dynamic_cast<const Animator*>(c)) a->check(file + ": " + objectPath(&a->gameObject()), errors);
+}
+
 }  // namespace
 
 bool checkAllData(const std::filesystem::path& root, std::string& report, const AssetLookup* assets) {
@@ -27,14 +34,20 @@ bool checkAllData(const std::filesystem::path& root, std::string& report, const 
   std::vector<std::string> errors;
   const auto scenes = source.sceneNames();
   const auto templates = source.templateNames();
+  // Controllers are looked up in this assets folder while it is checked.
+  auto& controllers = anim::ControllerLibrary::global();
+  const std::string previousDir = controllers.directory();
+  controllers.setDirectory((root / "anim").string());
+  anim::checkControllerFiles(root / "anim", errors);
   for (const std::string& name : scenes) {
     ScratchWorld scratch(source, assets);
-    source.checkScene(scratch.world, name, errors);
+    if (source.checkScene(scratch.world, name, errors)) checkAnimators(scratch.world, "scene " + name, errors);
   }
   for (const std::string& name : templates) {
     ScratchWorld scratch(source, assets);
-    source.checkTemplate(scratch.world, name, errors);
+    if (source.checkTemplate(scratch.world, name, errors)) checkAnimators(scratch.world, "template " + name, errors);
   }
+  controllers.setDirectory(previousDir);
   // A broken template is reported once, however many files use it.
   std::vector<std::string> unique;
   for (auto& e : errors)

@@ -391,3 +391,59 @@ TEST(ControllerLibrary, ParsesAFileOnceAndSharesIt) {
 
 }  // namespace
 }  // namespace wd
+
+namespace wd {
+namespace {
+
+TEST(AnimatorCheck, ReportsWhatWouldGoWrongInTheScene) {
+  ASSERT_TRUE(anim::ControllerLibrary::global().add("t_check", R"({
+    "states": {"S": {"length": 1, "tracks": [
+      {"path": "Body", "property": "position", "keys": [[0, [0, 0]]]},
+      {"path": "Ghost", "property": "position", "keys": [[0, [0, 0]]]},
+      {"path": "Body", "property": "color", "keys": [[0, "#ffffff"]]}]}}})"));
+  World world(1);
+  world.beginBatch();  // as the data check builds scenes: nothing wakes
+  GameObject& o = world.createObject("Zombie");
+  world.createObject("Body", &o);
+  auto& a = o.addComponent<Animator>();
+  a.controller = "t_check";
+  a.defaultState = "Nope";
+  std::vector<std::string> problems;
+  a.check("scene X: Zombie", problems);
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_NE(problems[0].find("no state 'Nope'"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[1].find("no child 'Ghost'"), std::string::npos) << problems[1];
+  EXPECT_NE(problems[2].find("no SpriteRenderer or UiImage"), std::string::npos) << problems[2];
+  for (const auto& p : problems) EXPECT_EQ(p.rfind("scene X: Zombie: ", 0), 0u) << p;
+
+  o.findChild("Body")->addComponent<SpriteRenderer>();
+  o.findChild("Body")->setName("Body");
+  world.createObject("Ghost", &o);
+  a.defaultState = "S";
+  problems.clear();
+  a.check("scene X: Zombie", problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST(AnimatorCheck, ControllerFilesOfAFolderAreAllParsed) {
+  const auto dir = std::filesystem::temp_directory_path() / "wd_anim_check";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "good.json") << R"({"states": {"A": {}}})";
+  std::ofstream(dir / "bad.json") << R"({"states": {"A": {"next": "B"}}})";
+  std::ofstream(dir / "notes.txt") << "not a controller";
+  std::vector<std::string> problems;
+  anim::checkControllerFiles(dir, problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("bad.json: state 'A' next: no state 'B'"), std::string::npos) << problems[0];
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AnimatorCheck, TheGamesControllersAllParse) {
+  std::vector<std::string> problems;
+  anim::checkControllerFiles(WD_SOURCE_DIR "/assets/anim", problems);
+  for (const auto& p : problems) ADD_FAILURE() << p;
+}
+
+}  // namespace
+}  // namespace wd
