@@ -444,6 +444,13 @@ void Renderer::build(World& world, gfx::DrawList& list) {
   }
 }
 
+void useNativeSizesOf(const gfx::SpriteBank& sprites) {
+  UiImage::nativeSizeOf = [&sprites](gfx::FrameId id) {
+    const gfx::FrameInfo& info = sprites.info(id);
+    return Vec2{info.targetWidth(), info.targetHeight()};
+  };
+}
+
 void buildDrawList(World& world, const gfx::SpriteBank& sprites, gfx::DrawList& out) {
   Renderer r(sprites);
   r.build(world, out);

@@ -86,6 +86,10 @@ class Renderer {
   std::vector<Canvas*> canvases_;
 };
 
+// Lets UiImage::setNativeSize read frame sizes from this bank (canvas pixels: a UI sprite's
+// pixels times its ui scale). The bank must outlive every later call.
+void useNativeSizesOf(const gfx::SpriteBank& sprites);
+
 // One-off form of Renderer::build.
 void buildDrawList(World& world, const gfx::SpriteBank& sprites, gfx::DrawList& out);
 

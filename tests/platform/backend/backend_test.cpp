@@ -21,6 +21,7 @@ struct BoxCase {
   float windowW, windowH;
   float x, y, scale;
 };
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 class LetterboxTest : public ::testing::TestWithParam<BoxCase> {};
 

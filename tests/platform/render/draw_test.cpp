@@ -181,6 +181,7 @@ struct SortCase {
   int firstLayer, firstOrder, secondLayer, secondOrder;
   bool firstOnTop;
 };
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 
 class SortingTest : public DrawTest, public ::testing::WithParamInterface<SortCase> {};
 
@@ -259,6 +260,7 @@ struct FillCase {
   // Sample points relative to the image's top-left, and whether each must be painted.
   std::vector<std::pair<Vec2, bool>> samples;
 };
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class FillTest : public DrawTest, public ::testing::WithParamInterface<FillCase> {};
 
@@ -479,6 +481,18 @@ TEST_F(DrawTest, RendererReusesItsBuffersAndGivesTheSameListEachFrame) {
     }
   }
   EXPECT_EQ(a.clear, kSky);
+}
+
+TEST_F(DrawTest, NativeSizeComesFromTheSpriteBank) {
+  sprites.addSprite("t/icon", "size 40 30\nui 1.5\nrect 0 0 40 30 fill=#ffffff\n", "t/icon.spr");
+  useNativeSizesOf(sprites);
+  GameObject& c = canvas();
+  UiImage& img = image(c, "Icon", {0, 0}, {100, 100}, {1, 1, 1, 1});
+  img.sprite = ref(sprites, "t/icon");
+  img.setNativeSize();
+  EXPECT_FLOAT_EQ(img.size.x, 60);
+  EXPECT_FLOAT_EQ(img.size.y, 45);
+  UiImage::nativeSizeOf = nullptr;
 }
 
 #ifdef WD_TEST_PARTICLES

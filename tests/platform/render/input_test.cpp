@@ -77,6 +77,7 @@ struct CoverCase {
   bool withButton, interactable, active, raycast;
   const char* expected;  // who is clicked, "" for nobody
 };
+void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.name; }
 
 class CoverTest : public InputTest, public ::testing::WithParamInterface<CoverCase> {};
 
