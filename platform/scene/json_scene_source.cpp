@@ -85,6 +85,14 @@ void discardTree(World& world, GameObject& root) {
   world.destroy(root);
 }
 
+bool mentionsRootPath(const nlohmann::json& j) {
+  if (j.is_string()) return j.get_ref<const std::string&>().starts_with('/');
+  if (j.is_array() || j.is_object())
+    for (const auto& e : j)
+      if (mentionsRootPath(e)) return true;
+  return false;
+}
+
 }  // namespace
 
 struct JsonSceneSource::Build {
@@ -92,6 +100,10 @@ struct JsonSceneSource::Build {
   World& world;
   bool keepGoing;
   std::vector<std::string>& errors;
+  // Checking a template on its own: paths from the scene's roots ("/Personaje") name objects
+  // of the scenes that will copy it, so they cannot be judged here (the scene checks do).
+  bool sceneRootsUnknown = false;
+  const FileSpec* top = nullptr;  // the file being built; templates it copies are named in messages
 
   struct PendingSet {
     Component* component;
@@ -176,20 +188,42 @@ struct JsonSceneSource::Build {
   }
 
   void setFields() {
+    // The data check also reports sprite names the bank does not know; a running game only
+    // warns (the bank logs it) and draws nothing for them.
+    std::vector<std::string> missingSprites;
+    AssetLookup saved;
+    if (keepGoing && world.assets().sprite) {
+      saved = world.assets();
+      AssetLookup checking = saved;
+      checking.sprite = [&missingSprites, lookup = saved.sprite](std::string_view n) {
+        gfx::FrameId id = lookup(n);
+        if (id == gfx::kNoFrame) missingSprites.emplace_back(n);
+        return id;
+      };
+      world.setAssets(checking);
+    }
     for (const PendingSet& s : sets) {
       FieldContext ctx{&world, s.base, {}};
       bool ok = false;
+      missingSprites.clear();
       try {
         ok = s.field->entry->set(*s.component, s.field->value, ctx);
       } catch (const std::exception& e) {
         ctx.error = e.what();
       }
+      if (ok && !missingSprites.empty()) {
+        ok = false;
+        ctx.error = "no sprite named '" + missingSprites.front() + "'";
+      }
+      if (!ok && sceneRootsUnknown && mentionsRootPath(s.field->value)) continue;
       if (!ok) {
-        fail(describeError(s.file->label, *s.objectPath, s.component->classInfo().name, s.field->entry->name,
-                           ctx.error.empty() ? "invalid value" : ctx.error));
-        if (stopped()) return;
+        std::string what = ctx.error.empty() ? "invalid value" : ctx.error;
+        if (top && s.file != top) what += " (in the copy made by " + top->label + ")";
+        fail(describeError(s.file->label, *s.objectPath, s.component->classInfo().name, s.field->entry->name, what));
+        if (stopped()) break;
       }
     }
+    if (saved.sprite) world.setAssets(saved);
   }
 };
 
@@ -242,7 +276,7 @@ std::vector<std::string> JsonSceneSource::templateNames() const { return listJso
 
 bool JsonSceneSource::run(World& world, const FileSpec* file, std::string_view templateName, GameObject* parent,
                           bool keepGoing, std::vector<std::string>& errors, GameObject** created) {
-  Build b{*this, world, keepGoing, errors, {}, {}};
+  Build b{*this, world, keepGoing, errors, keepGoing && file->isTemplate, file, {}, {}};
   // A template that contains itself, even through others, is caught by its own name.
   if (!templateName.empty()) b.templateStack.emplace_back(templateName);
   for (const std::string& e : file->errors) b.fail(e);

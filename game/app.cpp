@@ -1,0 +1,257 @@
+#include "game/app.hpp"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "game/game_classes.hpp"
+#include "game/game_commands.hpp"
+#include "platform/anim/controller.hpp"
+#include "platform/backend/video.hpp"
+#include "platform/console/console.hpp"
+#include "platform/engine/log.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/gfx/font.hpp"
+#include "platform/gfx/sprite_bank.hpp"
+#include "platform/render/draw.hpp"
+#include "platform/render/input.hpp"
+#include "platform/scene/check_data.hpp"
+#include "platform/scene/engine_classes.hpp"
+#include "platform/scene/json_scene_source.hpp"
+#include "platform/sound/audio_service.hpp"
+
+namespace wd::game {
+
+namespace {
+
+void registerEverything() {
+  registerEngineClasses();
+  registerGameClasses();
+  addGameCommands(CommandRegistry::global());
+}
+
+// Lines typed on standard input, read on their own thread so the window keeps drawing.
+class StdinLines {
+ public:
+  StdinLines() {
+    std::thread([this] {
+      for (std::string line; std::getline(std::cin, line);) {
+        std::lock_guard lock(m_);
+        lines_.push_back(std::move(line));
+        cv_.notify_one();
+      }
+      std::lock_guard lock(m_);
+      eof_ = true;
+      cv_.notify_one();
+    }).detach();  // blocked in getline at exit; the process ends it
+  }
+  // A line if one is waiting; with `block`, waits for one (false at the end of input).
+  bool next(std::string& out, bool block) {
+    std::unique_lock lock(m_);
+    if (block) cv_.wait(lock, [&] { return !lines_.empty() || eof_; });
+    if (lines_.empty()) return false;
+    out = std::move(lines_.front());
+    lines_.pop_front();
+    return true;
+  }
+  [[nodiscard]] bool ended() {
+    std::lock_guard lock(m_);
+    return eof_ && lines_.empty();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::string> lines_;
+  bool eof_ = false;
+};
+
+// Esc and the phone's back button: every active component with an `onBack` operation gets it.
+void pressBack(World& world) {
+  static const Name onBack("onBack");
+  std::vector<Ref<Component>> listeners;
+  for (Component* c : world.allComponents())
+    if (c && c->isActiveAndEnabled() && c->classInfo().findOp(onBack)) listeners.emplace_back(c);
+  for (auto& r : listeners)
+    if (Component* c = r.get()) c->call(onBack);
+}
+
+}  // namespace
+
+int checkData(const Options& options) {
+  registerEverything();
+  gfx::SpriteBank sprites;
+  sprites.loadFolder(options.assets / "sprites");
+  AssetLookup assets;
+  assets.sprite = [&](std::string_view n) { return sprites.find(n); };
+  assets.sound = [](std::string_view n) { return AudioService::knows(n); };
+  std::string report;
+  const bool ok = checkAllData(options.assets, report, &assets);
+  std::fputs(report.c_str(), stdout);
+  return ok ? 0 : 1;
+}
+
+int run(const Options& options) {
+  device::Options dev;
+  dev.dataDir = options.dataDir;
+  dev.language = options.language;
+  device::configure(device::detect(dev, device::processEnvironment()));
+  log::info(std::string("device: data folder ") + device::dataFolder().string() + ", language " +
+            device::languageCode(device::language()));
+
+  registerEverything();
+
+  gfx::SpriteBank sprites;
+  sprites.loadFolder(options.assets / "sprites");
+  const gfx::Font font = gfx::Font::load(options.assets / "font" / "western.font");
+  UiImage::nativeSizeOf = [&sprites](gfx::FrameId id) {
+    const auto& i = sprites.info(id);
+    return Vec2{i.targetWidth(), i.targetHeight()};
+  };
+
+  AudioService audio(options.headless ? AudioService::Output::silent : AudioService::Output::speakers);
+  AudioService::install(&audio);
+  // Animators read their controllers from the same assets folder.
+  anim::ControllerLibrary::global().setDirectory((options.assets / "anim").string());
+
+  std::unique_ptr<VideoBackend> video;
+  if (!options.headless) {
+    WindowOptions w;
+    w.width = options.width;
+    w.height = options.height;
+    w.fullscreen = options.fullscreen;
+    video = makeWindowBackend(sprites, font, w);
+    if (!video) log::warn("no window could be opened: running headless");
+  }
+  const bool headless = !video;
+  if (!video) video = makeHeadlessBackend(sprites, font);
+
+  const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+  World world(seed);
+  JsonSceneSource source(options.assets);
+  world.setSceneSource(&source);
+  AssetLookup assets;
+  assets.sprite = [&sprites](std::string_view n) { return sprites.find(n); };
+  assets.sound = [](std::string_view n) { return AudioService::knows(n); };
+  world.setAssets(assets);
+  world.setFixedDeltaTime(static_cast<float>(kStep));
+
+  Renderer renderer(sprites);
+  gfx::DrawList frame;
+  PointerInput pointer;
+
+  ConsoleHost host;
+  host.sprites = &sprites;
+  host.hasScene = [&source](std::string_view n) { return source.hasScene(n); };
+  host.back = [&world] { pressBack(world); };
+  host.screenshot = [&](const std::filesystem::path& file, std::string& error) {
+    renderer.build(world, frame);
+    if (!video->screenshot(frame, file)) {
+      error = "could not write " + file.string();
+      return false;
+    }
+    return true;
+  };
+  ConsoleSession session(world, host);
+  if (options.script) {
+    std::string err;
+    if (!session.loadScriptFile(*options.script, err)) {
+      log::error(err);
+      AudioService::install(nullptr);
+      return 1;
+    }
+  }
+  std::unique_ptr<StdinLines> stdinLines;
+  if (options.console) stdinLines = std::make_unique<StdinLines>();
+  world.onSceneLoaded = [&pointer] { pointer.cancelAll(); };
+
+  // The first scene; a missing or broken one falls back to the demo so the game still opens.
+  std::string first = options.scene;
+  if (!source.hasScene(first)) {
+    log::warn("no scene named '" + first + "' in " + options.assets.string() + ": starting the Demo scene");
+    first = "Demo";
+  }
+  if (!world.loadSceneNow(first) && first != "Demo") {
+    log::warn("the scene '" + first + "' could not be built: starting the Demo scene");
+    world.loadSceneNow("Demo");
+  }
+
+  bool paused = false;
+  auto oneFrame = [&] {
+    world.step(static_cast<float>(kStep));
+    audio.tick(world);
+    session.afterFrame();
+  };
+
+  // One frame before any command, so the scene's objects have started when the first one runs.
+  oneFrame();
+  if (headless) {
+    if (!options.script && !options.console) {
+      log::info("headless: nothing to run (give --script FILE or --console); quitting");
+    }
+    while (options.script || options.console) {
+      session.pump();
+      if (session.quitRequested() || world.quitRequested()) break;
+      if (session.idle()) {
+        std::string line;
+        if (stdinLines && stdinLines->next(line, true)) {
+          session.push(std::move(line));
+          continue;
+        }
+        break;  // the script is done and no console is listening
+      }
+      oneFrame();
+    }
+  } else {
+    std::vector<InputEvent> events;
+    auto last = std::chrono::steady_clock::now();
+    double pending = 0;
+    while (!world.quitRequested() && !session.quitRequested()) {
+      events.clear();
+      video->pollEvents(events);
+      for (const InputEvent& e : events) {
+        switch (e.kind) {
+          case InputEvent::Kind::quit: world.quit(); break;
+          case InputEvent::Kind::pause:
+            paused = true;
+            pointer.cancelAll();
+            break;
+          case InputEvent::Kind::resume: paused = false; break;
+          case InputEvent::Kind::back:
+            if (!paused) pressBack(world);
+            break;
+          default:
+            if (!paused) pointer.handle(world, e);
+        }
+      }
+      if (stdinLines)
+        for (std::string line; stdinLines->next(line, false);) session.push(std::move(line));
+
+      const auto now = std::chrono::steady_clock::now();
+      const double elapsed = std::chrono::duration<double>(now - last).count();
+      last = now;
+      if (!paused) pending += std::min(elapsed, kMaxCatchUp);
+      while (pending >= kStep && !world.quitRequested() && !session.quitRequested()) {
+        session.pump();
+        oneFrame();
+        pending -= kStep;
+      }
+      session.pump();
+      renderer.build(world, frame);
+      video->present(frame);
+      if (paused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+  }
+
+  const int code = session.failed() ? 1 : 0;
+  world.shutdown();
+  AudioService::install(nullptr);
+  return code;
+}
+
+}  // namespace wd::game

@@ -1,0 +1,105 @@
+#include "game/options.hpp"
+
+#include <charconv>
+
+namespace wd::game {
+
+namespace {
+
+bool parseSize(const std::string& s, int& w, int& h) {
+  const auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  auto num = [](std::string_view t, int& out) {
+    auto r = std::from_chars(t.data(), t.data() + t.size(), out);
+    return r.ec == std::errc() && r.ptr == t.data() + t.size();
+  };
+  int a = 0, b = 0;
+  if (!num(std::string_view(s).substr(0, x), a) || !num(std::string_view(s).substr(x + 1), b)) return false;
+  // Below this nothing is readable; above it no screen exists.
+  if (a < 160 || b < 90 || a > 16384 || b > 16384) return false;
+  w = a;
+  h = b;
+  return true;
+}
+
+}  // namespace
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        r.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--console") {
+      o.console = true;
+    } else if (a == "--check-data") {
+      o.checkData = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return r;
+      if (v.empty()) return r.error = "--data-dir needs a folder", r;
+      o.dataDir = v;
+    } else if (a == "--lang") {
+      if (!value(v)) return r;
+      o.language = device::parseLanguage(v);
+      if (!o.language) return r.error = "--lang takes es or en, not '" + v + "'", r;
+    } else if (a == "--seed") {
+      if (!value(v)) return r;
+      unsigned long long s = 0;
+      auto res = std::from_chars(v.data(), v.data() + v.size(), s);
+      if (v.empty() || res.ec != std::errc() || res.ptr != v.data() + v.size())
+        return r.error = "--seed takes a non-negative integer, not '" + v + "'", r;
+      o.seed = s;
+    } else if (a == "--scene") {
+      if (!value(v)) return r;
+      if (v.empty()) return r.error = "--scene needs a name", r;
+      o.scene = v;
+    } else if (a == "--script") {
+      if (!value(v)) return r;
+      if (v.empty()) return r.error = "--script needs a file", r;
+      o.script = v;
+    } else if (a == "--size") {
+      if (!value(v)) return r;
+      if (!parseSize(v, o.width, o.height)) return r.error = "--size takes WxH (e.g. 1280x720), not '" + v + "'", r;
+    } else if (a == "--assets") {
+      if (!value(v)) return r;
+      o.assets = v;
+    } else {
+      r.error = "unknown option '" + a + "' (see --help)";
+      return r;
+    }
+  }
+  return r;
+}
+
+std::string usageText() {
+  return "usage: westerndefense [options]\n"
+         "  --headless         no window; frames run only under --script or --console\n"
+         "  --data-dir DIR     private data folder (default $XDG_DATA_HOME/westerndefense\n"
+         "                     or ~/.local/share/westerndefense)\n"
+         "  --lang es|en       device language (default from LC_ALL, LC_MESSAGES, LANG)\n"
+         "  --seed N           seed of the game's random numbers\n"
+         "  --scene NAME       first scene (default MainScene; Demo if it is missing)\n"
+         "  --script FILE      run console commands from FILE (see docs/automation.md)\n"
+         "  --console          read console commands from standard input\n"
+         "  --check-data       build every scene and template, print the problems, exit 0/1\n"
+         "  --fullscreen       start in full screen (F11 or Alt+Enter toggles)\n"
+         "  --size WxH         window size (default 1280x720)\n"
+         "  --assets DIR       data folder (default assets)\n"
+         "  --help             this text\n";
+}
+
+}  // namespace wd::game

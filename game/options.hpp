@@ -1,0 +1,35 @@
+#pragma once
+// The command line of `westerndefense`.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/device/device.hpp"
+
+namespace wd::game {
+
+struct Options {
+  bool headless = false;
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<device::Language> language;
+  std::optional<unsigned long long> seed;
+  std::string scene = "MainScene";
+  std::optional<std::filesystem::path> script;
+  bool console = false;  // commands from standard input
+  bool checkData = false;
+  bool fullscreen = false;
+  int width = 1280, height = 720;
+  std::filesystem::path assets = "assets";
+  bool help = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty: the line was fine
+};
+
+[[nodiscard]] ParseResult parseOptions(const std::vector<std::string>& args);
+[[nodiscard]] std::string usageText();
+
+}  // namespace wd::game
