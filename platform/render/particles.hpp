@@ -6,8 +6,10 @@
 // template's fields set the look.
 //
 // Drawing: the renderer reads `particles()` every frame, one square (or `sprite`) of
-// `size` world units per live particle at its world position, sorted among the world's
-// sprites by `sortingLayer` / `orderInLayer`, blended additively when `additive` is set.
+// `size` per live particle at its position, sorted among the world's sprites by
+// `sortingLayer` / `orderInLayer`, blended additively when `additive` is set. Sizes, speeds and
+// positions are in the units of the burst's space: world units in the world, canvas pixels
+// under a canvas.
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -42,8 +44,8 @@ class ParticleBurst : public Component {
 
   // What the renderer draws of one live particle.
   struct Particle {
-    Vec2 position;   // world position
-    float size = 0;  // world units
+    Vec2 position;   // as GameObject::position()
+    float size = 0;
     gfx::Color color;
   };
   [[nodiscard]] std::span<const Particle> particles() const noexcept { return drawn_; }
