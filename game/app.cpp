@@ -150,9 +150,14 @@ int run(const Options& options) {
   host.hasScene = [&source](std::string_view n) { return source.hasScene(n); };
   host.back = [&world] { pressBack(world); };
   host.screenshot = [&](const std::filesystem::path& file, std::string& error) {
+    const auto target = file.is_relative() && !options.outDir.empty() ? options.outDir / file : file;
+    if (!target.parent_path().empty() && !device::ensureFolder(target.parent_path())) {
+      error = "cannot create the folder of " + target.string();
+      return false;
+    }
     renderer.build(world, frame);
-    if (!video->screenshot(frame, file)) {
-      error = "could not write " + file.string();
+    if (!video->screenshot(frame, target)) {
+      error = "could not write " + target.string();
       return false;
     }
     return true;

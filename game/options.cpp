@@ -74,6 +74,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--size") {
       if (!value(v)) return r;
       if (!parseSize(v, o.width, o.height)) return r.error = "--size takes WxH (e.g. 1280x720), not '" + v + "'", r;
+    } else if (a == "--out-dir") {
+      if (!value(v)) return r;
+      if (v.empty()) return r.error = "--out-dir needs a folder", r;
+      o.outDir = v;
     } else if (a == "--assets") {
       if (!value(v)) return r;
       o.assets = v;
@@ -98,6 +102,7 @@ std::string usageText() {
          "  --check-data       build every scene and template, print the problems, exit 0/1\n"
          "  --fullscreen       start in full screen (F11 or Alt+Enter toggles)\n"
          "  --size WxH         window size (default 1280x720)\n"
+         "  --out-dir DIR      folder for screenshots given by relative paths\n"
          "  --assets DIR       data folder (default assets)\n"
          "  --help             this text\n";
 }

@@ -21,6 +21,7 @@ struct Options {
   bool fullscreen = false;
   int width = 1280, height = 720;
   std::filesystem::path assets = "assets";
+  std::filesystem::path outDir;  // relative screenshot paths land here (empty: the working folder)
   bool help = false;
 };
 

@@ -69,6 +69,15 @@ TEST_F(GameBinary, SmokeScriptTapsExpectsAndTakesAScreenshot) {
   EXPECT_EQ((head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23], 1080);
 }
 
+TEST_F(GameBinary, TheSmokeScriptPasses) {
+  GameRun r = runGame(common() + " --scene Demo --out-dir " + (dir_ / "shots").string() + " --script " +
+                      std::string(WD_SOURCE_DIR) + "/scripts/smoke.console");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "shots" / "smoke_demo.png")) << r.out;
+  EXPECT_GT(std::filesystem::file_size(dir_ / "shots" / "smoke_demo.png"), 1000u);
+}
+
 TEST_F(GameBinary, AFailedExpectationFailsTheRun) {
   GameRun r = runGame(common() + " --scene Demo --script " +
                   script("tap Canvas/CountButton\nexpect Counter DemoCounter.clicks 2\ntap Canvas/CountButton\n"));

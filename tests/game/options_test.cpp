@@ -20,7 +20,7 @@ TEST(GameOptions, DefaultsWithoutArguments) {
 TEST(GameOptions, EveryOptionIsRead) {
   auto r = parseOptions({"--headless", "--data-dir", "/tmp/d", "--lang", "es", "--seed", "42", "--scene", "Demo",
                          "--script", "s.console", "--console", "--fullscreen", "--size", "800x480", "--assets",
-                         "other"});
+                         "other", "--out-dir", "shots"});
   ASSERT_TRUE(r.error.empty()) << r.error;
   const Options& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -34,6 +34,7 @@ TEST(GameOptions, EveryOptionIsRead) {
   EXPECT_EQ(o.width, 800);
   EXPECT_EQ(o.height, 480);
   EXPECT_EQ(o.assets, std::filesystem::path("other"));
+  EXPECT_EQ(o.outDir, std::filesystem::path("shots"));
   EXPECT_TRUE(parseOptions({"--check-data"}).options.checkData);
   EXPECT_TRUE(parseOptions({"--help"}).options.help);
 }
