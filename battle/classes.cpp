@@ -1,6 +1,10 @@
 #include "battle/classes.hpp"
 
 #include "battle/game_ctrl.hpp"
+#include "battle/object_switch.hpp"
+#include "battle/rewarded_video.hpp"
+#include "battle/scene_helpers.hpp"
+#include "battle/stand_in_boss.hpp"
 #include "battle/tv_ctrl.hpp"
 #include "platform/ads/classes.hpp"
 #include "platform/engine/reflect.hpp"
@@ -8,7 +12,8 @@
 namespace wd {
 
 void registerBattleClasses() {
-  registerClasses<GameCtrl, TvCtrl>();
+  registerClasses<GameCtrl, TvCtrl, ObjectSwitch, StandInBoss, LanguagePair, ShowWhile, RewardedVideo, RewardedVideo2,
+                  NonRewardedVideo>();
   registerAdsClasses();
 }
 

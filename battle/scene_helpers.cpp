@@ -1,0 +1,22 @@
+#include "battle/scene_helpers.hpp"
+
+#include "core/state/estado_juego.hpp"
+
+namespace wd {
+
+void LanguagePair::start() {
+  const bool english = EstadoJuego::estadoJuego && EstadoJuego::estadoJuego->languageDetected == 1;
+  if (GameObject* s = spanish.get()) s->setActive(!english);
+  if (GameObject* e = this->english.get()) e->setActive(english);
+}
+
+void ShowWhile::lateUpdate() {
+  GameObject* t = target.get();
+  if (!t) return;
+  bool any = false;
+  for (const Ref<GameObject>& w : watch)
+    if (GameObject* o = w.get(); o && o->activeInHierarchy()) any = true;
+  if (t->activeSelf() != any) t->setActive(any);
+}
+
+}  // namespace wd

@@ -1,0 +1,32 @@
+#pragma once
+// Scene-data helpers of the battle screens.
+#include <vector>
+
+#include "platform/engine/object.hpp"
+
+namespace wd {
+
+// Shows the Spanish or the English one of two objects, by the game's language, when it starts.
+class LanguagePair : public Component {
+ public:
+  WD_CLASS(LanguagePair)
+  Ref<GameObject> spanish, english;
+  static void reflect(Reflect<LanguagePair>& r) {
+    r.field("spanish", &LanguagePair::spanish).field("english", &LanguagePair::english);
+  }
+  void start() override;
+};
+
+// Keeps `target` shown exactly while any of `watch` is shown (the practice zombie of the
+// how-to-play panel belongs to both language versions of it).
+class ShowWhile : public Component {
+ public:
+  WD_CLASS(ShowWhile)
+  Ref<GameObject> target;
+  std::vector<Ref<GameObject>> watch;
+  static void reflect(Reflect<ShowWhile>& r) { r.field("target", &ShowWhile::target).field("watch", &ShowWhile::watch); }
+  void start() override { lateUpdate(); }
+  void lateUpdate() override;
+};
+
+}  // namespace wd
