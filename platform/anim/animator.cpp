@@ -244,7 +244,8 @@ void Animator::advance(float dt) {
       nextEvent_ = 0;
       continue;
     }
-    if (s.next >= 0 && pass < kMaxPassesPerStep) {
+    if (s.next >= 0) {
+      if (pass >= kMaxPassesPerStep) break;  // a chain of clips this frame cannot finish: go on next frame
       apply();  // the clip's last pose holds into the next state
       enter(s.next);
       remaining *= ctrl_->states[static_cast<size_t>(state_)].speed / std::max(s.speed, 1e-6f);

@@ -447,3 +447,27 @@ TEST(AnimatorCheck, TheGamesControllersAllParse) {
 
 }  // namespace
 }  // namespace wd
+
+namespace wd {
+namespace {
+
+TEST(AnimatorChains, ClipsThatHandOnToEachOtherKeepGoingAfterAHugeFrame) {
+  ASSERT_TRUE(anim::ControllerLibrary::global().add("t_chain", R"({
+    "states": {"A": {"length": 0.1, "next": "B", "events": [{"time": 0.05, "op": "first"}]},
+               "B": {"length": 0.1, "next": "A"}}})"));
+  World world(1);
+  GameObject& o = world.createObject("Chain");
+  auto& l = o.addComponent<Listener>();
+  auto& a = o.addComponent<Animator>();
+  a.controller = "t_chain";
+  world.step(0);
+  world.step(100.f);  // far more clips than one frame plays through
+  EXPECT_FALSE(a.stateFinished());
+  const int afterStall = l.count("first");
+  EXPECT_GE(afterStall, 1);
+  for (int i = 0; i < 60; ++i) world.step(0.1f);  // 6 s more at 0.2 s per A-B round
+  EXPECT_NEAR(l.count("first") - afterStall, 30, 1);
+}
+
+}  // namespace
+}  // namespace wd
