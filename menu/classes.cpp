@@ -1,11 +1,19 @@
 #include "menu/classes.hpp"
 
+#include "battle/object_switch.hpp"
+#include "core/state/sound_manager.hpp"
 #include "menu/ctrl_army.hpp"
 #include "menu/ctrl_quest_state.hpp"
+#include "menu/menu_widgets.hpp"
 #include "menu/temp_menu.hpp"
 
 namespace wd {
 
-void registerMenuClasses() { registerClasses<TempMenu, CtrlArmy, CtrlQuestState>(); }
+// The menu scene also brings the sound manager to life and shows its panels with the
+// battle's object switch, so both are known wherever the menu is.
+void registerMenuClasses() {
+  registerClasses<TempMenu, CtrlArmy, CtrlQuestState, TextoIdioma, RecorteLista, DesplazaLista, ObjectSwitch,
+                  SoundManager>();
+}
 
 }  // namespace wd

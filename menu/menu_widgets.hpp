@@ -1,0 +1,50 @@
+#pragma once
+// Two small helpers of the menu scene's data.
+//
+// TextoIdioma: a fixed label in both languages; shows `texto` on a Spanish device and
+// `textoEn` otherwise, each time its object becomes active.
+//
+// RecorteLista: a scrolling list without a mask: rows of `content` whose centre leaves the
+// band between `arriba` and `abajo` (canvas pixels, relative to this object) are hidden, so
+// a scrolled row never draws over the panel's header or footer.
+//
+// DesplazaLista: the arrow buttons of such a list. `sube` scrolls towards the top (value 1),
+// `baja` towards the bottom (value 0), one `paso` at a time.
+#include <string>
+
+#include "platform/render/components.hpp"
+
+namespace wd {
+
+class TextoIdioma : public Component {
+ public:
+  WD_CLASS(TextoIdioma)
+  std::string texto;
+  std::string textoEn;
+  static void reflect(Reflect<TextoIdioma>& r);
+  void onEnable() override;
+  void start() override { onEnable(); }
+};
+
+class RecorteLista : public Component {
+ public:
+  WD_CLASS(RecorteLista)
+  Ref<GameObject> content;
+  float arriba = 300;
+  float abajo = -300;
+  static void reflect(Reflect<RecorteLista>& r);
+  void lateUpdate() override;
+  void start() override { lateUpdate(); }
+};
+
+class DesplazaLista : public Component {
+ public:
+  WD_CLASS(DesplazaLista)
+  Ref<ScrollBar> barra;
+  float paso = 0.5f;
+  static void reflect(Reflect<DesplazaLista>& r);
+  void sube();
+  void baja();
+};
+
+}  // namespace wd
