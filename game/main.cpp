@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "westerndefense: %s\n%s", parsed.error.c_str(), wd::game::usageText().c_str());
     return 2;
   }
+  if (parsed.options.logLevel) wd::log::setThreshold(*parsed.options.logLevel);
   if (parsed.options.help) {
     std::fputs(wd::game::usageText().c_str(), stdout);
     return 0;

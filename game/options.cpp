@@ -78,6 +78,16 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return r;
       if (v.empty()) return r.error = "--out-dir needs a folder", r;
       o.outDir = v;
+    } else if (a == "--log-level") {
+      if (!value(v)) return r;
+      static const std::pair<const char*, log::Level> levels[] = {{"debug", log::Level::debug},
+                                                                  {"info", log::Level::info},
+                                                                  {"warn", log::Level::warn},
+                                                                  {"error", log::Level::error},
+                                                                  {"off", log::Level::off}};
+      for (auto& [n, l] : levels)
+        if (v == n) o.logLevel = l;
+      if (!o.logLevel) return r.error = "--log-level takes debug, info, warn, error or off, not '" + v + "'", r;
     } else if (a == "--assets") {
       if (!value(v)) return r;
       o.assets = v;
@@ -104,6 +114,7 @@ std::string usageText() {
          "  --size WxH         window size (default 1280x720)\n"
          "  --out-dir DIR      folder for screenshots given by relative paths\n"
          "  --assets DIR       data folder (default assets)\n"
+         "  --log-level L      debug, info (default), warn, error or off (standard error)\n"
          "  --help             this text\n";
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/device/device.hpp"
+#include "platform/engine/log.hpp"
 
 namespace wd::game {
 
@@ -22,6 +23,7 @@ struct Options {
   int width = 1280, height = 720;
   std::filesystem::path assets = "assets";
   std::filesystem::path outDir;  // relative screenshot paths land here (empty: the working folder)
+  std::optional<log::Level> logLevel;
   bool help = false;
 };
 

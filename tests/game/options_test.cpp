@@ -37,6 +37,7 @@ TEST(GameOptions, EveryOptionIsRead) {
   EXPECT_EQ(o.outDir, std::filesystem::path("shots"));
   EXPECT_TRUE(parseOptions({"--check-data"}).options.checkData);
   EXPECT_TRUE(parseOptions({"--help"}).options.help);
+  EXPECT_EQ(parseOptions({"--log-level", "warn"}).options.logLevel, log::Level::warn);
 }
 
 TEST(GameOptions, BadLinesAreRefusedWithAReason) {
@@ -56,6 +57,7 @@ TEST(GameOptions, BadLinesAreRefusedWithAReason) {
       {{"--data-dir"}, "--data-dir needs a value"},
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
       {{"Demo"}, "unknown option 'Demo'"},
+      {{"--log-level", "loud"}, "--log-level takes debug, info, warn, error or off"},
   };
   for (const Case& c : cases) {
     auto r = parseOptions(c.args);
