@@ -1,0 +1,132 @@
+#include "player/autoplay.hpp"
+
+#include <algorithm>
+#include <deque>
+
+#include "platform/console/console.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/render/draw.hpp"
+#include "platform/render/input.hpp"
+
+namespace wd {
+
+void AutoPlay::reflect(Reflect<AutoPlay>& r) {
+  r.field("on", &AutoPlay::on)
+      .field("reactionMin", &AutoPlay::reactionMin)
+      .field("reactionMax", &AutoPlay::reactionMax)
+      .field("taps", &AutoPlay::taps);
+}
+
+namespace {
+// Zombies are read through their reflected fields, so this folder needs no link to the enemies.
+struct ZombieView {
+  const ClassInfo* cls = nullptr;
+  const FieldEntry* code = nullptr;
+  const FieldEntry* dead = nullptr;
+  std::vector<const FieldEntry*> flags;
+
+  explicit ZombieView(const ClassInfo& c) : cls(&c) {
+    code = c.findField("tipeOfZombie");
+    dead = c.findField("muerto");
+    for (const char* f : {"onV1", "onV2", "onV3", "onPuerta", "onBush", "onSkull", "onCactus"})
+      if (const FieldEntry* e = c.findField(f)) flags.push_back(e);
+  }
+  [[nodiscard]] bool exposed(const Component& z) const {
+    if (dead && dead->get(z) == true) return false;
+    return std::any_of(flags.begin(), flags.end(), [&](const FieldEntry* f) { return f->get(z) == true; });
+  }
+  [[nodiscard]] int pointCode(const Component& z) const { return code ? code->get(z).get<int>() : -1; }
+};
+
+const ZombieView* zombieView(const Component& c) {
+  static std::deque<ZombieView> views;  // stable addresses
+  if (c.classInfo().name != "CtrlZombie") return nullptr;
+  for (const ZombieView& v : views)
+    if (v.cls == &c.classInfo()) return &v;
+  views.emplace_back(c.classInfo());
+  return &views.back();
+}
+}  // namespace
+
+const char* AutoPlay::zoneFor(int tipo) noexcept {
+  static const char* const kOps[8] = {"atacaV1",   "atacaV2",     "atacaV3",    "atacaPuerta",
+                                      "atacaBush", "atacaCactus", "atacaSkull", "atacaPuerta"};
+  return tipo >= 0 && tipo < 8 ? kOps[tipo] : nullptr;
+}
+
+bool AutoPlay::pending(const Component* c) const {
+  return std::any_of(pending_.begin(), pending_.end(), [c](const Pending& p) { return p.target.get() == c; });
+}
+
+void AutoPlay::update() {
+  if (!on) {
+    pending_.clear();
+    return;
+  }
+  const double now = world().time();
+  for (Component* c : world().allComponents()) {
+    if (!c || !c->isActiveAndEnabled() || pending(c)) continue;
+    bool wanted = false;
+    if (const ZombieView* z = zombieView(*c)) wanted = z->exposed(*c);
+    else if (auto* b = dynamic_cast<Button*>(c)) {
+      // The item box: its button calls activaItem.
+      for (const ButtonCall& call : b->onClick)
+        if (call.op == "activaItem") wanted = b->interactable;
+    }
+    if (wanted) pending_.push_back({Ref<Component>(c), now + rng_.range(reactionMin, reactionMax)});
+  }
+  for (size_t i = 0; i < pending_.size();) {
+    Component* c = pending_[i].target.get();
+    if (!c || !c->isActiveAndEnabled()) {
+      pending_.erase(pending_.begin() + static_cast<long>(i));
+      continue;
+    }
+    if (pending_[i].at > now) {
+      ++i;
+      continue;
+    }
+    if (const ZombieView* z = zombieView(*c)) {
+      if (z->exposed(*c) && tapZone(zoneFor(z->pointCode(*c)))) ++taps;
+    } else if (tapObject(c->gameObject())) {
+      ++taps;
+    }
+    pending_.erase(pending_.begin() + static_cast<long>(i));
+  }
+}
+
+bool AutoPlay::tapZone(const char* op) {
+  if (!op) return false;
+  for (Component* c : world().allComponents()) {
+    auto* b = dynamic_cast<Button*>(c);
+    if (!b || !b->isActiveAndEnabled()) continue;
+    for (const ButtonCall& call : b->onClick)
+      if (call.op == op) return tapObject(b->gameObject());
+  }
+  return false;
+}
+
+bool AutoPlay::tapObject(GameObject& o) {
+  return tapAt(world(), CameraView::of(world()).worldToScreen(o.position()));
+}
+
+void addAutoplayCommand(CommandRegistry& registry) {
+  registry.add({"autoplay", "autoplay on|off",
+                "Plays by itself: taps the zone of every exposed zombie after a short delay, and the item box.",
+                [](ConsoleContext& ctx, const CommandLine& line) -> Reply {
+                  GameObject* holder = ctx.world.find("AutoPlay");
+                  AutoPlay* ap = holder ? holder->getComponent<AutoPlay>() : nullptr;
+                  if (line.size() == 0)
+                    return Reply::success(ap && ap->on ? "on, " + std::to_string(ap->taps) + " taps" : "off");
+                  if (line.size() != 1 || (line[0] != "on" && line[0] != "off"))
+                    return Reply::failure("usage: autoplay on|off");
+                  if (!ap) {
+                    GameObject& o = ctx.world.createObject("AutoPlay");
+                    ctx.world.dontDestroyOnLoad(o);  // keeps playing across scene loads
+                    ap = &o.addComponent<AutoPlay>();
+                  }
+                  ap->on = line[0] == "on";
+                  return Reply::success(std::string("autoplay ") + line[0]);
+                }});
+}
+
+}  // namespace wd
