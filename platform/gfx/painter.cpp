@@ -321,6 +321,11 @@ void Painter::drawText(const DrawText& t) {
   const SDL_FRect dst{std::round(bx) - static_cast<float>(l->margin), std::round(by) - static_cast<float>(l->margin),
                       static_cast<float>(l->width), static_cast<float>(l->height)};
   SDL_SetTextureAlphaMod(l->texture, toByte(std::max(t.color.a, t.outline.a)));
+  // A window smaller than the canvas shrinks the label: smooth it then, or strokes of the
+  // pixel font drop out unevenly. At full size and above the font stays crisp.
+  float scaleX = 1, scaleY = 1;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  SDL_SetTextureScaleMode(l->texture, scaleX < 0.999f || scaleY < 0.999f ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   SDL_RenderCopyF(renderer_, l->texture, nullptr, &dst);
 }
 
