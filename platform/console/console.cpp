@@ -498,13 +498,15 @@ void addBuiltinCommands(CommandRegistry& r) {
            return Reply::success(std::to_string(n) + (n == 1 ? " call" : " calls"));
          }});
 
-  r.add({"load", "load <Scene>", "Loads a scene and runs two frames, so its objects have started.",
+  r.add({"load", "load <Scene>", "Loads a scene and runs one frame, so its objects have started.",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
            if (auto u = needArgs(cl, 1, 1, "load <Scene>"); !u.ok) return u;
            if (ctx.host.hasScene && !ctx.host.hasScene(cl[0])) return Reply::failure("no scene named '" + cl[0] + "'");
-           ctx.world.loadScene(cl[0]);
+           // Commands run between frames, where a load may happen at once and report failure.
+           if (!ctx.world.loadSceneNow(cl[0]))
+             return Reply::failure("the scene '" + cl[0] + "' could not be built (the log says why)");
            Reply rep = Reply::success(cl[0]);
-           rep.frames = 2;
+           rep.frames = 1;
            return rep;
          }});
 

@@ -285,12 +285,47 @@ TEST_F(ConsoleWorld, InteractiveErrorsDoNotStopTheSession) {
   EXPECT_EQ(out.size(), 3u);
 }
 
-TEST_F(ConsoleWorld, LoadChecksTheSceneAndWaitsForIt) {
-  host.hasScene = [](std::string_view n) { return n == "Menu"; };
+// Scenes from code: "Menu" builds, "Broken" is found but fails to build.
+class CodeScenes : public SceneSource {
+ public:
+  bool buildScene(World& w, std::string_view name) override {
+    if (name != "Menu") return false;
+    w.createObject("MenuRoot").addComponent<Tally>();
+    return true;
+  }
+  bool hasTemplate(std::string_view) const override { return false; }
+  GameObject* instantiate(World&, std::string_view, GameObject*) override { return nullptr; }
+};
+
+TEST_F(ConsoleWorld, LoadBuildsTheSceneAtOnceAndReportsFailure) {
+  CodeScenes scenes;
+  world.setSceneSource(&scenes);
+  host.hasScene = [](std::string_view n) { return n == "Menu" || n == "Broken"; };
   EXPECT_EQ(run("load Nowhere").line(), "error: no scene named 'Nowhere'");
+  EXPECT_NE(world.find("Logic"), nullptr);  // nothing was unloaded
   Reply r = run("load Menu");
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.frames, 2);
+  EXPECT_EQ(r.frames, 1);
+  EXPECT_EQ(world.find("Logic"), nullptr);
+  EXPECT_NE(world.find("MenuRoot"), nullptr);
+  EXPECT_EQ(world.sceneName(), "Menu");
+  EXPECT_EQ(run("load Broken").line(), "error: the scene 'Broken' could not be built (the log says why)");
+}
+
+TEST_F(ConsoleWorld, TapReachesTouchRegionsInTheWorld) {
+  GameObject& cam = world.createObject("Camera");
+  cam.addComponent<Camera>();
+  GameObject& zone = world.createObject("Zone");
+  zone.setPosition({-5, 2});
+  Button& b = zone.addComponent<Button>();
+  b.size = {2, 2};
+  b.onClick.push_back(ButtonCall{Ref<GameObject>(&tally->gameObject()), "", "hitWith", true, 9});
+  world.step(1.f / 60);
+  // 108 pixels per unit from the screen centre: x = 960 - 5 * 108, y = 540 - 2 * 108.
+  EXPECT_EQ(run("tap Zone").line(), "ok tapped Zone at 420 324");
+  EXPECT_EQ(tally->last, 9);
+  EXPECT_EQ(run("tapxy 430 330").line(), "ok tapped Zone");
+  EXPECT_EQ(tally->hits, 2);
 }
 
 TEST(ConsoleScriptFile, MissingFileIsAnError) {
