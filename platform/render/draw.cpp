@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#if __has_include("platform/render/particles.hpp")
 #include "platform/render/particles.hpp"
-#define WD_DRAW_PARTICLES 1
-#endif
 
 namespace wd {
 namespace {
@@ -67,7 +64,11 @@ class Sink {
     return list_.commands.emplace_back().template emplace<T>();
   }
   void push(const gfx::DrawSprite& d) { next<gfx::DrawSprite>() = d; }
-  void push(const gfx::DrawRect& d) { next<gfx::DrawRect>() = d; }
+  void push(const gfx::DrawRect& d) {
+    // Bad positions or sizes from data draw nothing.
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.width) || !std::isfinite(d.height)) return;
+    next<gfx::DrawRect>() = d;
+  }
 
  private:
   gfx::DrawList& list_;
@@ -267,7 +268,6 @@ void emitText(const Space& space, const UiText& t, const Look& look, Sink& out) 
   d.outline = look.tint(t.outline);
 }
 
-#ifdef WD_DRAW_PARTICLES
 // Particles are squares (or the burst's sprite) of `size` space units: world units in the
 // world, canvas pixels under a canvas, like every other position there.
 void emitParticles(const Space& space, const ParticleBurst& burst, const Look& look, Sink& out) {
@@ -291,7 +291,6 @@ void emitParticles(const Space& space, const ParticleBurst& burst, const Look& l
     out.push(d);
   }
 }
-#endif
 
 void drawCanvasObject(const Space& space, const GameObject& o, Look look, const gfx::SpriteBank& sprites,
                       Sink& out) {
@@ -318,9 +317,7 @@ void drawCanvasObject(const Space& space, const GameObject& o, Look look, const 
     applyLook(d, look);
     out.push(d);
   }
-#ifdef WD_DRAW_PARTICLES
   if (const ParticleBurst* burst = enabledComponent<ParticleBurst>(o)) emitParticles(space, *burst, look, out);
-#endif
   if (const UiText* text = enabledComponent<UiText>(o)) emitText(space, *text, look, out);
   for (const GameObject* child : o.children()) {
     if (child->getComponent<Canvas>()) continue;  // a nested canvas draws in its own pass
@@ -414,11 +411,9 @@ void Renderer::build(World& world, gfx::DrawList& list) {
       items_.push_back({sr->sortingLayer, sr->orderInLayer, i, sr});
     } else if (auto* canvas = dynamic_cast<Canvas*>(c)) {
       canvases_.push_back(canvas);
-#ifdef WD_DRAW_PARTICLES
     } else if (auto* burst = dynamic_cast<ParticleBurst*>(c)) {
       if (burst->particles().empty() || canvasAbove(burst->gameObject())) continue;
       items_.push_back({burst->sortingLayer, burst->orderInLayer, i, burst});
-#endif
     }
   }
   std::sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -431,9 +426,7 @@ void Renderer::build(World& world, gfx::DrawList& list) {
       out.push(placeSprite(worldSpace, *sr, sprites_));
       continue;
     }
-#ifdef WD_DRAW_PARTICLES
     if (const auto* burst = dynamic_cast<const ParticleBurst*>(item.component)) emitParticles(worldSpace, *burst, Look{}, out);
-#endif
   }
 
   std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });

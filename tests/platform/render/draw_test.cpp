@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/backend/offscreen.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/render/draw.hpp"
 
-#if __has_include("platform/render/particles.hpp")
 #include "platform/render/particles.hpp"
-#define WD_TEST_PARTICLES 1
-#endif
 
 namespace wd {
 namespace {
@@ -495,7 +493,22 @@ TEST_F(DrawTest, NativeSizeComesFromTheSpriteBank) {
   UiImage::nativeSizeOf = nullptr;
 }
 
-#ifdef WD_TEST_PARTICLES
+TEST_F(DrawTest, NonsensePositionsAndSizesDrawNothingAndCatchNoTaps) {
+  const float nan = std::nanf("");
+  GameObject& c = canvas();
+  UiImage& bad = image(c, "Bad", {nan, 0}, {100, 100}, {1, 1, 1, 1});
+  bad.gameObject().addComponent<Button>();
+  image(c, "Huge", {0, 0}, {std::numeric_limits<float>::infinity(), 10}, {1, 1, 1, 1});
+  sprite("Lost", "t/red", {nan, nan});
+  const gfx::Image& img = paint();  // must not crash
+  EXPECT_TRUE(near(img.at(960, 540), kSkyPx)) << str(img.at(960, 540));
+  for (const auto& cmd : list.commands)
+    if (const auto* r = std::get_if<gfx::DrawRect>(&cmd)) ADD_FAILURE() << "rect at " << r->x << "," << r->y;
+  std::vector<HitTarget> targets;
+  collectHitTargets(world, targets);
+  for (const HitTarget& t : targets) EXPECT_FALSE(t.rect.contains({960, 540})) << t.object->name();
+}
+
 ParticleBurst& still(GameObject& o, int count, float size, gfx::Color color) {
   auto& b = o.addComponent<ParticleBurst>();
   b.count = count;
@@ -557,7 +570,6 @@ TEST_F(DrawTest, ParticleSpritesBlendAsTheBurstSays) {
   EXPECT_EQ(d.blend, gfx::Blend::add);
   EXPECT_FLOAT_EQ(d.width, 108);
 }
-#endif
 
 }  // namespace
 }  // namespace wd
