@@ -60,28 +60,29 @@ def label(name, pos, es, en, size, color=CREAM, outline=INK, align=1, width=0):
     return obj(name, pos, [text(es, size, color, outline, align, width), both(es, en)])
 
 
-def plate(name, pos, size, face, border=INK, bw=6, shade=None, children=None, components=None, active=True):
-    """A framed board: dark border, coloured face, a lighter band on top and a shadow below."""
-    w, h = size
-    kids = [
-        obj("Face", (0, 0), [image((w - 2 * bw, h - 2 * bw), face)]),
-        obj("Shine", (0, h / 2 - bw - h * 0.12), [image((w - 2 * bw - 8, h * 0.16), "#ffffff38")]),
-        obj("Shade", (0, -h / 2 + bw + h * 0.08), [image((w - 2 * bw, h * 0.12), shade or "#00000030")]),
-    ]
-    comps = [image(size, border)] + (components or [])
-    return obj(name, pos, comps, kids + (children or []), active)
+def sprite_image(size, sprite, color="#ffffff", **extra):
+    return image(size, color, sprite=sprite, **extra)
 
 
-def button(name, pos, size, face, calls, es=None, en=None, font=64, sound="click", volume=0.05, children=None,
-           active=True, color=CREAM):
+def icon(name, pos, sprite, size=96, color="#ffffff", active=True, children=None):
+    return obj(name, pos, [sprite_image((size, size), sprite, color)], children, active=active)
+
+
+def board(name, pos, size, sprite="ui/panel", children=None, components=None, active=True, color="#ffffff"):
+    """A sliced panel sprite stretched to `size`."""
+    return obj(name, pos, [sprite_image(size, sprite, color)] + (components or []), children, active)
+
+
+def button(name, pos, size, sprite, calls, es=None, en=None, font=56, sound="click", volume=0.05, children=None,
+           active=True, color=CREAM, outline=INK, label_pos=(0, 4)):
     b = {"type": "Button", "onClick": calls}
     if sound:
         b["clickSound"] = sound
         b["clickVolume"] = volume
-    kids = []
+    kids = list(children or [])
     if es is not None:
-        kids.append(label("Label", (0, 2), es, en, font, color))
-    return plate(name, pos, size, face, components=[b], children=kids + (children or []), active=active)
+        kids.append(label("Label", label_pos, es, en, font, color, outline))
+    return board(name, pos, size, sprite, kids, [b], active)
 
 
 def call(target, op, component=None, arg=None):
@@ -94,11 +95,7 @@ def call(target, op, component=None, arg=None):
 
 
 def coin(name, pos, size=56):
-    """A gold coin drawn from squares: rim, face and a shine."""
-    return obj(name, pos, [image((size, size), GOLD_D)], [
-        obj("Face", (0, 0), [image((size - 10, size - 10), GOLD)]),
-        obj("Mark", (0, 0), [text("$", size * 0.62, GOLD_L, GOLD_D)]),
-    ])
+    return icon(name, pos, "ui/coin", size)
 
 
 def dim(name="Dim"):
@@ -106,83 +103,76 @@ def dim(name="Dim"):
     return obj(name, (0, 0), [image((1920, 1080), "#120a14b8")])
 
 
+def banner(name, pos, width, es, en, font=64):
+    return board(name, pos, (width, 110), "ui/banner", [label("Text", (0, 10), es, en, font, CREAM, INK)])
+
+
+def counter(name, pos, width=320):
+    """The coin counter: a dark box with a coin and the number."""
+    return board(name, pos, (width, 96), "ui/panel_dark", [
+        coin("Icon", (-width / 2 + 52, 0), 66),
+        obj("Value", (28, 0), [text("0", 54, GOLD_L, INK)]),
+    ])
+
+
+def close_button(name, pos, calls, size=100):
+    return button(name, pos, (size, size), "ui/icon_close", calls)
+
+
 # ---------------------------------------------------------------- the main screen
 
 def title():
-    return obj("Title", (0, 372), None, [
-        obj("Rope1", (-430, 130), [image((10, 120), WOOD_D)]),
-        obj("Rope2", (430, 130), [image((10, 120), WOOD_D)]),
-        plate("Sign", (0, 0), (1180, 230), WOOD, shade="#00000040", bw=8, children=[
-            obj("Plank", (0, 0), [image((1120, 8), WOOD_D)]),
-            obj("Nail1", (-545, 80), [image((18, 18), METAL_D)]),
-            obj("Nail2", (545, 80), [image((18, 18), METAL_D)]),
-            obj("Nail3", (-545, -80), [image((18, 18), METAL_D)]),
-            obj("Nail4", (545, -80), [image((18, 18), METAL_D)]),
-            obj("Text", (0, 8), [text("WESTERN DEFENSE", 124, GOLD, INK)]),
-        ]),
-        plate("Ribbon", (0, -150), (620, 70), RED, bw=5, children=[
-            label("Text", (0, 0), "¡Defiende el saloon!", "Defend the saloon!", 40, CREAM),
-        ]),
+    # The background's hanging sign carries the title.
+    return obj("Title", (0, 318), None, [
+        obj("Text", (0, 6), [text("WESTERN DEFENSE", 118, GOLD, INK)]),
+        banner("Ribbon", (0, -122), 640, "¡Defiende el saloon!", "Defend the saloon!", 40),
     ])
+
+
+def round_icon_button(name, pos, icon_sprite, calls, sound="click", active=False, children=None, size=120):
+    return button(name, pos, (size, size * 116 / 110), "ui/round_button", calls, sound=sound, active=active,
+                  children=[icon("Icon", (0, 4), icon_sprite, size * 0.62)] + (children or []))
 
 
 def top_bar():
     return [
-        button("Exit", (-870, 470), (120, 110), RED, [call("Menu", "quitaJuego", "TempMenu")], "X", "X", 72,
-               sound=None, active=False),
-        obj("Coins", (-600, 470), [image((340, 100), INK + "c0")], [
-            coin("Icon", (-120, 0), 70),
-            obj("Value", (30, 0), [text("0", 60, GOLD_L, INK, align=1)]),
-        ], active=False),
-        button("SoundButton", (650, 470), (230, 110), DENIM, [call("Menu", "muteSfx", "TempMenu")],
-               "SONIDO", "SOUND", 40, active=False, children=[
-                   obj("Off", (0, 0), [image((218, 98), "#1d1a33a0")], [
-                       obj("Bar", (0, 0), [image((190, 14), RED)]),
-                       obj("Text", (0, 0), [text("OFF", 44, RED, INK)]),
-                   ], active=False)]),
-        button("MusicButton", (870, 470), (230, 110), DENIM, [call("Menu", "muteMusic", "TempMenu")],
-               "MÚSICA", "MUSIC", 40, active=False, children=[
-                   obj("Off", (0, 0), [image((218, 98), "#1d1a33a0")], [
-                       obj("Bar", (0, 0), [image((190, 14), RED)]),
-                       obj("Text", (0, 0), [text("OFF", 44, RED, INK)]),
-                   ], active=False)]),
+        round_icon_button("Exit", (-865, 465), "ui/icon_exit", [call("Menu", "quitaJuego", "TempMenu")], sound=None),
+        obj("Coins", (-600, 465), None, [counter("Box", (0, 0), 330)], active=False),
+        round_icon_button("SoundButton", (720, 465), "ui/icon_sound", [call("Menu", "muteSfx", "TempMenu")],
+                          sound=None, children=[icon("Off", (0, 4), "ui/icon_off", 84, active=False)]),
+        round_icon_button("MusicButton", (865, 465), "ui/icon_music", [call("Menu", "muteMusic", "TempMenu")],
+                          sound=None, children=[icon("Off", (0, 4), "ui/icon_off", 84, active=False)]),
     ]
 
 
 def main_buttons():
     return [
-        button("Play", (0, -95), (600, 200), RED, [call("Menu", "cargaJuego", "TempMenu")], "¡A JUGAR!", "PLAY!",
-               100, sound=None, active=False, children=[
-                   obj("Star1", (-250, 0), [text("★", 64, GOLD_L, INK)]),
-                   obj("Star2", (250, 0), [text("★", 64, GOLD_L, INK)]),
+        button("Play", (0, -60), (620, 210), "ui/button_green", [call("Menu", "cargaJuego", "TempMenu")],
+               "¡A JUGAR!", "PLAY!", 96, sound=None, active=False, label_pos=(40, 6), children=[
+                   icon("Icon", (-215, 4), "ui/icon_play", 110),
                ]),
-        button("Shop", (-560, -330), (420, 160), WOOD, [call("Canvas/PanelShop", "show", "ObjectSwitch")],
-               "TIENDA", "SHOP", 66, sound=None, active=False, children=[coin("Coin", (-160, 0), 56)]),
-        button("Quests", (560, -330), (420, 160), WOOD,
+        button("Shop", (-560, -330), (440, 170), "ui/button", [call("Canvas/PanelShop", "show", "ObjectSwitch")],
+               "TIENDA", "SHOP", 64, sound=None, active=False, label_pos=(50, 4), children=[
+                   icon("Icon", (-140, 6), "ui/icon_shop", 104),
+               ]),
+        button("Quests", (560, -330), (440, 170), "ui/button",
                [call("Canvas/PanelQuests", "show", "ObjectSwitch"), call("Menu", "abreQuests", "TempMenu")],
-               "TAREAS", "TASKS", 66, active=False, children=[
-                   obj("Star", (-160, 0), [text("★", 60, GOLD, INK)]),
-                   obj("Completed", (185, 62), [image((76, 76), INK)], [
-                       obj("Face", (0, 0), [image((64, 64), RED)]),
-                       obj("Text", (0, 2), [text("!", 58, CREAM, INK)]),
-                   ], active=False),
+               "TAREAS", "TASKS", 64, active=False, label_pos=(50, 4), children=[
+                   icon("Icon", (-140, 6), "ui/icon_quests", 104),
+                   icon("Completed", (190, 70), "ui/icon_confirm", 84, active=False),
                ]),
-        button("BossButton", (0, -330), (380, 140), VIOLET, [call("Menu", "abreBosses", "TempMenu")],
-               "JEFES", "BOSSES", 60, active=False, children=[
-                   obj("Skull", (-140, 0), [text("☠", 56, CREAM, INK)]),
+        button("BossButton", (0, -330), (400, 150), "ui/button_leather", [call("Menu", "abreBosses", "TempMenu")],
+               "JEFES", "BOSSES", 58, active=False, label_pos=(45, 4), children=[
+                   icon("Icon", (-120, 4), "ui/icon_boss", 96),
                ]),
         # The daily reward: its inactive look is shown with the buttons; the active one when a reward is due.
-        obj("RewardOff", (-800, 130), [image((170, 170), INK + "90")], [
-            obj("Box", (0, 6), [image((110, 90), METAL_D)]),
-            obj("Ribbon", (0, 6), [image((20, 90), METAL)]),
-            obj("Lid", (0, 58), [image((126, 26), METAL)]),
-            label("Label", (0, -66), "PREMIO", "REWARD", 30, METAL, INK),
+        obj("RewardOff", (-865, 300), [sprite_image((120, 126), "ui/round_button", "#8a8a8ab0")], [
+            icon("Icon", (0, 4), "ui/icon_gift", 74, "#7a7a7aa0"),
+            label("Label", (0, -86), "PREMIO", "REWARD", 30, "#c8c8c8", INK),
         ], active=False),
-        button("RewardButton", (-800, 130), (170, 170), GOLD, [], None, None, active=False, children=[
-            obj("Box", (0, 6), [image((110, 90), RED)]),
-            obj("Ribbon", (0, 6), [image((20, 90), GOLD_L)]),
-            obj("Lid", (0, 58), [image((126, 26), RED_D)]),
-            label("Label", (0, -66), "PREMIO", "REWARD", 30, CREAM, INK),
+        button("RewardButton", (-865, 300), (120, 126), "ui/round_button", [], active=False, children=[
+            icon("Icon", (0, 4), "ui/icon_gift", 74),
+            label("Label", (0, -86), "PREMIO", "REWARD", 30, GOLD_L, INK),
         ]),
     ]
 
@@ -190,21 +180,21 @@ def main_buttons():
 # ---------------------------------------------------------------- shop
 
 SHOP_ROWS = [
-    # stem, Stem, names (es, en), what it does (es, en), icon colour, icon glyph, op
-    ("lives", "Lives", ("Vidas", "Lives"), ("Empieza cada partida con más vidas", "Start every battle with more lives"),
-     RED, "♥"),
-    ("bird", "Bird", ("Devudi", "Devudi"), ("El pájaro que trae la caja de objetos", "The bird that brings the item box"),
-     DENIM, "»"),
-    ("gatling", "Gatling", ("Ametralladora", "Gatling"), ("Dispara sin parar unos segundos", "Fires nonstop for a few seconds"),
-     METAL_D, "≡"),
+    # stem, Stem, names (es, en), what it does (es, en), icon
+    ("lives", "Lives", ("Vidas", "Lives"), ("Más vidas al empezar la partida", "More lives when a battle starts"),
+     "ui/icon_lives"),
+    ("bird", "Bird", ("Devudi", "Devudi"), ("El pájaro que trae la caja", "The bird that brings the box"),
+     "ui/icon_bird"),
+    ("gatling", "Gatling", ("Ametralladora", "Gatling"), ("Dispara sin parar unos segundos", "Fires nonstop for a while"),
+     "ui/icon_gatling"),
     ("shield", "Shield", ("Escudo", "Shield"), ("Para los disparos enemigos", "Stops the enemies' shots"),
-     LEAF_D, "◆"),
-    ("tnt", "Tnt", ("Dinamita", "TNT"), ("Explota varios puntos a la vez", "Blows up several points at once"),
-     RED_D, "!"),
-    ("tormenta", "Tormenta", ("Tormenta", "Storm"), ("Rayos sobre todos los zombis", "Lightning on every zombie"),
-     VIOLET, "≈"),
+     "ui/icon_shield"),
+    ("tnt", "Tnt", ("Dinamita", "TNT"), ("Revienta varios puntos a la vez", "Blows up several points at once"),
+     "ui/icon_tnt"),
+    ("tormenta", "Tormenta", ("Tormenta", "Storm"), ("Rayos sobre los zombis", "Lightning on the zombies"),
+     "ui/icon_storm"),
     ("dozor", "Dozor", ("Dozor", "Dozor"), ("Tu aliado viene a ayudarte", "Your ally comes to help"),
-     WOOD_D, "☺"),
+     "ui/icon_dozor"),
 ]
 ROW_STEP = 160
 ROW_COUNT = len(SHOP_ROWS)
@@ -213,53 +203,43 @@ LIST_TRAVEL = (ROW_COUNT - VISIBLE_ROWS) * ROW_STEP
 
 
 def level_bar(name, pos):
-    return obj(name, pos, [image((300, 34), INK)], [
-        obj("Back", (0, 0), [image((290, 24), SHADOW)]),
-        obj("Fill", (0, 0), [image((290, 24), GOLD, fillMethod=1, fillAmount=0)]),
-        obj("Pip1", (-72, 0), [image((4, 24), INK + "90")]),
-        obj("Pip2", (0, 0), [image((4, 24), INK + "90")]),
-        obj("Pip3", (72, 0), [image((4, 24), INK + "90")]),
+    return board(name, pos, (320, 48), "ui/bar_frame", [
+        obj("Fill", (0, 0), [sprite_image((300, 28), "ui/bar_fill:gold", fillMethod=1, fillAmount=0)]),
     ])
 
 
 def shop_row(i, row):
-    stem, Stem, names, blurb, icon_colour, glyph = row
+    stem, Stem, names, blurb, icon_sprite = row
     # Rows sit one step apart; the list starts scrolled to its top, `LIST_TRAVEL` below.
     y = (VISIBLE_ROWS - 1) / 2 * ROW_STEP - i * ROW_STEP + LIST_TRAVEL
     kids = [
-        obj("Icon", (-520, 0), [image((120, 120), INK)], [
-            obj("Face", (0, 0), [image((108, 108), icon_colour)]),
-            obj("Glyph", (0, 0), [text(glyph, 76, CREAM, INK)]),
-        ]),
-        label("Name", (-250, 30), names[0], names[1], 50, INK, "#00000000", align=0, width=380),
-        label("Blurb", (-250, -28), blurb[0], blurb[1], 26, SHADOW, "#00000000", align=0, width=380),
+        icon("Icon", (-618, 2), icon_sprite, 100),
+        label("Name", (-300, 28), names[0], names[1], 50, INK, "#00000000", align=0, width=400),
+        label("Blurb", (-300, -30), blurb[0], blurb[1], 26, SHADOW, "#00000000", align=0, width=400),
     ]
-    buy = button("Buy", (470, 0), (230, 110), LEAF, [call("Canvas/PanelShop", "upgrade" + Stem, "CtrlArmy")],
-                 "COMPRAR", "BUY", 40, sound=None)
+    buy = button("Buy", (510, 0), (240, 110), "ui/button_green",
+                 [call("Canvas/PanelShop", "upgrade" + Stem, "CtrlArmy")], "COMPRAR", "BUY", 40, sound=None)
     if stem == "lives":
         kids += [
-            level_bar("Bar", (130, -30)),
-            obj("Price", (170, 30), [text("5.000", 48, GOLD_L, INK, align=2)]),
-            coin("Coin", (230, 30), 46),
+            level_bar("Bar", (150, -30)),
+            obj("Price", (200, 28), [text("5.000", 48, GOLD_L, INK, align=2)]),
+            coin("Coin", (260, 28), 50),
         ]
     else:
         kids += [
-            obj("Lock", (130, 0), None, [
-                obj("Padlock", (-115, 0), [image((60, 46), METAL_D)], [
-                    obj("Shackle", (0, 34), [image((40, 26), METAL)]),
-                    obj("Hole", (0, 0), [image((10, 18), INK)]),
-                ]),
-                obj("UnlockPrice", (40, 0), [text("", 48, GOLD_L, INK, align=2)]),
-                coin("Coin", (100, 0), 46),
+            obj("Lock", (150, 0), None, [
+                icon("Padlock", (-110, 4), "ui/icon_lock", 84),
+                obj("UnlockPrice", (50, 0), [text("", 52, GOLD_L, INK, align=2)]),
+                coin("Coin", (110, 0), 54),
             ]),
             obj("Group", (0, 0), None, [
-                level_bar("Bar", (130, -30)),
-                obj("Price", (170, 30), [text("", 48, GOLD_L, INK, align=2)]),
-                coin("Coin", (230, 30), 46),
+                level_bar("Bar", (150, -30)),
+                obj("Price", (200, 28), [text("", 48, GOLD_L, INK, align=2)]),
+                coin("Coin", (260, 28), 50),
             ], active=False),
         ]
     kids.append(buy)
-    return plate(Stem, (0, y), (1280, 146), PARCH, border=WOOD_D, bw=5, shade="#00000018", children=kids)
+    return board(Stem, (0, y), (1360, 146), "ui/row", kids)
 
 
 def shop_fields():
@@ -269,7 +249,7 @@ def shop_fields():
         "buttonWrong": "error",
         "miScroll": "Canvas/PanelShop/List",
         "coinsTextValue": "Canvas/PanelShop/Board/Coins/Value",
-        "mainCoinText": "Canvas/Coins/Value",
+        "mainCoinText": "Canvas/Coins/Box/Value",
         "panelAyuda": "Canvas/PanelShop/PanelAyuda",
         "panelAyudaEn": "Canvas/PanelShop/PanelAyudaEn",
         "efectoMejora": "menu/fx_mejora",
@@ -291,27 +271,38 @@ def shop_fields():
 def help_panel(name, english):
     if english:
         heading = "HOW THE SHOP WORKS"
-        lines = ("Spend the coins you win in battle on power-ups.\n"
-                 "First unlock a power-up, then upgrade it up to five levels:\n"
-                 "every level lasts longer or hits harder.\n"
+        lines = ("Spend the coins you win in battle on power-ups. "
+                 "First unlock a power-up, then upgrade it up to five levels: "
+                 "every level lasts longer or hits harder.\n\n"
                  "Unlock Devudi the bird: he brings you the item box!")
         ok = "GOT IT!"
     else:
         heading = "CÓMO FUNCIONA LA TIENDA"
-        lines = ("Gasta las monedas que ganas en batalla en potenciadores.\n"
-                 "Primero desbloquea un potenciador y luego mejóralo hasta cinco niveles:\n"
-                 "cada nivel dura más o golpea más fuerte.\n"
+        lines = ("Gasta en potenciadores las monedas que ganas en batalla. "
+                 "Primero desbloquea un potenciador y luego mejóralo hasta cinco niveles: "
+                 "cada nivel dura más o golpea más fuerte.\n\n"
                  "¡Desbloquea a Devudi, el pájaro que te trae la caja de objetos!")
         ok = "¡ENTENDIDO!"
     return obj(name, (0, 0), [{"type": "ObjectSwitch"}], [
         dim(),
-        plate("Board", (0, 0), (1180, 640), PARCH, border=WOOD_D, bw=10, children=[
-            obj("Heading", (0, 240), [text(heading, 62, RED_D, "#00000000")]),
-            obj("Text", (0, 30), [text(lines, 38, INK, "#00000000", width=1040)]),
-            button("Ok", (0, -230), (360, 110), LEAF, [call("Canvas/PanelShop/" + name, "hide", "ObjectSwitch")],
-                   ok, ok, 48),
+        board("Board", (0, -20), (1200, 660), "ui/panel", [
+            board("Heading", (0, 320), (900, 110), "ui/banner", [obj("Text", (0, 10), [text(heading, 54, CREAM, INK)])]),
+            icon("Bird", (-470, 150), "ui/icon_bird", 110),
+            icon("Coin", (470, 150), "ui/coin", 90),
+            obj("Text", (0, 10), [text(lines, 38, INK, "#00000000", width=960)]),
+            button("Ok", (0, -240), (380, 120), "ui/button_green",
+                   [call("Canvas/PanelShop/" + name, "hide", "ObjectSwitch")], ok, ok, 48),
         ]),
     ], active=False)
+
+
+def arrow(name, pointing_up):
+    """A chunky pixel arrow from stacked bars."""
+    bars = []
+    for k, width in enumerate((12, 28, 44, 60)):
+        y = (18 - k * 12) if pointing_up else (-18 + k * 12)
+        bars.append(obj("Bar%d" % k, (0, y + 4), [image((width, 12), INK)]))
+    return obj(name, (0, 0), None, bars)
 
 
 def shop_panel():
@@ -319,27 +310,22 @@ def shop_panel():
     band = (VISIBLE_ROWS - 1) / 2 * ROW_STEP + 10
     return obj("PanelShop", (0, 0), [shop_fields(), {"type": "ObjectSwitch"}], [
         dim(),
-        plate("Board", (0, -10), (1560, 1040), WOOD, bw=10, shade="#00000040", children=[
-            obj("Inset", (0, -40), [image((1420, 850), WOOD_D)]),
-            label("Title", (0, 448), "TIENDA", "SHOP", 86, GOLD, INK),
-            obj("Coins", (540, 448), [image((300, 84), INK + "c0")], [
-                coin("Icon", (-105, 0), 60),
-                obj("Value", (30, 0), [text("0", 52, GOLD_L, INK)]),
-            ]),
-            button("Help", (-700, 448), (100, 100), DENIM, [call("Canvas/PanelShop", "activaAyuda", "CtrlArmy")],
-                   "?", "?", 70),
-            button("Close", (720, 448), (100, 100), RED, [call("Canvas/PanelShop", "desactivaTienda", "CtrlArmy")],
-                   "X", "X", 64),
+        board("Board", (0, -20), (1640, 1000), "ui/panel", [
+            board("Title", (0, 480), (560, 120), "ui/banner", [label("Text", (0, 10), "TIENDA", "SHOP", 72, CREAM, INK)]),
+            counter("Coins", (560, 410), 320),
+            button("Help", (-700, 410), (100, 105), "ui/round_button",
+                   [call("Canvas/PanelShop", "activaAyuda", "CtrlArmy")], "?", "?", 64),
         ]),
-        obj("List", (-50, -40), [
+        close_button("Close", (790, 465), [call("Canvas/PanelShop", "desactivaTienda", "CtrlArmy")]),
+        obj("List", (-60, -60), [
             {"type": "ScrollBar", "value": 1, "content": "Canvas/PanelShop/List/Rows", "contentTravel": -LIST_TRAVEL},
             {"type": "RecorteLista", "content": "Canvas/PanelShop/List/Rows", "arriba": band, "abajo": -band},
             {"type": "DesplazaLista", "barra": "Canvas/PanelShop/List", "paso": ROW_STEP / LIST_TRAVEL},
         ], [obj("Rows", (0, -LIST_TRAVEL), None, rows)]),
-        button("Up", (700, 210), (90, 200), WOOD_L, [call("Canvas/PanelShop/List", "sube", "DesplazaLista")],
-               "▲", "▲", 56, color=INK),
-        button("Down", (700, -290), (90, 200), WOOD_L, [call("Canvas/PanelShop/List", "baja", "DesplazaLista")],
-               "▼", "▼", 56, color=INK),
+        button("Up", (700, 150), (100, 105), "ui/round_button",
+               [call("Canvas/PanelShop/List", "sube", "DesplazaLista")], children=[arrow("Arrow", True)]),
+        button("Down", (700, -270), (100, 105), "ui/round_button",
+               [call("Canvas/PanelShop/List", "baja", "DesplazaLista")], children=[arrow("Arrow", False)]),
         help_panel("PanelAyuda", False),
         help_panel("PanelAyudaEn", True),
     ], active=False)
@@ -348,36 +334,24 @@ def shop_panel():
 # ---------------------------------------------------------------- quests
 
 BOSSES = [
-    # menu button, op, display name, start wave, portrait colours
-    ("Joe", "bomberJoe", "Vavada Vad", 1, RED_D),
-    ("Jack", "uglyJack", "Div Eded Evoz", 16, DENIM_D),
-    ("Bill", "billBrain", "Rodiv-Ired", 32, LEAF_D),
-    ("Bony", "badBony", "Rov-Ezer", 48, NIGHT),
+    # menu button, op, display name, start wave, portrait sprite and its size on the cards
+    ("Joe", "bomberJoe", "Vavada Vad", 1, "boss/vavada:idle", (190, 212)),
+    ("Jack", "uglyJack", "Div Eded Evoz", 16, "boss/divededevoz:idle", (160, 214)),
+    ("Bill", "billBrain", "Rodiv-Ired", 32, "boss/rodiv_cockpit:whole", (200, 191)),
+    ("Bony", "badBony", "Rov-Ezer", 48, "boss/rovezer:idle", (184, 213)),
 ]
 
 
-def portrait(name, pos, colour, size=170, active=True):
-    return obj(name, pos, [image((size, size), INK)], [
-        obj("Face", (0, 0), [image((size - 14, size - 14), colour)]),
-        obj("EyeL", (-size * 0.18, size * 0.08), [image((size * 0.16, size * 0.16), "#ff3b2f")]),
-        obj("EyeR", (size * 0.18, size * 0.08), [image((size * 0.16, size * 0.16), "#ff3b2f")]),
-        obj("Mouth", (0, -size * 0.22), [image((size * 0.5, size * 0.08), INK)]),
-        obj("Hat", (0, size * 0.42), [image((size * 1.05, size * 0.14), INK)]),
-    ], active=active)
-
-
 def quest_slot(n, y):
-    return plate("Slot%d" % n, (-110, y), (1040, 230), PARCH, border=WOOD_D, bw=6, shade="#00000018", children=[
-        obj("Pin", (-500, 95), [image((22, 22), RED_D)]),
-        obj("Number", (-440, 0), [text("★", 72, GOLD_D, INK)]),
-        obj("Text", (30, 0), [text("", 44, INK, "#00000000", width=820)]),
-        button("Confirm", (560, 0), (300, 150), LEAF,
+    return board("Slot%d" % n, (-60, y), (1300, 230), "ui/row", [
+        icon("Star", (-596, 0), "ui/star:full", 96),
+        obj("Text", (-40, 0), [text("", 44, INK, "#00000000", width=760)]),
+        button("Confirm", (480, 0), (280, 160), "ui/button_green",
                [call("Canvas/PanelQuests", "confirmaCompletada%d" % n, "CtrlQuestState")],
-               "COBRAR\n200", "CLAIM\n200", 44, sound=None, active=False, children=[
-                   obj("Done", (-120, 52), [image((64, 64), INK)], [
-                       obj("Face", (0, 0), [image((52, 52), GOLD)]),
-                       obj("Text", (0, 2), [text("★", 44, CREAM, INK)]),
-                   ]),
+               "COBRAR", "CLAIM", 42, sound=None, active=False, label_pos=(0, 26), children=[
+                   icon("Check", (-140, 70), "ui/icon_check", 90),
+                   coin("Coin", (-50, -34), 50),
+                   obj("Amount", (30, -34), [text("200", 44, GOLD_L, INK)]),
                ]),
     ])
 
@@ -386,7 +360,7 @@ def quest_panel():
     fields = {
         "type": "CtrlQuestState",
         "coinsTextValue": "Canvas/PanelQuests/Board/Coins/Value",
-        "sherrifTask": "Canvas/PanelQuests/Board/Title",
+        "sherrifTask": "Canvas/PanelQuests/Board/Title/Text",
         "target": "Canvas/PanelQuests/Board/Boss/Heading",
         "efectoCompletada": "menu/fx_completada",
         "efectoMonedas": "menu/fx_monedas",
@@ -399,26 +373,24 @@ def quest_panel():
     }
     for key, *_ in BOSSES:
         fields["imagen" + key] = "Canvas/PanelQuests/Board/Boss/" + key
+    portraits = []
+    for key, _, _, _, sprite, (w, h) in BOSSES:
+        portraits.append(obj(key, (520, 0), [sprite_image((w * 0.72, h * 0.72), sprite)], active=False))
     return obj("PanelQuests", (0, 0), [fields, {"type": "ObjectSwitch"}], [
         dim(),
-        plate("Board", (0, -10), (1560, 1000), WOOD, bw=10, shade="#00000040", children=[
-            obj("Inset", (0, -40), [image((1420, 810), WOOD_D)]),
-            obj("Badge", (-520, 425), [text("★", 90, GOLD, INK)]),
-            obj("Title", (0, 425), [text("", 80, GOLD, INK)]),
-            obj("Coins", (540, 425), [image((300, 84), INK + "c0")], [
-                coin("Icon", (-105, 0), 60),
-                obj("Value", (30, 0), [text("0", 52, GOLD_L, INK)]),
-            ]),
-            button("Close", (720, 425), (100, 100), RED,
-                   [call("Menu", "cierraQuests", "TempMenu"), call("Canvas/PanelQuests", "hide", "ObjectSwitch")],
-                   "X", "X", 64),
-            quest_slot(1, 170),
-            quest_slot(2, -100),
-            plate("Boss", (0, -335), (1360, 170), "#3b2530", border=INK, bw=6, children=[
-                obj("Heading", (-430, 40), [text("", 46, GOLD, INK)]),
-                obj("Text", (-170, -20), [text("", 40, CREAM, INK, width=760)]),
-            ] + [portrait(key, (560, 0), colour, 140, active=False) for key, _, _, _, colour in BOSSES]),
+        board("Board", (0, -20), (1640, 1000), "ui/panel", [
+            board("Title", (0, 480), (760, 120), "ui/banner", [obj("Text", (0, 10), [text("", 64, CREAM, INK)])]),
+            counter("Coins", (560, 400), 320),
+            icon("Badge", (-650, 400), "ui/icon_quests", 110),
+            quest_slot(1, 200),
+            quest_slot(2, -50),
+            board("Boss", (-60, -310), (1300, 190), "ui/panel_dark", [
+                obj("Heading", (-420, 50), [text("", 46, GOLD, INK)]),
+                obj("Text", (-180, -22), [text("", 42, CREAM, INK, width=700)]),
+            ] + portraits),
         ]),
+        close_button("Close", (790, 465),
+                     [call("Menu", "cierraQuests", "TempMenu"), call("Canvas/PanelQuests", "hide", "ObjectSwitch")]),
     ], active=False)
 
 
@@ -427,26 +399,25 @@ def quest_panel():
 def boss_panel(name, english):
     suffix = "En" if english else ""
     heading = "CHOOSE YOUR BOSS" if english else "ELIGE TU JEFE"
-    hint = ("The battle starts at the chapter of the boss you choose." if english
-            else "La batalla empieza en el capítulo del jefe que elijas.")
+    hint = ("The next battle starts at the chapter of the boss you choose." if english
+            else "La próxima batalla empieza en el capítulo del jefe elegido.")
     cards = []
-    for i, (key, op, display, wave, colour) in enumerate(BOSSES):
+    for i, (key, op, display, wave, sprite, (w, h)) in enumerate(BOSSES):
         caption = ("Wave %d" if english else "Ronda %d") % wave
-        cards.append(button(key + suffix, (-555 + i * 370, -20), (330, 460), PARCH, [call("Menu", op, "TempMenu")],
-                            None, None, sound=None, active=False, children=[
-                                portrait("Portrait", (0, 70), colour, 200),
-                                obj("Name", (0, -90), [text(display, 40, INK, "#00000000", width=300)]),
-                                obj("Wave", (0, -170), [text(caption, 38, RED_D, "#00000000")]),
+        cards.append(button(key + suffix, (-555 + i * 370, -10), (340, 470), "ui/panel", [call("Menu", op, "TempMenu")],
+                            sound=None, active=False, children=[
+                                obj("Portrait", (0, 60), [sprite_image((w, h), sprite)]),
+                                obj("Name", (0, -105), [text(display, 40, INK, "#00000000", width=300)]),
+                                board("Wave", (0, -175), (230, 70), "ui/banner",
+                                      [obj("Text", (0, 6), [text(caption, 34, CREAM, INK)])]),
                             ]))
     return obj("PanelBoss" + suffix, (0, 0), [{"type": "ObjectSwitch"}], [
         dim(),
-        plate("Board", (0, -10), (1600, 860), VIOLET, bw=10, shade="#00000040", children=[
-            obj("Inset", (0, -30), [image((1500, 650), NIGHT)]),
-            obj("Title", (0, 360), [text(heading, 76, GOLD, INK)]),
-            obj("Hint", (0, -330), [text(hint, 34, CREAM, INK)]),
-            button("Close", (740, 360), (100, 100), RED, [call("Canvas/PanelBoss" + suffix, "hide", "ObjectSwitch")],
-                   "X", "X", 64),
+        board("Board", (0, -20), (1640, 880), "ui/panel_dark", [
+            board("Title", (0, 420), (820, 120), "ui/banner", [obj("Text", (0, 10), [text(heading, 64, CREAM, INK)])]),
+            obj("Hint", (0, -330), [text(hint, 36, GOLD_L, INK)]),
         ] + cards),
+        close_button("Close", (790, 420), [call("Canvas/PanelBoss" + suffix, "hide", "ObjectSwitch")]),
     ], active=False)
 
 
@@ -458,7 +429,7 @@ def menu_fields():
         "exit": "Canvas/Exit", "shop": "Canvas/Shop", "play": "Canvas/Play", "quests": "Canvas/Quests",
         "music": "Canvas/MusicButton", "sound": "Canvas/SoundButton", "coins": "Canvas/Coins",
         "bubble": "bubble",
-        "coinsTextValue": "Canvas/Coins/Value",
+        "coinsTextValue": "Canvas/Coins/Box/Value",
         "panelQuests": "Canvas/PanelQuests",
         "buttonMusicOff": "Canvas/MusicButton/Off",
         "buttonSfxOff": "Canvas/SoundButton/Off",
@@ -483,7 +454,6 @@ def menu_fields():
 def scene():
     return {"objects": [
         obj("Main Camera", (0, 0), [{"type": "Camera", "orthographicSize": 5, "background": "#2a1e2e"}]),
-        {"template": "town/backdrop", "name": "Town"},
         obj("Estado", None, [{"type": "EstadoJuego"}, {"type": "EstadoQuest"}]),
         obj("SoundManager", None, [{
             "type": "SoundManager", "sourceSfx": "SoundManager/Sfx", "sourceMusic": "SoundManager/Music",
@@ -495,7 +465,7 @@ def scene():
         ]),
         obj("Menu", None, [menu_fields()]),
         obj("Canvas", None, [{"type": "Canvas", "sortOrder": 0}], [
-            obj("Vignette", (0, -440), [image((1920, 200), "#1d1a3360", raycastTarget=False)]),
+            obj("Background", (0, 0), [sprite_image((1920, 1080), "menu/title_bg", raycastTarget=False)]),
             title(),
             *top_bar(),
             *main_buttons(),
