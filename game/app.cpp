@@ -11,6 +11,7 @@
 
 #include "game/game_classes.hpp"
 #include "game/game_commands.hpp"
+#include "platform/anim/anim_commands.hpp"
 #include "platform/anim/controller.hpp"
 #include "platform/backend/video.hpp"
 #include "platform/console/console.hpp"
@@ -24,6 +25,7 @@
 #include "platform/scene/engine_classes.hpp"
 #include "platform/scene/json_scene_source.hpp"
 #include "platform/sound/audio_service.hpp"
+#include "platform/sound/sound_commands.hpp"
 
 namespace wd::game {
 
@@ -33,6 +35,8 @@ void registerEverything() {
   registerEngineClasses();
   registerGameClasses();
   addGameCommands(CommandRegistry::global());
+  addAnimCommands(CommandRegistry::global());
+  addSoundCommands(CommandRegistry::global());
 }
 
 // Lines typed on standard input, read on their own thread so the window keeps drawing.

@@ -1,0 +1,41 @@
+#include "platform/sound/sound_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/world.hpp"
+#include "platform/sound/audio_service.hpp"
+#include "platform/sound/audio_source.hpp"
+
+namespace wd {
+namespace {
+
+TEST(SoundCommands, AudioDescribesEachSourceOfTheObject) {
+  AudioService service(AudioService::Output::silent);
+  AudioService::install(&service);
+  World world(1);
+  GameObject& o = world.createObject("SoundManager");
+  auto& music = o.addComponent<AudioSource>();
+  music.clip = SoundRef{"coin"};
+  music.loop = true;
+  music.volume = 0.4f;
+  music.play();
+  auto& sfx = o.addComponent<AudioSource>();
+  sfx.mute = true;
+  sfx.playOneShot("shot", 1.f);
+  world.createObject("Silent");
+  CommandRegistry r;
+  addSoundCommands(r);
+  ConsoleHost host;
+  ConsoleContext ctx{world, host};
+  Reply rep = r.execute(ctx, "audio SoundManager");
+  ASSERT_TRUE(rep.ok) << rep.text;
+  EXPECT_EQ(rep.text,
+            "clip=coin playing time=0.000 volume=0.40 loop oneshots=0; "
+            "clip=none playing time=0.000 volume=1.00 muted oneshots=1");
+  EXPECT_FALSE(r.execute(ctx, "audio Silent").ok);
+  EXPECT_FALSE(r.execute(ctx, "audio Nowhere").ok);
+  AudioService::install(nullptr);
+}
+
+}  // namespace
+}  // namespace wd
