@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/anim/animator.hpp"
+#include "platform/render/components.hpp"
 #include "platform/scene/json_scene_source.hpp"
 
 namespace wd {
@@ -27,6 +28,27 @@ void checkAnimators(const World& world, const std::string& file, std::vector<std
     if (const auto* a = dynamic_cast<const Animator*>(c)) a->check(file + ": " + objectPath(&a->gameObject()), errors);
 }
 
+// A button call without a class is a message send, which silently does nothing when no
+// component of the target has the operation: in data that is always a typo.
+void checkButtonCalls(const World& world, const std::string& file, std::vector<std::string>& errors) {
+  for (const Component* c : world.allComponents()) {
+    const auto* b = dynamic_cast<const Button*>(c);
+    if (!b) continue;
+    for (size_t i = 0; i < b->onClick.size(); ++i) {
+      const ButtonCall& call = b->onClick[i];
+      const GameObject* target = call.target.get();
+      if (!target || !call.component.empty()) continue;
+      const Name op(call.op);
+      bool found = false;
+      for (const auto& tc : target->components()) found = found || tc->classInfo().findOp(op);
+      if (!found)
+        errors.push_back(scene::describeError(file, objectPath(&b->gameObject()), "Button", "onClick",
+                                              "[" + std::to_string(i) + "]: no component of '" + objectPath(target) +
+                                                  "' has the operation '" + call.op + "'"));
+    }
+  }
+}
+
 }  // namespace
 
 bool checkAllData(const std::filesystem::path& root, std::string& report, const AssetLookup* assets) {
@@ -41,11 +63,17 @@ bool checkAllData(const std::filesystem::path& root, std::string& report, const 
   anim::checkControllerFiles(root / "anim", errors);
   for (const std::string& name : scenes) {
     ScratchWorld scratch(source, assets);
-    if (source.checkScene(scratch.world, name, errors)) checkAnimators(scratch.world, "scene " + name, errors);
+    if (source.checkScene(scratch.world, name, errors)) {
+      checkAnimators(scratch.world, "scene " + name, errors);
+      checkButtonCalls(scratch.world, "scene " + name, errors);
+    }
   }
   for (const std::string& name : templates) {
     ScratchWorld scratch(source, assets);
-    if (source.checkTemplate(scratch.world, name, errors)) checkAnimators(scratch.world, "template " + name, errors);
+    if (source.checkTemplate(scratch.world, name, errors)) {
+      checkAnimators(scratch.world, "template " + name, errors);
+      checkButtonCalls(scratch.world, "template " + name, errors);
+    }
   }
   controllers.setDirectory(previousDir);
   // A broken template is reported once, however many files use it.

@@ -328,5 +328,22 @@ TEST_F(ScratchAssets, PathsFromTheSceneRootsAreJudgedWhereTheTemplateIsUsed) {
   EXPECT_EQ(e->getComponent<Probe>()->target.get(), world.find("Player"));
 }
 
+TEST_F(ScratchAssets, CheckFindsButtonCallsThatReachNothing) {
+  write("scenes/Menu.json", R"({"objects": [
+    {"name": "Logic", "components": [{"type": "Probe"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Good", "components": [{"type": "Button", "onClick": [{"target": "Logic", "op": "poke"}]}]},
+      {"name": "Typo", "components": [{"type": "Button", "onClick": [
+        {"target": "Logic", "op": "poke"}, {"target": "Logic", "op": "pokee"}]}]}
+    ]}]})");
+  std::string report;
+  EXPECT_FALSE(checkAllData(root_, report));
+  EXPECT_NE(report.find("scene Menu: object 'Canvas/Typo', component Button, field 'onClick': [1]: no component of "
+                        "'Logic' has the operation 'pokee'"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("Canvas/Good"), std::string::npos) << report;
+}
+
 }  // namespace
 }  // namespace wd
