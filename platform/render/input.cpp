@@ -1,6 +1,7 @@
 #include "platform/render/input.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace wd {
 namespace {
@@ -10,10 +11,26 @@ Rect trackRect(const UiImage& track) {
   return screenRectOf(track.gameObject()).value_or(Rect{});
 }
 
+// The bar the target is part of (its track or handle), not the list it scrolls.
 ScrollBar* scrollBarFor(GameObject& target) {
   for (GameObject* o = &target; o; o = o->parent()) {
-    if (auto* bar = o->getComponent<ScrollBar>(); bar && bar->isActiveAndEnabled()) return bar;
+    if (auto* bar = o->getComponent<ScrollBar>(); bar && bar->isActiveAndEnabled()) {
+      const GameObject* content = bar->content.get();
+      if (content && (&target == content || target.isDescendantOf(*content))) return nullptr;
+      return bar;
+    }
     if (o->getComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+// The scroll bar whose content holds the target, if any.
+ScrollBar* listFor(World& world, GameObject& target) {
+  for (Component* c : world.allComponents()) {
+    auto* bar = dynamic_cast<ScrollBar*>(c);
+    if (!bar || !bar->isActiveAndEnabled() || bar->contentTravel == 0) continue;
+    GameObject* content = bar->content.get();
+    if (content && (&target == content || target.isDescendantOf(*content))) return bar;
   }
   return nullptr;
 }
@@ -70,6 +87,7 @@ void PointerInput::release(Press& p) {
   if (Button* b = p.button.get()) b->pressed = false;
   p.button.reset();
   p.bar.reset();
+  p.list.reset();
 }
 
 void PointerInput::down(World& world, long finger, Vec2 screenPx) {
@@ -81,18 +99,30 @@ void PointerInput::down(World& world, long finger, Vec2 screenPx) {
   if (!target) return;
   if (ScrollBar* bar = scrollBarFor(*target)) {
     if (scrollTo(*bar, screenPx)) {
-      presses_.push_back({finger, nullptr, Ref<ScrollBar>(bar)});
+      Press p;
+      p.finger = finger;
+      p.bar = Ref<ScrollBar>(bar);
+      presses_.push_back(p);
       return;
     }
   }
   Button* b = buttonFor(*target);
-  if (!b || !b->interactable) return;
-  if (!b->gameObject().getComponentInParent<Canvas>()) {
+  if (b && b->interactable && !b->gameObject().getComponentInParent<Canvas>()) {
     b->click();  // touch regions in the world act at once
     return;
   }
-  b->pressed = true;
-  presses_.push_back({finger, Ref<Button>(b), nullptr});
+  Press p;
+  p.finger = finger;
+  p.start = screenPx;
+  if (ScrollBar* list = listFor(world, *target)) {
+    p.list = Ref<ScrollBar>(list);
+    p.startValue = list->value;
+  }
+  if (b && b->interactable) {
+    b->pressed = true;
+    p.button = Ref<Button>(b);
+  }
+  if (p.button || p.list) presses_.push_back(p);
 }
 
 void PointerInput::move(World& world, long finger, Vec2 screenPx) {
@@ -101,6 +131,19 @@ void PointerInput::move(World& world, long finger, Vec2 screenPx) {
   if (ScrollBar* bar = p->bar.get()) {
     scrollTo(*bar, screenPx);
     return;
+  }
+  if (ScrollBar* list = p->list.get()) {
+    const float dy = screenPx.y - p->start.y;
+    if (!p->dragging && std::fabs(dy) > kDragStart) {
+      p->dragging = true;
+      if (Button* b = p->button.get()) b->pressed = false;
+      p->button.reset();
+    }
+    if (p->dragging) {
+      // The content follows the finger: up the screen is up the canvas.
+      list->setValue(p->startValue - dy / list->contentTravel);
+      return;
+    }
   }
   Button* held = p->button.get();
   if (!held) return;

@@ -264,5 +264,63 @@ TEST_F(InputTest, ScrollBarFollowsThePointer) {
   EXPECT_TRUE(clicks.empty());
 }
 
+// A list of rows (buttons) inside a scroll bar's content, the way the shop lays it out:
+// the bar has no track of its own, the rows move with its value.
+class ListTest : public InputTest {
+ protected:
+  ListTest() {
+    GameObject& list = world.createObject("List", canvas);
+    bar = &list.addComponent<ScrollBar>();
+    GameObject& rows = world.createObject("Rows", &list);
+    bar->content = Ref<GameObject>(&rows);
+    bar->contentTravel = -400;  // value 1 shows the top: the rows sit 400 px lower at value 0
+    bar->setValue(1);
+    for (int i = 0; i < 3; ++i) {
+      Button& b = button(("Row" + std::to_string(i)).c_str(), {0, 300.f - 200 * static_cast<float>(i)}, {800, 150}, &rows);
+      row.push_back(&b);
+    }
+    world.flush();
+  }
+  ScrollBar* bar = nullptr;
+  std::vector<Button*> row;
+};
+
+TEST_F(ListTest, SlidingAFingerDragsTheListAndCancelsTheRow) {
+  PointerInput input;
+  const Vec2 startAt = at(0, -100);  // on Row0: 300 on the rows, which sit at -400
+  GameObject* top = topTargetAt(world, startAt);
+  ASSERT_NE(top, nullptr);
+  Button* start = buttonFor(*top);
+  input.down(world, 5, startAt);
+  ASSERT_TRUE(start->pressed);
+  input.move(world, 5, {startAt.x, startAt.y - 10});  // a small wobble is still a tap
+  EXPECT_TRUE(start->pressed);
+  EXPECT_FLOAT_EQ(bar->value, 1);
+  input.move(world, 5, {startAt.x, startAt.y - 100});  // 100 px up the screen: the rows follow up
+  EXPECT_FALSE(start->pressed);
+  EXPECT_NEAR(bar->value, 0.75f, 1e-4);  // 100 of the 400 px of travel
+  EXPECT_NEAR(bar->content->localPosition().y, -300, 1e-3);
+  input.move(world, 5, {startAt.x, startAt.y + 40});  // back down past the start: stops at the top
+  EXPECT_FLOAT_EQ(bar->value, 1);
+  input.move(world, 5, {startAt.x, startAt.y - 2000});  // clamped at the other end
+  EXPECT_FLOAT_EQ(bar->value, 0);
+  input.up(world, 5, {startAt.x, startAt.y - 2000});
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_EQ(input.heldCount(), 0u);
+}
+
+TEST_F(ListTest, ATapOnARowStillClicksIt) {
+  PointerInput input;
+  const Vec2 p = at(0, -300);  // Row1
+  GameObject* top = topTargetAt(world, p);
+  ASSERT_NE(top, nullptr);
+  const std::string name = top->name();
+  input.down(world, 1, p);
+  input.move(world, 1, {p.x + 5, p.y - 8});
+  input.up(world, 1, {p.x + 5, p.y - 8});
+  EXPECT_EQ(clicks, (std::vector<std::string>{name}));
+  EXPECT_FLOAT_EQ(bar->value, 1);
+}
+
 }  // namespace
 }  // namespace wd
