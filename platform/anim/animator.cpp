@@ -18,7 +18,25 @@ constexpr int kMaxPassesPerStep = 8;
 
 void Animator::reflect(Reflect<Animator>& r) {
   r.field("controller", &Animator::controller).field("defaultState", &Animator::defaultState);
+  r.op("rebind", &Animator::rebind);
 }
+
+void Animator::setController(std::string_view name) {
+  controller = std::string(name);
+  loaded_ = false;
+  bound_ = false;
+  warnedEmpty_ = false;
+  ctrl_.reset();
+  state_ = -1;
+  time_ = 0;
+  finished_ = false;
+  params_.clear();
+  bindings_.clear();
+  ++serial_;  // a key frame that switched controllers ends the old pass
+  load();
+}
+
+void Animator::rebind() { bound_ = false; }
 
 void Animator::awake() { load(); }
 
@@ -196,6 +214,7 @@ bool Animator::checkTransitions() {
 bool Animator::fire(float to, bool throughEnd) {
   const auto& events = ctrl_->states[static_cast<size_t>(state_)].events;
   if (nextEvent_ >= events.size()) return true;
+  const anim::ControllerPtr keep = ctrl_;  // a key frame may switch controllers
   Ref<Animator> self(this);
   const uint32_t serial = serial_;
   while (nextEvent_ < events.size()) {

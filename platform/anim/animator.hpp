@@ -55,6 +55,11 @@ class Animator : public Component {
   // objects that draw nothing. Each line starts with `where`.
   void check(const std::string& where, std::vector<std::string>& problems) const;
 
+  // Switches to another controller: it starts over in its default state with fresh parameters.
+  void setController(std::string_view name);
+  // Looks the tracks' child paths up again (after code added or replaced children).
+  void rebind();
+
   // Moves time on by `dt` seconds now, as one frame would (tools and tests).
   void advance(float dt);
 

@@ -471,3 +471,36 @@ TEST(AnimatorChains, ClipsThatHandOnToEachOtherKeepGoingAfterAHugeFrame) {
 
 }  // namespace
 }  // namespace wd
+
+namespace wd {
+namespace {
+
+TEST(AnimatorSwitch, SetControllerStartsOverAndRebindFindsNewChildren) {
+  ASSERT_TRUE(anim::ControllerLibrary::global().add("t_one", R"({
+    "parameters": {"p": true}, "states": {"A": {"length": 1, "loop": true}}})"));
+  ASSERT_TRUE(anim::ControllerLibrary::global().add("t_two", R"({
+    "parameters": {"p": false}, "states": {"B": {"length": 1,
+      "tracks": [{"path": "Late", "property": "position", "keys": [[0, [4, 4]]]}]}}})"));
+  World world(1);
+  GameObject& o = world.createObject("Thing");
+  auto& a = o.addComponent<Animator>();
+  a.controller = "t_one";
+  world.step(0.5f);
+  EXPECT_EQ(a.currentStateName(), "A");
+  EXPECT_TRUE(a.getBool("p"));
+
+  a.setController("t_two");
+  EXPECT_EQ(a.currentStateName(), "B");
+  EXPECT_FLOAT_EQ(a.stateTime(), 0.f);
+  EXPECT_FALSE(a.getBool("p"));
+  world.step(0.1f);  // "Late" does not exist yet: its track is skipped
+  GameObject& late = world.createObject("Late", &o);
+  world.step(0.1f);
+  EXPECT_EQ(late.localPosition(), (Vec2{0, 0}));
+  a.rebind();
+  world.step(0.1f);
+  EXPECT_EQ(late.localPosition(), (Vec2{4, 4}));
+}
+
+}  // namespace
+}  // namespace wd
