@@ -105,6 +105,18 @@ TEST_F(GameBinary, AMissingFirstSceneFallsBackToTheDemo) {
   EXPECT_NE(r.out.find("ok Demo"), std::string::npos) << r.out;
 }
 
+TEST_F(GameBinary, AFirstSceneThatCannotBeBuiltFallsBackToTheDemo) {
+  const auto assets = dir_ / "assets";
+  std::filesystem::create_directories(assets / "scenes");
+  std::ofstream(assets / "scenes" / "Broken.json") << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+  std::ofstream(assets / "scenes" / "Demo.json") << R"({"objects": [{"name": "Fallback"}]})";
+  GameRun r = runGame(common() + " --assets " + assets.string() + " --scene Broken --script " +
+                      script("scene\nfind Fallback\n"));
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("ok Demo"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"path\":\"Fallback\""), std::string::npos) << r.out;
+}
+
 TEST_F(GameBinary, ConsoleReadsStandardInputUntilItEnds) {
   GameRun r = runGame("--console " + common() + " --scene Demo < " +
                   script("tap Canvas/CountButton\ntap Canvas/Locked\nget Counter DemoCounter.clicks\n"));
