@@ -297,17 +297,29 @@ TEST_F(AnimatorTest, SpriteNamesAreResolvedOnceThroughTheWorldsAssets) {
   EXPECT_EQ(lookups, afterBinding);
 }
 
-TEST_F(AnimatorTest, TintsAUiImage) {
-  const std::string name = inline_("t_ui", R"({
-    "states": {"Blink": {"length": 1, "loop": true,
-      "tracks": [{"property": "color", "keys": [[0, [1, 1, 1, 1]], [1, [1, 1, 1, 0]]]}]}}})");
-  GameObject& o = world.createObject("Panel");
+TEST_F(AnimatorTest, BlinksAUiButton) {
+  GameObject& canvas = world.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  GameObject& o = world.createObject("Reward", &canvas);
+  GameObject& arrow = world.createObject("Arrow", &o);
   auto& img = o.addComponent<UiImage>();
   auto& a = o.addComponent<Animator>();
-  a.controller = name;
-  world.step(0);
+  a.controller = "example_blink";
+  world.step(kStep);
+  EXPECT_EQ(a.currentStateName(), "Still");  // the first state of the file
+  a.play("Blink");
   world.step(0.25f);
-  EXPECT_NEAR(img.color.a, 0.75f, 1e-4f);
+  EXPECT_NEAR(img.color.a, (1.f + 64.f / 255.f) / 2, 1e-3f);
+  EXPECT_NEAR(o.localScale().x, 1.05f, 1e-4f);
+  EXPECT_TRUE(arrow.activeSelf());
+  world.step(0.5f);
+  EXPECT_FALSE(arrow.activeSelf());
+  arrow.setActive(true);  // game code may show it again between the keys
+  world.step(0.1f);
+  EXPECT_TRUE(arrow.activeSelf());
+  arrow.setActive(false);
+  world.step(0.25f);  // the next pass shows it from its first key
+  EXPECT_TRUE(arrow.activeSelf());
 }
 
 TEST_F(AnimatorTest, MissingChildSkipsOnlyItsTrack) {
