@@ -41,6 +41,7 @@ class BattleFixture : public ::testing::Test {
 
   void TearDown() override {
     g_postTrace = nullptr;
+    world->shutdown();  // the singletons clear their static fields
     world.reset();
     state::overrideDevice(std::nullopt);
     std::filesystem::remove_all(dir);
