@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "platform/console/console.hpp"
 #include "platform/engine/world.hpp"
@@ -54,6 +55,10 @@ const char* AutoPlay::zoneFor(int tipo) noexcept {
   return tipo >= 0 && tipo < 8 ? kOps[tipo] : nullptr;
 }
 
+bool AutoPlay::pressed(const Component* c) const {
+  return std::any_of(done_.begin(), done_.end(), [c](const Ref<Component>& r) { return r.get() == c; });
+}
+
 bool AutoPlay::pending(const Component* c) const {
   return std::any_of(pending_.begin(), pending_.end(), [c](const Pending& p) { return p.target.get() == c; });
 }
@@ -64,14 +69,16 @@ void AutoPlay::update() {
     return;
   }
   const double now = world().time();
+  // A button is pressed once per showing: it must be hidden before it is pressed again.
+  std::erase_if(done_, [](const Ref<Component>& r) { return !r || !r->isActiveAndEnabled(); });
   for (Component* c : world().allComponents()) {
-    if (!c || !c->isActiveAndEnabled() || pending(c)) continue;
+    if (!c || !c->isActiveAndEnabled() || pending(c) || pressed(c)) continue;
     bool wanted = false;
     if (const ZombieView* z = zombieView(*c)) wanted = z->exposed(*c);
     else if (auto* b = dynamic_cast<Button*>(c)) {
-      // The item box: its button calls activaItem.
+      // The item box (activaItem), and the next wave once a wave is completed (nextWave).
       for (const ButtonCall& call : b->onClick)
-        if (call.op == "activaItem") wanted = b->interactable;
+        if (call.op == "activaItem" || call.op == "nextWave") wanted = b->interactable;
     }
     if (wanted) pending_.push_back({Ref<Component>(c), now + rng_.range(reactionMin, reactionMax)});
   }
@@ -89,6 +96,7 @@ void AutoPlay::update() {
       if (z->exposed(*c) && tapZone(zoneFor(z->pointCode(*c)))) ++taps;
     } else if (tapObject(c->gameObject())) {
       ++taps;
+      done_.push_back(Ref<Component>(c));
     }
     pending_.erase(pending_.begin() + static_cast<long>(i));
   }
@@ -105,8 +113,10 @@ bool AutoPlay::tapZone(const char* op) {
   return false;
 }
 
+// At the centre of the object's screen rectangle, world touch region or canvas button alike.
 bool AutoPlay::tapObject(GameObject& o) {
-  return tapAt(world(), CameraView::of(world()).worldToScreen(o.position()));
+  std::optional<Rect> r = screenRectOf(o);
+  return r && tapAt(world(), r->centre());
 }
 
 void addAutoplayCommand(CommandRegistry& registry) {

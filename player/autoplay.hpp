@@ -1,6 +1,7 @@
 #pragma once
 // Plays the battle by itself for headless runs: when on, it taps the attack zone of every
-// zombie that stands exposed, after a short human-like delay, and the item box when it shows.
+// zombie that stands exposed, after a short human-like delay, the item box when it shows, and
+// the next-wave button of the wave-completed panel.
 // Taps go through the same screen hit test as a finger, so a panel on top blocks them.
 // Hostages are never targeted: only zombies are.
 #include <vector>
@@ -36,8 +37,10 @@ class AutoPlay : public Component {
   bool tapZone(const char* op);
   bool tapObject(GameObject& o);
   [[nodiscard]] bool pending(const Component* c) const;
+  [[nodiscard]] bool pressed(const Component* c) const;
 
   std::vector<Pending> pending_;
+  std::vector<Ref<Component>> done_;  // buttons pressed and still showing
   Random rng_{20261223};  // its own numbers, so turning it on does not change the game's draws
 };
 

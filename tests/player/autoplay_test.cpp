@@ -66,6 +66,41 @@ TEST_F(AutoPlayBattle, ShootsEveryExposedZombieBeforeItFires) {
   EXPECT_EQ(command("autoplay maybe"), "error: usage: autoplay on|off");
 }
 
+// Stands in for the battle controller's continue button target.
+class NextWaveCounter : public Component {
+ public:
+  WD_CLASS(NextWaveCounter)
+  int calls = 0;
+  static void reflect(Reflect<NextWaveCounter>& r) { r.op("nextWave", &NextWaveCounter::nextWave); }
+  void nextWave() { ++calls; }
+};
+
+TEST_F(AutoPlayBattle, ContinuesToTheNextWaveFromTheCompletedPanel) {
+  auto& ctrl = world.createObject("Ctrl").addComponent<NextWaveCounter>();
+  auto& canvas = world.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  auto& button = world.createObject("Seguir", &canvas);
+  button.setLocalPosition({300, -200});
+  button.addComponent<UiImage>().size = {300, 100};
+  button.addComponent<Button>().onClick = {ButtonCall{&ctrl.gameObject(), "", "nextWave"}};
+  button.setActive(false);
+  command("autoplay on");
+  run(2);
+  EXPECT_EQ(ctrl.calls, 0);
+  button.setActive(true);  // the wave-completed panel shows
+  run(0.2);
+  EXPECT_EQ(ctrl.calls, 0) << "a human takes a moment";
+  run(1.5);
+  EXPECT_EQ(ctrl.calls, 1);
+  run(3);
+  EXPECT_EQ(ctrl.calls, 1) << "pressed once per showing";
+  button.setActive(false);
+  run(0.1);
+  button.setActive(true);
+  run(1.5);
+  EXPECT_EQ(ctrl.calls, 2);
+}
+
 TEST_F(AutoPlayBattle, APanelOverTheZonesBlocksItsTapsLikeAFinger) {
   // A full-screen panel that catches taps, as a pause or game-over panel does.
   auto& canvas = world.createObject("Canvas");
