@@ -8,10 +8,12 @@ packages=(
   libsdl2-dev nlohmann-json3-dev zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev
+  xvfb xauth
 )
-# Optional extras: clang for the fuzz target, Xvfb for window tests on a machine without a display.
+# Xvfb lets the window tests run on a machine without a display.
+# Optional extra: clang for the fuzz target.
 if [[ "${WD_SETUP_EXTRAS:-0}" == 1 ]]; then
-  packages+=(clang libclang-rt-dev xvfb xauth)
+  packages+=(clang libclang-rt-dev)
 fi
 
 missing=()
