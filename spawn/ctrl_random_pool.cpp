@@ -74,7 +74,8 @@ Routine CtrlRandomPool::release() {
   if (rangoPiscina >= 0 && rangoPiscina < static_cast<int>(randomObjects.size())) {
     objetoRandom = randomObjects[static_cast<size_t>(rangoPiscina)];
   } else {
-    log::warn("CtrlRandomPool: no entry " + std::to_string(rangoPiscina) + " in randomObjects");
+    if (!warned_) log::warn("CtrlRandomPool: no entry " + std::to_string(rangoPiscina) + " in randomObjects");
+    warned_ = true;
     objetoRandom = {};
   }
   co_await wait(tiempoGenRandom);

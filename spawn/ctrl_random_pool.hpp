@@ -39,6 +39,8 @@ class CtrlRandomPool : public Component {
  private:
   Routine release();
   void readBoss();
+
+  bool warned_ = false;  // a missing entry is logged once
 };
 
 }  // namespace wd
