@@ -287,9 +287,9 @@ def help_panel(name, english):
         dim(),
         board("Board", (0, -20), (1200, 660), "ui/panel", [
             board("Heading", (0, 320), (900, 110), "ui/banner", [obj("Text", (0, 10), [text(heading, 54, CREAM, INK)])]),
-            icon("Bird", (-470, 150), "ui/icon_bird", 110),
-            icon("Coin", (470, 150), "ui/coin", 90),
-            obj("Text", (0, 10), [text(lines, 38, INK, "#00000000", width=960)]),
+            icon("Bird", (-480, 222), "ui/icon_bird", 110),
+            icon("Coin", (480, 222), "ui/coin", 90),
+            obj("Text", (0, -10), [text(lines, 38, INK, "#00000000", width=960)]),
             button("Ok", (0, -240), (380, 120), "ui/button_green",
                    [call("Canvas/PanelShop/" + name, "hide", "ObjectSwitch")], ok, ok, 48),
         ]),
@@ -345,7 +345,7 @@ BOSSES = [
 def quest_slot(n, y):
     return board("Slot%d" % n, (-60, y), (1300, 230), "ui/row", [
         icon("Star", (-596, 0), "ui/star:full", 96),
-        obj("Text", (-40, 0), [text("", 44, INK, "#00000000", width=760)]),
+        obj("Text", (-80, 0), [text("", 44, INK, "#00000000", width=720)]),
         button("Confirm", (480, 0), (280, 160), "ui/button_green",
                [call("Canvas/PanelQuests", "confirmaCompletada%d" % n, "CtrlQuestState")],
                "COBRAR", "CLAIM", 42, sound=None, active=False, label_pos=(0, 26), children=[
