@@ -373,9 +373,8 @@ def quest_panel():
     }
     for key, *_ in BOSSES:
         fields["imagen" + key] = "Canvas/PanelQuests/Board/Boss/" + key
-    portraits = []
-    for key, _, _, _, sprite, (w, h) in BOSSES:
-        portraits.append(obj(key, (520, 0), [sprite_image((w * 0.72, h * 0.72), sprite)], active=False))
+    badges = {"Joe": "vavada", "Jack": "divededevoz", "Bill": "rodiv", "Bony": "rovezer"}
+    portraits = [icon(key, (520, 0), "ui/boss_portrait:" + badges[key], 150, active=False) for key, *_ in BOSSES]
     return obj("PanelQuests", (0, 0), [fields, {"type": "ObjectSwitch"}], [
         dim(),
         board("Board", (0, -20), (1640, 1000), "ui/panel", [
