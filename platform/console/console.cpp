@@ -360,11 +360,12 @@ void addBuiltinCommands(CommandRegistry& r) {
              return Reply::failure("'" + cl[0] + "' has no area on the screen");
            const Vec2 at = rect->centre();
            GameObject* top = topTargetAt(ctx.world, at);
-           if (!top || buttonFor(*top) != b)
-             return Reply::failure("'" + cl[0] + "' is covered by " + pathOf(top));
-           if (!tapAt(ctx.world, at)) return Reply::failure("the tap on '" + cl[0] + "' clicked nothing");
            char where[64];
            std::snprintf(where, sizeof where, " at %.0f %.0f", at.x, at.y);
+           if (!top)
+             return Reply::failure("nothing catches taps" + std::string(where) + " (a button needs an image or a size)");
+           if (buttonFor(*top) != b) return Reply::failure("'" + cl[0] + "' is covered by " + pathOf(top));
+           if (!tapAt(ctx.world, at)) return Reply::failure("the tap on '" + cl[0] + "' clicked nothing");
            return Reply::success("tapped " + objectPath(&b->gameObject()) + where);
          }});
 

@@ -326,6 +326,12 @@ TEST_F(ConsoleWorld, TapReachesTouchRegionsInTheWorld) {
   EXPECT_EQ(tally->last, 9);
   EXPECT_EQ(run("tapxy 430 330").line(), "ok tapped Zone");
   EXPECT_EQ(tally->hits, 2);
+  // A world button without a size has no area that catches taps.
+  GameObject& flat = world.createObject("Flat");
+  flat.setPosition({5, 0});
+  flat.addComponent<Button>();
+  EXPECT_EQ(run("tap Flat").line(), "error: 'Flat' has no area on the screen");
+  EXPECT_EQ(tally->hits, 2);
 }
 
 TEST(ConsoleScriptFile, MissingFileIsAnError) {
