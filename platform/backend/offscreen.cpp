@@ -9,7 +9,8 @@
 
 namespace wd {
 
-OffscreenPainter::OffscreenPainter(const gfx::SpriteBank& sprites, const gfx::Font& font) : sprites_(sprites), font_(font) {}
+OffscreenPainter::OffscreenPainter(const gfx::SpriteBank& sprites, const gfx::Font& font, bool atlas)
+    : sprites_(sprites), font_(font), atlas_(atlas) {}
 
 OffscreenPainter::~OffscreenPainter() {
   painter_.reset();  // its textures belong to the renderer
@@ -36,6 +37,7 @@ bool OffscreenPainter::prepare(int width, int height) {
     return false;
   }
   painter_ = std::make_unique<gfx::Painter>(renderer_, sprites_, font_);
+  if (atlas_) painter_->uploadAtlas();
   return true;
 }
 

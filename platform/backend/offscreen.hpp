@@ -19,7 +19,8 @@ namespace wd {
 
 class OffscreenPainter {
  public:
-  OffscreenPainter(const gfx::SpriteBank& sprites, const gfx::Font& font);
+  // With `atlas`, the sprites are packed into a few shared textures as in the window.
+  OffscreenPainter(const gfx::SpriteBank& sprites, const gfx::Font& font, bool atlas = true);
   ~OffscreenPainter();
   OffscreenPainter(const OffscreenPainter&) = delete;
   OffscreenPainter& operator=(const OffscreenPainter&) = delete;
@@ -35,6 +36,7 @@ class OffscreenPainter {
 
   const gfx::SpriteBank& sprites_;
   const gfx::Font& font_;
+  bool atlas_;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<gfx::Painter> painter_;

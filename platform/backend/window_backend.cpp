@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "platform/engine/log.hpp"
 #include "platform/gfx/painter.hpp"
@@ -65,20 +66,13 @@ void WindowBackend::refreshWindowSize() {
   events_.setWindowSize(static_cast<float>(w), static_cast<float>(h));
 }
 
-// Every sprite goes to the graphics card at start, so no frame stalls the first time a
-// sprite shows: one tiny draw of each, hidden under the next frame's clear.
+// Every sprite goes to the graphics card at start, packed into a few pages, so no frame
+// stalls the first time a sprite shows and neighbouring sprites draw from one texture.
 void WindowBackend::uploadSprites() {
   if (!painter_) return;
-  gfx::DrawList warm;
-  warm.commands.reserve(static_cast<size_t>(sprites_.frameCount()));
-  for (gfx::FrameId id = 0; id < sprites_.frameCount(); ++id) {
-    gfx::DrawSprite s;
-    s.frame = id;
-    s.width = s.height = 1;
-    warm.commands.emplace_back(s);
-  }
-  painter_->paint(warm);
-  SDL_RenderClear(renderer_);
+  const int pages = painter_->uploadAtlas();
+  log::info("window: " + std::to_string(sprites_.frameCount()) + " sprite frames in " + std::to_string(pages) +
+            " atlas pages");
 }
 
 std::pair<int, int> WindowBackend::outputSize() const {

@@ -69,6 +69,12 @@ void Painter::releaseTextures() noexcept {
     t = nullptr;
   }
   textures_.clear();
+  for (SDL_Texture* t : pages_)
+    if (t) SDL_DestroyTexture(t);
+  pages_.clear();
+  pageSizes_.clear();
+  placed_.clear();
+  stats_.atlasPages = 0;
   for (auto& [key, l] : labels_)
     if (l.texture) SDL_DestroyTexture(l.texture);
   labels_.clear();
@@ -78,12 +84,98 @@ void Painter::releaseTextures() noexcept {
 SDL_Texture* Painter::spriteTexture(FrameId id) {
   if (!sprites_.valid(id)) return nullptr;
   const auto index = static_cast<size_t>(id);
+  if (index < placed_.size() && placed_[index].page >= 0) {
+    const Placed& p = placed_[index];
+    srcX_ = p.x;
+    srcY_ = p.y;
+    texW_ = pageSizes_[static_cast<size_t>(p.page)].first;
+    texH_ = pageSizes_[static_cast<size_t>(p.page)].second;
+    return pages_[static_cast<size_t>(p.page)];
+  }
   if (index >= textures_.size()) textures_.resize(static_cast<size_t>(sprites_.frameCount()), nullptr);
   if (!textures_[index]) {
     textures_[index] = makeTexture(renderer_, sprites_.image(id), sprites_.info(id).linearFilter);
     if (textures_[index]) ++stats_.spriteTextures;
   }
+  srcX_ = srcY_ = 0;
+  texW_ = sprites_.image(id).width;
+  texH_ = sprites_.image(id).height;
   return textures_[index];
+}
+
+int Painter::uploadAtlas(int maxPageSize) {
+  if (!renderer_) return 0;
+  // Start again from nothing: frames may have been added since the last atlas.
+  for (SDL_Texture* t : pages_)
+    if (t) SDL_DestroyTexture(t);
+  pages_.clear();
+  pageSizes_.clear();
+  placed_.assign(static_cast<size_t>(sprites_.frameCount()), Placed{});
+  SDL_RendererInfo info{};
+  int pageSize = std::max(64, maxPageSize);
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+    pageSize = std::min({pageSize, info.max_texture_width, info.max_texture_height});
+  // One pixel of padding, a copy of the frame's edge, keeps filtering and turned sprites from
+  // picking up a neighbour's pixels.
+  constexpr int kPad = 1;
+  for (int linear = 0; linear < 2; ++linear) {
+    std::vector<FrameId> ids;
+    for (FrameId id = 0; id < sprites_.frameCount(); ++id) {
+      const Image& img = sprites_.image(id);
+      if (sprites_.info(id).linearFilter != (linear == 1) || img.empty()) continue;
+      if (img.width + 2 * kPad > pageSize || img.height + 2 * kPad > pageSize) continue;  // its own texture
+      ids.push_back(id);
+    }
+    std::stable_sort(ids.begin(), ids.end(), [&](FrameId a, FrameId b) { return sprites_.image(a).height > sprites_.image(b).height; });
+    // Shelves: left to right, a new shelf under the tallest of the row, a new page when full.
+    struct Page {
+      std::vector<FrameId> frames;
+      int usedH = 0;
+    };
+    std::vector<Page> pages;
+    int x = 0, y = 0, shelfH = 0;
+    for (FrameId id : ids) {
+      const Image& img = sprites_.image(id);
+      const int w = img.width + 2 * kPad, h = img.height + 2 * kPad;
+      if (pages.empty()) pages.emplace_back();
+      if (x + w > pageSize) {
+        x = 0;
+        y += shelfH;
+        shelfH = 0;
+      }
+      if (y + h > pageSize) {
+        pages.emplace_back();
+        x = y = shelfH = 0;
+      }
+      placed_[static_cast<size_t>(id)] = {static_cast<int>(pages_.size() + pages.size() - 1), x + kPad, y + kPad};
+      pages.back().frames.push_back(id);
+      pages.back().usedH = std::max(pages.back().usedH, y + h);
+      x += w;
+      shelfH = std::max(shelfH, h);
+    }
+    for (const Page& page : pages) {
+      Image sheet(pageSize, page.usedH);
+      for (FrameId id : page.frames) {
+        const Image& img = sprites_.image(id);
+        const Placed& p = placed_[static_cast<size_t>(id)];
+        for (int py = -kPad; py < img.height + kPad; ++py)
+          for (int px = -kPad; px < img.width + kPad; ++px)
+            sheet.set(p.x + px, p.y + py, img.at(std::clamp(px, 0, img.width - 1), std::clamp(py, 0, img.height - 1)));
+      }
+      SDL_Texture* tex = makeTexture(renderer_, sheet, linear == 1);
+      if (!tex) {  // no page: its frames go back to textures of their own
+        for (FrameId id : page.frames) placed_[static_cast<size_t>(id)] = Placed{};
+        for (Placed& p : placed_)
+          if (p.page >= static_cast<int>(pages_.size())) --p.page;
+        continue;
+      }
+      pages_.push_back(tex);
+      pageSizes_.emplace_back(sheet.width, sheet.height);
+      ++stats_.spriteTextures;
+    }
+  }
+  stats_.atlasPages = static_cast<int>(pages_.size());
+  return stats_.atlasPages;
 }
 
 void Painter::paint(const DrawList& list) {
@@ -165,7 +257,7 @@ void Painter::drawPiece(SDL_Texture* tex, const DrawSprite& s, float sx, float s
   const float fy = s.flipY ? s.height - ly - lh : ly;
   const SDL_FRect dst{s.x - pivotX + fx, s.y - pivotY + fy, lw, lh};
   // Source edges at whole texels: the software renderer truncates fractions anyway.
-  const SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
+  const SDL_Rect src{srcX_ + static_cast<int>(std::lround(sx)), srcY_ + static_cast<int>(std::lround(sy)),
                      std::max(1, static_cast<int>(std::lround(sx + sw)) - static_cast<int>(std::lround(sx))),
                      std::max(1, static_cast<int>(std::lround(sy + sh)) - static_cast<int>(std::lround(sy)))};
   const int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
@@ -235,11 +327,13 @@ void Painter::drawRadial(SDL_Texture* tex, const FrameInfo& info, const DrawSpri
   const float rad = s.angleDeg * (kTau / 360.f);
   const float c = std::cos(rad), sn = std::sin(rad);
   const SDL_Color color{toByte(s.tint.r), toByte(s.tint.g), toByte(s.tint.b), toByte(s.tint.a)};
-  const float uScale = 1.0f / W, vScale = 1.0f / H;
-  (void)info;
+  // Texture coordinates of the frame inside its texture (an atlas page or its own).
+  const float tw = static_cast<float>(std::max(texW_, 1)), th = static_cast<float>(std::max(texH_, 1));
+  const float uScale = static_cast<float>(info.width) / (W * tw), vScale = static_cast<float>(info.height) / (H * th);
+  const float u0 = static_cast<float>(srcX_) / tw, v0 = static_cast<float>(srcY_) / th;
   auto vertex = [&](Vec local) {
     if (s.fillFromEnd) local.x = W - local.x;
-    const float u = local.x * uScale, v = local.y * vScale;
+    const float u = u0 + local.x * uScale, v = v0 + local.y * vScale;
     const float fx = (s.flipX ? W - local.x : local.x) - pivotX;
     const float fy = (s.flipY ? H - local.y : local.y) - pivotY;
     SDL_Vertex out;

@@ -30,9 +30,15 @@ class Painter {
   // Frees every texture (call before the renderer is destroyed or after it was reset).
   void releaseTextures() noexcept;
 
+  // Packs every frame of the sprite bank into a few large textures now, so no frame waits
+  // for its first upload and consecutive sprites share a texture. Frames too big for a page
+  // keep a texture of their own. Returns the number of pages; call again after a reset.
+  int uploadAtlas(int maxPageSize = 4096);
+
   struct Stats {
     int sprites = 0, rects = 0, texts = 0;  // drawn in the last paint
-    int spriteTextures = 0;                 // created so far
+    int spriteTextures = 0;                 // created so far (atlas pages included)
+    int atlasPages = 0;
     int cachedLabels = 0;                   // label textures alive
     int labelsBuilt = 0;                    // label textures built in the last paint
   };
@@ -74,6 +80,7 @@ class Painter {
     }
   };
 
+  // The texture that holds the frame; src_ is set to the frame's corner inside it.
   SDL_Texture* spriteTexture(FrameId id);
   void drawSprite(const DrawSprite& s);
   void drawRect(const DrawRect& r);
@@ -89,7 +96,16 @@ class Painter {
   SDL_Renderer* renderer_;
   const SpriteBank& sprites_;
   const Font& font_;
-  std::vector<SDL_Texture*> textures_;
+  std::vector<SDL_Texture*> textures_;  // per frame: its own texture or its atlas page
+  struct Placed {
+    int page = -1;  // -1: the frame has its own texture
+    int x = 0, y = 0;
+  };
+  std::vector<Placed> placed_;          // per frame, once the atlas is built
+  std::vector<SDL_Texture*> pages_;
+  std::vector<std::pair<int, int>> pageSizes_;
+  int srcX_ = 0, srcY_ = 0;             // the current sprite's corner in its texture
+  int texW_ = 0, texH_ = 0;             // and that texture's size
   std::unordered_map<LabelKey, Label, LabelHash, LabelEq> labels_;
   size_t labelPixels_ = 0;
   std::vector<SDL_Vertex> fan_;

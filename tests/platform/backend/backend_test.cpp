@@ -275,6 +275,85 @@ TEST(HeadlessBackend, UnwritableScreenshotFailsWithoutThrowing) {
   EXPECT_FALSE(backend->screenshot(testFrame(bank), "/nonexistent-dir/for/sure/shot.png"));
 }
 
+// Packing the sprites into shared pages must not change a single pixel: every kind of
+// sprite drawing, from straight copies to nine-slices, radial fills and turned sprites.
+TEST(OffscreenPainter, AtlasPagesPaintTheSamePictureAsOwnTextures) {
+  gfx::SpriteBank bank;
+  bank.addSprite("t/grid", "palette\n  r #ff0000\n  g #00ff00\n  b #0000ff\nend\ngrid cell=4\nrgb\nbgr\nend\n", "grid.spr");
+  bank.addSprite("t/soft", "size 64 64\ncircle 32 32 30 fill=#ffcc00>#aa3300 outline=#000000 w=3\n", "soft.spr");
+  bank.addSprite("t/panel", "size 48 48\nui 1\nslice 12 12 12 12\nrrect 0 0 48 48 10 fill=#d9b38c outline=#4a2f1a w=4\n", "panel.spr");
+  bank.addSprite("t/tall", "size 20 300\nrect 0 0 20 300 fill=#336699>#99ccff\n", "tall.spr");
+  bank.addSprite("t/anim", "size 30 30\nframe a\nrect 0 0 30 15 fill=#ffffff\nend\nframe b\nrect 0 15 30 15 fill=#000000\nend\n", "anim.spr");
+  const gfx::Font font = gfx::Font::load(std::string(WD_SOURCE_DIR) + "/assets/font/western.font");
+  gfx::DrawList list;
+  list.clear = {0.3f, 0.3f, 0.35f, 1};
+  float x = 100;
+  for (const char* name : {"t/grid", "t/soft", "t/panel", "t/tall", "t/anim:a", "t/anim:b"}) {
+    const gfx::FrameId id = bank.find(name);
+    const gfx::FrameInfo& info = bank.info(id);
+    auto base = [&](float y) {
+      gfx::DrawSprite s;
+      s.frame = id;
+      s.x = x;
+      s.y = y;
+      s.width = info.targetWidth() * 1.5f;
+      s.height = info.targetHeight() * 1.5f;
+      return s;
+    };
+    list.commands.emplace_back(base(100));
+    gfx::DrawSprite flipped = base(250);
+    flipped.flipX = flipped.flipY = true;
+    flipped.tint = {0.5f, 1, 0.8f, 0.7f};
+    list.commands.emplace_back(flipped);
+    gfx::DrawSprite stretched = base(420);
+    stretched.width *= 2.5f;
+    stretched.height *= 1.5f;
+    list.commands.emplace_back(stretched);
+    for (gfx::Fill fill : {gfx::Fill::horizontal, gfx::Fill::vertical, gfx::Fill::radial}) {
+      gfx::DrawSprite f = base(600 + 150 * static_cast<float>(fill));
+      f.fill = fill;
+      f.fillAmount = 0.62f;
+      f.fillFromEnd = fill == gfx::Fill::vertical;
+      list.commands.emplace_back(f);
+    }
+    x += 260;
+  }
+  gfx::DrawText t;
+  t.text = "¡Ñandú!";
+  t.x = 1500;
+  t.y = 900;
+  t.size = 60;
+  list.commands.emplace_back(t);
+
+  OffscreenPainter own(bank, font, false), packed(bank, font, true);
+  const gfx::Image a = own.paint(list);
+  const gfx::Image& b = packed.paint(list);
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.height, b.height);
+  size_t differ = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
+  EXPECT_EQ(differ, 0u);
+  // The list painted something of every sprite, so the comparison means something.
+  EXPECT_NE(a.at(100, 100), (gfx::Rgba8{77, 77, 89, 255}));
+  EXPECT_NE(a.at(100 + 260 * 3, 100), (gfx::Rgba8{77, 77, 89, 255}));
+
+  // Turned sprites sample the page with interpolated coordinates: the padding keeps their
+  // edges clean, up to a rounding step of the software renderer.
+  gfx::DrawList turned;
+  turned.clear = list.clear;
+  for (int i = 0; i < 6; ++i) {
+    gfx::DrawSprite s = std::get<gfx::DrawSprite>(list.commands[static_cast<size_t>(i * 6)]);
+    s.y = 500;
+    s.angleDeg = 17.f + 23.f * static_cast<float>(i);
+    turned.commands.emplace_back(s);
+  }
+  const gfx::Image c = own.paint(turned);
+  const gfx::Image& d = packed.paint(turned);
+  size_t off = 0;
+  for (size_t i = 0; i < c.pixels.size(); ++i) off += std::abs(c.pixels[i] - d.pixels[i]) > 8;
+  EXPECT_LT(off, 200u) << "pixels that differ clearly";
+}
+
 // Opens the real window. Without a display it is skipped, unless the run asks for one
 // (the ctest entry that starts a virtual display sets WD_REQUIRE_DISPLAY).
 TEST(WindowBackend, OpensPresentsLetterboxedAndTakesScreenshots) {
