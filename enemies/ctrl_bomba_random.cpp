@@ -1,0 +1,54 @@
+#include "enemies/ctrl_bomba_random.hpp"
+
+#include "enemies/enemy_fx.hpp"
+#include "platform/render/components.hpp"
+
+namespace wd {
+
+void CtrlBombaRandom::reflect(Reflect<CtrlBombaRandom>& r) {
+  r.field("bombSFX", &CtrlBombaRandom::bombSFX).field("efectoBomba", &CtrlBombaRandom::efectoBomba);
+  r.op("muerteV3", &CtrlBombaRandom::muerteV3)
+      .op("muerteSkull", &CtrlBombaRandom::muerteSkull)
+      .op("explotaBombaSola", &CtrlBombaRandom::explotaBombaSola)
+      .op("explotaBomba", &CtrlBombaRandom::explotaBomba)
+      .op("disparoZombie", &CtrlBombaRandom::disparoZombie)
+      .op("changeLayer", &CtrlBombaRandom::changeLayer);
+}
+
+void CtrlBombaRandom::start() {
+  auto* bus = NotificationCenter::DefaultCenter();
+  bus->AddObserver(this, "muerteV3");
+  bus->AddObserver(this, "muerteSkull");
+}
+
+void CtrlBombaRandom::muerteV3() { explotaBombaSola(); }
+void CtrlBombaRandom::muerteSkull() { explotaBombaSola(); }
+
+// No credit. Called again in the frame it was destroyed (several shots in a row), it explodes
+// again and frees the random point once more.
+void CtrlBombaRandom::explotaBombaSola() {
+  enemy::post(*this, "randomfree");
+  enemy::playSfx(bombSFX, 0.8f);
+  enemy::effect(world(), efectoBomba, gameObject().position());
+  world().destroy(gameObject());
+}
+
+void CtrlBombaRandom::explotaBomba() {
+  enemy::post(*this, "randomfree");
+  enemy::post(*this, "dispara");
+  enemy::playSfx(bombSFX, 0.8f);
+  enemy::post(*this, "bombaDestruida");
+  enemy::effect(world(), efectoBomba, gameObject().position());
+  world().destroy(gameObject());
+}
+
+void CtrlBombaRandom::disparoZombie() {
+  explotaBombaSola();
+  enemy::post(*this, "DisparoZombie");
+}
+
+void CtrlBombaRandom::changeLayer() {
+  if (auto* sprite = gameObject().getComponentInChildren<SpriteRenderer>(true)) sprite->sortingLayer = kZombiesLayer;
+}
+
+}  // namespace wd

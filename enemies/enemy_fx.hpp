@@ -1,0 +1,44 @@
+#pragma once
+// Small helpers the enemy components share: sounds through the sound manager, posts on the
+// bus, effect copies with no rotation, and the body point two levels down an enemy.
+#include "core/bus/notification_center.hpp"
+#include "core/state/sound_manager.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/engine/world.hpp"
+
+namespace wd::enemy {
+
+inline const Name& aSalir() {
+  static const Name n("aSalir");
+  return n;
+}
+
+inline void playSfx(const SoundRef& clip, float volume) {
+  if (SoundManager::soundManager) SoundManager::soundManager->playSfx(clip, volume);
+}
+
+inline void post(Component& sender, const char* name) {
+  NotificationCenter::DefaultCenter()->PostNotification(&sender, name);
+}
+
+// An effect copy at a world position; an effect left out of the scene data shows nothing.
+inline GameObject* effect(World& world, const Prefab& fx, Vec2 at) {
+  return fx.empty() ? nullptr : world.instantiate(fx, at, 0);
+}
+
+// The first child of the first child (the body of an enemy whose sprite sits two levels down);
+// the object itself when the hierarchy is flatter.
+inline GameObject& firstGrandChild(GameObject& o) {
+  GameObject* c = o.child(0);
+  if (c && c->child(0)) return *c->child(0);
+  return c ? *c : o;
+}
+
+// The free notification of a pooled enemy's point, by point code 0..7; null outside.
+inline const char* freeNotification(int code) {
+  static const char* const kNames[8] = {"V1free",     "V2free",      "V3free",    "puertafree",
+                                        "bushfree",   "cactusfree",  "skullfree", "mohawkfree"};
+  return code >= 0 && code < 8 ? kNames[code] : nullptr;
+}
+
+}  // namespace wd::enemy
