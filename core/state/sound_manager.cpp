@@ -36,6 +36,26 @@ void SoundManager::awake() {
   }
 }
 
+// A player who muted the music or the effects finds them muted at the next start too, as
+// the menu's off marks say. The store loads at scene start, so wait one frame for it.
+void SoundManager::start() {
+  if (soundManager == this) startRoutine(applyStoredMutes(), Name("applyStoredMutes"));
+}
+
+Routine SoundManager::applyStoredMutes() {
+  co_await nextFrame();
+  const EstadoJuego* estado = EstadoJuego::estadoJuego;
+  if (!estado) co_return;
+  if (AudioSource* m = sourceMusic.get()) {
+    m->mute = estado->muteMusic;
+    m->refresh();
+  }
+  if (AudioSource* s = sourceSfx.get()) {
+    s->mute = estado->muteSfx;
+    s->refresh();
+  }
+}
+
 void SoundManager::onApplicationQuit() {
   if (soundManager == this) {
     soundManager = nullptr;

@@ -2,6 +2,7 @@
 // Owns the two audio sources (music and effects) and the shared clips: the menu click and
 // the four music tracks. One live instance, reached through `soundManager`.
 #include "platform/engine/object.hpp"
+#include "platform/engine/routine.hpp"
 
 namespace wd {
 
@@ -24,6 +25,7 @@ class SoundManager : public Component {
   static void reflect(Reflect<SoundManager>& r);
 
   void awake() override;
+  void start() override;
   void onApplicationQuit() override;
   void onDestroy() override;
 
@@ -42,6 +44,7 @@ class SoundManager : public Component {
 
  private:
   void playMusic(const SoundRef& clip, float volume);
+  Routine applyStoredMutes();
 };
 
 }  // namespace wd

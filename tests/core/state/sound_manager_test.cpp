@@ -177,19 +177,27 @@ TEST_F(SoundManagerTest, MuteSfxTogglesTheEffectsSourceAndTheStoredFlag) {
   EXPECT_FALSE(mixer().muted(sfx().mixerSource()));
 }
 
-TEST_F(SoundManagerTest, StoredFlagsAreNotAppliedAtStart) {
-  // A saved mute only shows in the menu's indicators; the sources start as the scene sets them.
+TEST_F(SoundManagerTest, StoredMutesAreAppliedAtTheNextStart) {
+  // A player who muted music and effects must not hear them after a restart, while the
+  // menu's off marks say they are off.
   juego().muteMusic = true;
+  juego().muteSfx = true;
   juego().Guardar();
   world->shutdown();
   world = std::make_unique<World>();
   world->setSceneSource(&scenes);
   ASSERT_TRUE(world->loadSceneNow("MainScene"));
   world->step(kFrame);
+  world->step(kFrame);
   sm = SoundManager::soundManager;
   ASSERT_NE(sm, nullptr);
-  EXPECT_TRUE(juego().muteMusic);
+  EXPECT_TRUE(music().mute);
+  EXPECT_TRUE(sfx().mute);
+  EXPECT_TRUE(mixer().muted(music().mixerSource()));
+  // And one tap on the music button unmutes, as the menu expects.
+  sm->MuteMusic();
   EXPECT_FALSE(music().mute);
+  EXPECT_FALSE(juego().muteMusic);
 }
 
 TEST_F(SoundManagerTest, SecondCopyFromASceneLoadDestroysItselfAndTheFirstKeepsPlaying) {
