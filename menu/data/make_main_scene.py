@@ -492,10 +492,12 @@ EFFECTS = {
                           gravity=[0, 0], startColor=CREAM, endColor=[1, 1, 1, 0], startSize=18, endSize=2,
                           additive=True)]},
     "menu/fx_skull": {"name": "FxSkull", "components": [
-        {"type": "ParticleBurst", "sprite": "fx/dot", "count": 30, "lifetime": 0.9, "speedMin": 120, "speedMax": 420,
-         "direction": 90, "spread": 360, "gravity": [0, 200], "drag": 1.5, "radius": 40,
-         "startColor": "#8fb64c", "endColor": [0.55, 0.42, 0.75, 0], "startSize": 40, "endSize": 12},
-    ]},
+        {"type": "ParticleBurst", "sprite": "fx/dot", "count": 44, "lifetime": 1.0, "speedMin": 160, "speedMax": 560,
+         "direction": 90, "spread": 360, "gravity": [0, 260], "drag": 1.8, "radius": 70,
+         "startColor": "#c0dc78", "endColor": [0.55, 0.42, 0.75, 0], "startSize": 70, "endSize": 20},
+    ], "children": [burst("Sparks", count=18, lifetime=0.7, speedMin=300, speedMax=700, spread=360,
+                          gravity=[0, -600], startColor="#ff3b2f", endColor=[1, 0.85, 0.4, 0], startSize=22,
+                          endSize=6, additive=True)]},
     "menu/fx_completada": {"name": "FxCompletada", "components": [
         {"type": "ParticleBurst", "sprite": "fx/dot", "count": 40, "lifetime": 1.0, "speedMin": 300, "speedMax": 800,
          "direction": 90, "spread": 120, "gravity": [0, -1100], "radius": 200,
