@@ -190,8 +190,13 @@ void applyLook(gfx::DrawSprite& d, const Look& look) {
 
 // A plain coloured image: a rectangle, cut short by a straight fill. Plain rectangles do not
 // turn; radial fills need a sprite.
+Rect straightBounds(gfx::DrawSprite d) {
+  d.angleDeg = 0;
+  return boundsOf(d);
+}
+
 void emitPlainImage(const gfx::DrawSprite& d, const UiImage& img, Sink& out) {
-  Rect r{d.x - d.pivotX * d.width, d.y - d.pivotY * d.height, d.width, d.height};
+  Rect r = straightBounds(d);
   const float amount = std::clamp(img.fillAmount, 0.f, 1.f);
   switch (toFill(img.fillMethod)) {
     case gfx::Fill::horizontal:
@@ -232,7 +237,7 @@ void emitScrollHandle(const Space& space, const ScrollBar& bar, const UiImage& t
                       Sink& out) {
   gfx::DrawSprite d = placeImage(space, track);
   applyLook(d, look);
-  const Rect r{d.x - d.pivotX * d.width, d.y - d.pivotY * d.height, d.width, d.height};
+  const Rect r = straightBounds(d);
   const float size = std::clamp(bar.handleSize, 0.05f, 1.f);
   const float value = std::clamp(bar.value, 0.f, 1.f);
   gfx::DrawRect h;

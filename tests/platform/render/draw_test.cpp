@@ -249,6 +249,26 @@ TEST_F(DrawTest, CanvasPositionsAreCentredPixelsWithPivotFromBottomLeft) {
   EXPECT_TRUE(near(img.at(1410 + 25, 740), kSkyPx));
 }
 
+TEST_F(DrawTest, MirroredImagesGrowTheOtherWayFromTheirPivot) {
+  GameObject& c = canvas();
+  UiImage& plain = image(c, "Plain", {0, 0}, {200, 100}, {1, 0, 0, 1});
+  plain.pivot = {0, 0};
+  plain.gameObject().setLocalScale({-1, 1});  // mirrored: reaches left of the position
+  UiImage& sprite = image(c, "Sprite", {0, -200}, {200, 100}, {0, 0, 1, 1});
+  sprite.sprite = ref(sprites, "t/white");
+  sprite.pivot = {0, 0};
+  sprite.gameObject().setLocalScale({-1, 1});
+  const gfx::Image& img = paint();
+  EXPECT_TRUE(near(img.at(960 - 100, 540 - 50), {255, 0, 0, 255})) << str(img.at(860, 490));
+  EXPECT_TRUE(near(img.at(960 + 100, 540 - 50), kSkyPx));
+  EXPECT_TRUE(near(img.at(960 - 100, 740 - 50), {0, 0, 255, 255})) << str(img.at(860, 690));
+  EXPECT_TRUE(near(img.at(960 + 100, 740 - 50), kSkyPx));
+  const auto r = screenRectOf(plain.gameObject());
+  ASSERT_TRUE(r);
+  EXPECT_FLOAT_EQ(r->x, 760);
+  EXPECT_FLOAT_EQ(r->width, 200);
+}
+
 // Fill amounts on a white sprite image, 200 x 100, centred at screen (960, 540).
 struct FillCase {
   const char* name;
