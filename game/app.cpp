@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "game/frame_clock.hpp"
 #include "game/game_classes.hpp"
 #include "game/game_commands.hpp"
 #include "platform/anim/anim_commands.hpp"
@@ -219,7 +220,7 @@ int run(const Options& options) {
   } else {
     std::vector<InputEvent> events;
     auto last = std::chrono::steady_clock::now();
-    double pending = 0;
+    FrameClock clock(kStep, kMaxCatchUp);
     while (!world.quitRequested() && !session.quitRequested()) {
       events.clear();
       video->pollEvents(events);
@@ -244,11 +245,11 @@ int run(const Options& options) {
       const auto now = std::chrono::steady_clock::now();
       const double elapsed = std::chrono::duration<double>(now - last).count();
       last = now;
-      if (!paused) pending += std::min(elapsed, kMaxCatchUp);
-      while (pending >= kStep && !world.quitRequested() && !session.quitRequested()) {
+      // Time spent paused is not game time.
+      const int steps = paused ? 0 : clock.advance(elapsed);
+      for (int i = 0; i < steps && !world.quitRequested() && !session.quitRequested(); ++i) {
         session.pump();
         oneFrame();
-        pending -= kStep;
       }
       session.pump();
       renderer.build(world, frame);
