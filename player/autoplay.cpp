@@ -19,33 +19,56 @@ void AutoPlay::reflect(Reflect<AutoPlay>& r) {
 }
 
 namespace {
-// Zombies are read through their reflected fields, so this folder needs no link to the enemies.
-struct ZombieView {
+// The enemies a player shoots, read through their reflected fields so that this folder needs no
+// link to the enemies: which flags make one hittable, and the zone that reaches it (null: by its
+// point code). The hostage is not in the table: she is never shot.
+struct TargetKind {
+  const char* cls;
+  std::vector<const char*> flags;
+  const char* zone;
+};
+const std::vector<TargetKind>& targetKinds() {
+  static const std::vector<TargetKind> kinds = {
+      {"CtrlZombie", {"onV1", "onV2", "onV3", "onPuerta", "onBush", "onSkull", "onCactus"}, nullptr},
+      {"CtrlRifle", {"onV1", "onV2", "onV3", "onPuerta"}, nullptr},
+      {"CtrlFat", {"onScene"}, "atacaPuerta"},
+      {"CtrlSpaceZombie", {"onScene"}, "atacaSuperior"},
+  };
+  return kinds;
+}
+
+struct EnemyView {
   const ClassInfo* cls = nullptr;
+  const char* zone = nullptr;
   const FieldEntry* code = nullptr;
   const FieldEntry* dead = nullptr;
   std::vector<const FieldEntry*> flags;
 
-  explicit ZombieView(const ClassInfo& c) : cls(&c) {
+  EnemyView(const ClassInfo& c, const TargetKind& k) : cls(&c), zone(k.zone) {
     code = c.findField("tipeOfZombie");
     dead = c.findField("muerto");
-    for (const char* f : {"onV1", "onV2", "onV3", "onPuerta", "onBush", "onSkull", "onCactus"})
+    for (const char* f : k.flags)
       if (const FieldEntry* e = c.findField(f)) flags.push_back(e);
   }
   [[nodiscard]] bool exposed(const Component& z) const {
     if (dead && dead->get(z) == true) return false;
     return std::any_of(flags.begin(), flags.end(), [&](const FieldEntry* f) { return f->get(z) == true; });
   }
-  [[nodiscard]] int pointCode(const Component& z) const { return code ? code->get(z).get<int>() : -1; }
+  [[nodiscard]] const char* zoneOf(const Component& z) const {
+    if (zone) return zone;
+    return AutoPlay::zoneFor(code ? code->get(z).get<int>() : -1);
+  }
 };
 
-const ZombieView* zombieView(const Component& c) {
-  static std::deque<ZombieView> views;  // stable addresses
-  if (c.classInfo().name != "CtrlZombie") return nullptr;
-  for (const ZombieView& v : views)
-    if (v.cls == &c.classInfo()) return &v;
-  views.emplace_back(c.classInfo());
-  return &views.back();
+// Null for a component that is not an enemy to shoot.
+const EnemyView* enemyView(const Component& c) {
+  static std::deque<EnemyView> views;  // stable addresses
+  const ClassInfo& info = c.classInfo();
+  for (const EnemyView& v : views)
+    if (v.cls == &info) return &v;
+  for (const TargetKind& k : targetKinds())
+    if (info.name == k.cls) return &views.emplace_back(info, k);
+  return nullptr;
 }
 }  // namespace
 
@@ -74,7 +97,7 @@ void AutoPlay::update() {
   for (Component* c : world().allComponents()) {
     if (!c || !c->isActiveAndEnabled() || pending(c) || pressed(c)) continue;
     bool wanted = false;
-    if (const ZombieView* z = zombieView(*c)) wanted = z->exposed(*c);
+    if (const EnemyView* e = enemyView(*c)) wanted = e->exposed(*c);
     else if (auto* b = dynamic_cast<Button*>(c)) {
       // The item box (activaItem), and the next wave once a wave is completed (nextWave).
       for (const ButtonCall& call : b->onClick)
@@ -92,8 +115,9 @@ void AutoPlay::update() {
       ++i;
       continue;
     }
-    if (const ZombieView* z = zombieView(*c)) {
-      if (z->exposed(*c) && tapZone(zoneFor(z->pointCode(*c)))) ++taps;
+    if (const EnemyView* e = enemyView(*c)) {
+      // One tap per reaction: an enemy that takes several hits is tapped again while it stands.
+      if (e->exposed(*c) && tapZone(e->zoneOf(*c))) ++taps;
     } else if (tapObject(c->gameObject())) {
       ++taps;
       done_.push_back(Ref<Component>(c));

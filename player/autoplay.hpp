@@ -1,9 +1,9 @@
 #pragma once
 // Plays the battle by itself for headless runs: when on, it taps the attack zone of every
-// zombie that stands exposed, after a short human-like delay, the item box when it shows, and
+// enemy that stands exposed (zombies, rifle, fat and space zombies), after a short human-like delay, the item box when it shows, and
 // the next-wave button of the wave-completed panel.
 // Taps go through the same screen hit test as a finger, so a panel on top blocks them.
-// Hostages are never targeted: only zombies are.
+// Hostages are never targeted.
 #include <vector>
 
 #include "platform/engine/object.hpp"

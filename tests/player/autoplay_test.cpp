@@ -101,6 +101,41 @@ TEST_F(AutoPlayBattle, ContinuesToTheNextWaveFromTheCompletedPanel) {
   EXPECT_EQ(ctrl.calls, 2);
 }
 
+// Stand-ins for the enemies that take several hits: autoplay reads them by class name and fields.
+class CtrlFat : public Component {
+ public:
+  WD_CLASS(CtrlFat)
+  bool muerto = false, onScene = false;
+  static void reflect(Reflect<CtrlFat>& r) { r.field("muerto", &CtrlFat::muerto).field("onScene", &CtrlFat::onScene); }
+};
+class CtrlSpaceZombie : public Component {
+ public:
+  WD_CLASS(CtrlSpaceZombie)
+  bool muerto = false, onScene = false;
+  static void reflect(Reflect<CtrlSpaceZombie>& r) {
+    r.field("muerto", &CtrlSpaceZombie::muerto).field("onScene", &CtrlSpaceZombie::onScene);
+  }
+};
+
+TEST_F(AutoPlayBattle, KeepsTappingAnEnemyThatTakesSeveralHitsWhileItStands) {
+  auto& fat = world.createObject("fat").addComponent<CtrlFat>();
+  auto& space = world.createObject("space").addComponent<CtrlSpaceZombie>();
+  command("autoplay on");
+  run(1);
+  EXPECT_EQ(bus.count("muertePuerta") + bus.count("muerteCielo"), 0);
+  fat.onScene = true;
+  space.onScene = true;
+  run(3);
+  EXPECT_GE(bus.count("muertePuerta"), 4);  // the door zone, one tap per reaction
+  EXPECT_GE(bus.count("muerteCielo"), 4);   // the sky is reached by the upper band only
+  fat.muerto = true;
+  space.onScene = false;
+  int door = bus.count("muertePuerta"), sky = bus.count("muerteCielo");
+  run(2);
+  EXPECT_EQ(bus.count("muertePuerta"), door);  // a tap on its way is dropped when the enemy is gone
+  EXPECT_EQ(bus.count("muerteCielo"), sky);
+}
+
 TEST_F(AutoPlayBattle, APanelOverTheZonesBlocksItsTapsLikeAFinger) {
   // A full-screen panel that catches taps, as a pause or game-over panel does.
   auto& canvas = world.createObject("Canvas");
