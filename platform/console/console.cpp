@@ -1,9 +1,10 @@
 #include "platform/console/console.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 
 #include "platform/engine/log.hpp"
 #include "platform/engine/world.hpp"
@@ -58,11 +59,10 @@ std::string CommandLine::rest(size_t i) const {
 // ---------------------------------------------------------------- registry
 
 CommandRegistry& CommandRegistry::global() {
-  static CommandRegistry r = [] {
-    CommandRegistry x;
-    addBuiltinCommands(x);
-    return x;
-  }();
+  // Filled in place: `help` keeps a reference to the registry it lists.
+  static CommandRegistry r;
+  static const bool filled = (addBuiltinCommands(r), true);
+  (void)filled;
   return r;
 }
 
