@@ -40,40 +40,42 @@ void registerEverything() {
   addSoundCommands(CommandRegistry::global());
 }
 
-// Lines typed on standard input, read on their own thread so the window keeps drawing.
+// Lines typed on standard input, read on their own thread so the window keeps drawing. The
+// reader may outlive this object (it stays blocked in getline until the process ends), so
+// what it touches is shared with it.
 class StdinLines {
  public:
-  StdinLines() {
-    std::thread([this] {
+  StdinLines() : shared_(std::make_shared<Shared>()) {
+    std::thread([s = shared_] {
       for (std::string line; std::getline(std::cin, line);) {
-        std::lock_guard lock(m_);
-        lines_.push_back(std::move(line));
-        cv_.notify_one();
+        std::lock_guard lock(s->m);
+        s->lines.push_back(std::move(line));
+        s->cv.notify_one();
       }
-      std::lock_guard lock(m_);
-      eof_ = true;
-      cv_.notify_one();
-    }).detach();  // blocked in getline at exit; the process ends it
+      std::lock_guard lock(s->m);
+      s->eof = true;
+      s->cv.notify_one();
+    }).detach();
   }
   // A line if one is waiting; with `block`, waits for one (false at the end of input).
   bool next(std::string& out, bool block) {
-    std::unique_lock lock(m_);
-    if (block) cv_.wait(lock, [&] { return !lines_.empty() || eof_; });
-    if (lines_.empty()) return false;
-    out = std::move(lines_.front());
-    lines_.pop_front();
+    Shared& s = *shared_;
+    std::unique_lock lock(s.m);
+    if (block) s.cv.wait(lock, [&] { return !s.lines.empty() || s.eof; });
+    if (s.lines.empty()) return false;
+    out = std::move(s.lines.front());
+    s.lines.pop_front();
     return true;
-  }
-  [[nodiscard]] bool ended() {
-    std::lock_guard lock(m_);
-    return eof_ && lines_.empty();
   }
 
  private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<std::string> lines_;
-  bool eof_ = false;
+  struct Shared {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::string> lines;
+    bool eof = false;
+  };
+  std::shared_ptr<Shared> shared_;
 };
 
 // Esc and the phone's back button: every active component with an `onBack` operation gets it.
