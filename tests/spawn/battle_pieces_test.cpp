@@ -137,6 +137,22 @@ TEST_F(BattlePieces, TheRunnerRunsInToTheDoorPointAndDiesOnTheDoorZone) {
             (std::vector<std::string>{"corredorMuerto", "mohawkfree"}));
 }
 
+TEST_F(BattlePieces, TheGatlingSweepsThePointsWhileItIsShown) {
+  auto* hero = world.find("Personaje")->getComponent<CtrlPersonaje>();
+  hero->timeOfGatling = 4;
+  hero->activaGatling();
+  bus.clear();
+  until([] { return false; }, 0.65);
+  // One turn of the barrel reaches every band, the sky included.
+  for (const char* kill : {"muerteV1", "muerteV2", "muerteCielo", "muerteCactus", "muerteBush", "muerteV3",
+                           "muertePuerta", "muerteSkull"})
+    EXPECT_GE(bus.count(kill), 1) << kill;
+  until([&] { return !hero->usandoGatling; }, 4);
+  bus.clear();
+  until([] { return false; }, 1);
+  EXPECT_EQ(bus.count("muerteV1"), 0) << "hidden, it shoots no more";
+}
+
 TEST_F(BattlePieces, SlotsWithoutEnemiesStillReportTheirStops) {
   post("startWave");
   until([] { return false; }, 20);
