@@ -1,6 +1,7 @@
 #include "menu/menu_widgets.hpp"
 
 #include "core/state/estado_juego.hpp"
+#include "platform/engine/world.hpp"
 
 namespace wd {
 
@@ -41,6 +42,20 @@ void DesplazaLista::sube() {
 
 void DesplazaLista::baja() {
   if (ScrollBar* b = barra.get()) b->setValue(b->value - paso);
+}
+
+void BotonAtras::reflect(Reflect<BotonAtras>& r) {
+  r.field("boton", &BotonAtras::boton);
+  r.op("onBack", &BotonAtras::onBack);
+}
+
+void BotonAtras::onBack() {
+  Button* b = boton.get();
+  if (!b || !gameObject().activeInHierarchy() || !b->gameObject().activeInHierarchy()) return;
+  if (handledWorld_ == &world() && handledFrame_ == world().frameCount()) return;
+  handledWorld_ = &world();
+  handledFrame_ = world().frameCount();
+  b->click();
 }
 
 }  // namespace wd

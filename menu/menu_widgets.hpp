@@ -10,6 +10,11 @@
 //
 // DesplazaLista: the arrow buttons of such a list. `sube` scrolls towards the top (value 1),
 // `baja` towards the bottom (value 0), one `paso` at a time.
+//
+// BotonAtras: the phone's back button closes the panel on top by clicking its close button
+// `boton`. Every open panel hears the press; the first one in creation order acts, so a panel
+// opened over another (the shop's help) keeps its holder before the other's in the scene.
+#include <cstdint>
 #include <string>
 
 #include "platform/render/components.hpp"
@@ -45,6 +50,18 @@ class DesplazaLista : public Component {
   static void reflect(Reflect<DesplazaLista>& r);
   void sube();
   void baja();
+};
+
+class BotonAtras : public Component {
+ public:
+  WD_CLASS(BotonAtras)
+  Ref<Button> boton;
+  static void reflect(Reflect<BotonAtras>& r);
+  void onBack();
+
+ private:
+  static inline uint64_t handledFrame_ = UINT64_MAX;  // one panel closes per press
+  static inline const World* handledWorld_ = nullptr;
 };
 
 }  // namespace wd

@@ -98,6 +98,11 @@ def coin(name, pos, size=56):
     return icon(name, pos, "ui/coin", size)
 
 
+def back(target_button):
+    # The phone's back button presses this panel's close button.
+    return obj("Back", None, [{"type": "BotonAtras", "boton": target_button}])
+
+
 def dim(name="Dim"):
     # Covers the menu behind a panel and catches its taps.
     return obj(name, (0, 0), [image((1920, 1080), "#120a14b8")])
@@ -293,6 +298,7 @@ def help_panel(name, english):
             button("Ok", (0, -240), (380, 120), "ui/button_green",
                    [call("Canvas/PanelShop/" + name, "hide", "ObjectSwitch")], ok, ok, 48),
         ]),
+        back("Canvas/PanelShop/" + name + "/Board/Ok"),
     ], active=False)
 
 
@@ -328,6 +334,7 @@ def shop_panel():
                [call("Canvas/PanelShop/List", "baja", "DesplazaLista")], children=[arrow("Arrow", False)]),
         help_panel("PanelAyuda", False),
         help_panel("PanelAyudaEn", True),
+        back("Canvas/PanelShop/Close"),  # after the help panels: an open help closes first
     ], active=False)
 
 
@@ -390,6 +397,7 @@ def quest_panel():
         ]),
         close_button("Close", (790, 465),
                      [call("Menu", "cierraQuests", "TempMenu"), call("Canvas/PanelQuests", "hide", "ObjectSwitch")]),
+        back("Canvas/PanelQuests/Close"),
     ], active=False)
 
 
@@ -417,6 +425,7 @@ def boss_panel(name, english):
             obj("Hint", (0, -330), [text(hint, 36, GOLD_L, INK)]),
         ] + cards),
         close_button("Close", (790, 420), [call("Canvas/PanelBoss" + suffix, "hide", "ObjectSwitch")]),
+        back("Canvas/PanelBoss" + suffix + "/Close"),
     ], active=False)
 
 

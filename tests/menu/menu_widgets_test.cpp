@@ -1,5 +1,8 @@
 #include "menu/menu_widgets.hpp"
 
+#include <string>
+#include <vector>
+
 #include "menu_fixture.hpp"
 
 namespace wd {
@@ -60,6 +63,38 @@ TEST_F(MenuWidgetsTest, AScrolledListHidesTheRowsOutsideItsBandAndTheArrowsMoveI
   world->step(kFrame);
   EXPECT_FLOAT_EQ(bar.value, 1.f);
   EXPECT_EQ(shown(), "1111100");
+}
+
+TEST_F(MenuWidgetsTest, TheBackButtonClosesOnePanelPerPressTheInnerOneFirst) {
+  // A shop with its help open over it; each close button hides its own panel.
+  GameObject& shop = object("Shop", canvas);
+  GameObject& help = object("Help", &shop);
+  std::vector<std::string> closed;
+  auto closer = [&](GameObject& panel, const std::string& name) -> BotonAtras& {
+    auto& b = object("Close", &panel).addComponent<Button>();
+    b.listeners.push_back([&panel, &closed, name] {
+      closed.push_back(name);
+      panel.setActive(false);
+    });
+    auto& back = object("Back", &panel).addComponent<BotonAtras>();
+    back.boton = Ref<Button>(&b);
+    return back;
+  };
+  BotonAtras& helpBack = closer(help, "help");
+  BotonAtras& shopBack = closer(shop, "shop");
+  world->step(kFrame);
+  auto press = [&] {  // as the game delivers a press: every listener, in creation order
+    helpBack.onBack();
+    shopBack.onBack();
+    world->step(kFrame);
+  };
+  press();
+  EXPECT_EQ(closed, (std::vector<std::string>{"help"}));
+  EXPECT_TRUE(shop.activeSelf());
+  press();
+  EXPECT_EQ(closed, (std::vector<std::string>{"help", "shop"}));
+  press();
+  EXPECT_EQ(closed.size(), 2u) << "nothing open, nothing pressed";
 }
 
 }  // namespace
