@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 
 #include "platform/engine/log.hpp"
 #include "platform/engine/world.hpp"
@@ -343,6 +344,41 @@ void addBuiltinCommands(CommandRegistry& r) {
            return rep;
          }});
 
+  r.add({"waitfor", "waitfor <seconds> <object path> <Component>.<field> <json>",
+         "Runs frames until the field has that value (an object that does not exist yet counts as not yet); "
+         "fails after that many game seconds.",
+         [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
+           if (cl.size() < 4) return Reply::failure("usage: waitfor <seconds> <object path> <Component>.<field> <json>");
+           auto s = number(cl[0]);
+           if (!s || *s <= 0 || *s > 36000) return Reply::failure("waitfor: expected a timeout of 0..36000 seconds");
+           std::string err;
+           if (!console::parseFieldAddress(cl[2], err)) return Reply::failure(err);
+           auto want = parseJsonArg(cl.rest(3), err);
+           if (!want) return Reply::failure(err);
+           // Paths are looked up again every frame: the object may appear, move or die meanwhile.
+           auto last = std::make_shared<std::string>("no such object or field");
+           auto check = [&world = ctx.world, path = cl[1], address = cl[2], value = *want,
+                         last]() -> std::optional<Reply> {
+             std::string e;
+             auto t = fieldTarget(world, path, address, e);
+             auto got = t ? readField(*t, e) : std::nullopt;
+             if (!got) {
+               *last = e;
+               return std::nullopt;
+             }
+             *last = "it is " + got->dump();
+             if (!console::sameValue(*got, value)) return std::nullopt;
+             return Reply::success(got->dump());
+           };
+           if (auto now = check()) return *now;
+           Reply rep = Reply::success();
+           rep.seconds = *s;
+           rep.until = check;
+           rep.timeout = [what = cl[1] + " " + cl[2] + " did not become " + want->dump() + " within " + cl[0] + " s",
+                          last] { return what + " (" + *last + ")"; };
+           return rep;
+         }});
+
   r.add({"tap", "tap <object path>",
          "Taps the centre of the object's screen area as a finger would; fails when it is inactive, not "
          "interactable or covered.",
@@ -622,12 +658,24 @@ void ConsoleSession::pump() {
 void ConsoleSession::afterFrame() {
   if (!waiting()) return;
   if (waitFrames_ > 0) --waitFrames_;
-  if (waitUntil_ && world_.time() >= *waitUntil_) waitUntil_.reset();
-  if (!waiting() && pendingReply_) {
-    finish(*pendingReply_, *pendingEntry_);
-    pendingReply_.reset();
-    pendingEntry_.reset();
+  const bool timeUp = waitUntil_ && world_.time() >= *waitUntil_;
+  if (timeUp) waitUntil_.reset();
+  if (!pendingReply_) return;
+  std::optional<Reply> early;
+  if (pendingReply_->until) early = pendingReply_->until();
+  if (early) {
+    waitFrames_ = 0;
+    waitUntil_.reset();
+  } else if (waiting()) {
+    return;
+  } else if (pendingReply_->until) {
+    early = Reply::failure(pendingReply_->timeout ? pendingReply_->timeout() : "timed out");
   }
+  const Reply done = early ? std::move(*early) : std::move(*pendingReply_);
+  const Entry entry = std::move(*pendingEntry_);
+  pendingReply_.reset();
+  pendingEntry_.reset();
+  finish(done, entry);
 }
 
 }  // namespace wd

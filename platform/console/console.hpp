@@ -64,6 +64,10 @@ struct Reply {
   int frames = 0;      // frames to run before the next command
   double seconds = 0;  // game seconds to run before the next command
   bool quit = false;
+  // Checked after every frame of the wait: an answer ends the wait early with that answer.
+  // When `seconds` run out first, the wait ends with the error that `timeout` words.
+  std::function<std::optional<Reply>()> until;
+  std::function<std::string()> timeout;
 
   static Reply success(std::string t = {}) { return Reply{true, std::move(t)}; }
   static Reply failure(std::string t) { return Reply{false, std::move(t)}; }
@@ -99,8 +103,8 @@ class CommandRegistry {
   std::map<std::string, Command, std::less<>> commands_;
 };
 
-// Adds the engine's commands (help, step, wait, tap, tapxy, screenshot, tree, find, get, set,
-// call, load, scene, expect, log, back, quit) to a registry.
+// Adds the engine's commands (help, step, wait, waitfor, tap, tapxy, screenshot, tree, find,
+// get, set, call, load, scene, expect, log, back, quit) to a registry.
 void addBuiltinCommands(CommandRegistry& r);
 
 // Helpers the built-in commands use and game modules may reuse.

@@ -255,6 +255,57 @@ TEST_F(ConsoleWorld, ScriptsWaitForFramesAndGameTime) {
   EXPECT_FALSE(s.failed());
 }
 
+// Raises `hits` by one every frame once started.
+class Ticker : public Component {
+ public:
+  WD_CLASS(Ticker)
+  int hits = 0;
+  static void reflect(Reflect<Ticker>& r) { r.field("hits", &Ticker::hits); }
+  void update() override { ++hits; }
+};
+
+TEST_F(ConsoleWorld, WaitForRunsFramesUntilTheFieldHoldsOrTimesOut) {
+  registerClasses<Ticker>();
+  world.createObject("Clock").addComponent<Ticker>();
+  ConsoleSession s(world, host);
+  std::vector<std::string> out;
+  s.output = [&](const std::string& l) { out.push_back(l); };
+  s.loadScript({"waitfor 5 Clock Ticker.hits 30", "waitfor 1 Logic Tally.hits 0", "waitfor 0.5 Clock Ticker.hits 0"},
+               "t.console");
+  Driver d{world, s};
+  d.runUntilIdle();
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0], "ok 30");
+  EXPECT_EQ(d.frames, 30 + 30);  // ends the frame the field holds; the second line holds at once
+  EXPECT_EQ(out[1], "ok 0");
+  EXPECT_EQ(out[2],
+            "error: Clock Ticker.hits did not become 0 within 0.5 s (it is 60) (t.console:3: waitfor 0.5 Clock Ticker.hits 0)");
+  EXPECT_TRUE(s.failed());
+}
+
+TEST_F(ConsoleWorld, WaitForAnObjectThatAppearsLater) {
+  ConsoleSession s(world, host);
+  std::vector<std::string> out;
+  s.output = [&](const std::string& l) { out.push_back(l); };
+  s.push("waitfor 2 Late GameObject.active true");
+  s.pump();
+  EXPECT_TRUE(s.waiting());
+  for (int i = 0; i < 10; ++i) {
+    world.step(1.f / 60);
+    s.afterFrame();
+  }
+  EXPECT_TRUE(out.empty());
+  world.createObject("Late");
+  world.step(1.f / 60);
+  s.afterFrame();
+  EXPECT_EQ(out, (std::vector<std::string>{"ok true"}));
+  s.push("waitfor 0.1 Gone GameObject.active true");
+  Driver d{world, s};
+  d.runUntilIdle();
+  EXPECT_EQ(out.back(), "error: Gone GameObject.active did not become true within 0.1 s (no object at 'Gone')");
+  EXPECT_FALSE(s.failed());  // typed, not scripted
+}
+
 TEST_F(ConsoleWorld, AScriptStopsAtItsFirstFailure) {
   ConsoleSession s(world, host);
   std::vector<std::string> out;
