@@ -109,5 +109,28 @@ TEST_F(MainSceneScript, AnEnglishPlayerGetsTheEnglishPanels) {
   EXPECT_FALSE(q.quest2Completed);
 }
 
+TEST_F(MainSceneScript, CoinsEarnedInABattleBuyTheBirdBackInTheMenu) {
+  const GameRun r = play("es", "menu_battle_loop.console");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
+  EXPECT_EQ(found(r.out, "Canvas/panelGameOver").value("active", false), true);
+  EXPECT_NE(r.out.find("ok MainScene"), std::string::npos) << "back in the menu";
+  // The stored values at the menu's return, as `state` printed them.
+  const size_t at = r.out.find("ok {\"SpecialCheckSelected\"");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const auto stored = nlohmann::json::parse(r.out.substr(at + 3, r.out.find('\n', at) - at - 3));
+  const int earned = stored.at("coinsState").get<int>();
+  EXPECT_GE(earned, 100) << "enough for the bird";
+  EXPECT_NE(r.out.find("ok \"" + std::to_string(earned) + "\""), std::string::npos) << "the menu shows the coins";
+
+  const save::GameRecord g = game();
+  EXPECT_EQ(g.coinsState, earned - 100 + 200);
+  EXPECT_EQ(g.birdState, 1);
+  EXPECT_GE(g.puntuacionMaxima, 1);
+  const save::QuestRecord q = quest();
+  EXPECT_EQ(q.currentQuestPoint1, 3);
+  EXPECT_FALSE(q.quest1Completed);
+}
+
 }  // namespace
 }  // namespace wd
