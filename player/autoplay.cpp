@@ -33,6 +33,8 @@ const std::vector<TargetKind>& targetKinds() {
       {"CtrlRifle", {"onV1", "onV2", "onV3", "onPuerta"}, nullptr},
       {"CtrlFat", {"onScene"}, "atacaPuerta"},
       {"CtrlSpaceZombie", {"onScene"}, "atacaSuperior"},
+      // The skeleton can be hit for as long as it walks: no flag, any lower zone.
+      {"CtrlLittleBonyRandom", {}, "atacaPuerta"},
   };
   return kinds;
 }
@@ -44,7 +46,9 @@ struct EnemyView {
   const FieldEntry* dead = nullptr;
   std::vector<const FieldEntry*> flags;
 
-  EnemyView(const ClassInfo& c, const TargetKind& k) : cls(&c), zone(k.zone) {
+  bool always = false;  // hittable whenever alive
+
+  EnemyView(const ClassInfo& c, const TargetKind& k) : cls(&c), zone(k.zone), always(k.flags.empty()) {
     code = c.findField("tipeOfZombie");
     dead = c.findField("muerto");
     for (const char* f : k.flags)
@@ -52,6 +56,7 @@ struct EnemyView {
   }
   [[nodiscard]] bool exposed(const Component& z) const {
     if (dead && dead->get(z) == true) return false;
+    if (always) return true;
     return std::any_of(flags.begin(), flags.end(), [&](const FieldEntry* f) { return f->get(z) == true; });
   }
   [[nodiscard]] const char* zoneOf(const Component& z) const {
@@ -99,9 +104,11 @@ void AutoPlay::update() {
     bool wanted = false;
     if (const EnemyView* e = enemyView(*c)) wanted = e->exposed(*c);
     else if (auto* b = dynamic_cast<Button*>(c)) {
-      // The item box (activaItem), and the next wave once a wave is completed (nextWave).
+      // The item box, the next wave once a wave is completed, and the bombs and ghost skulls
+      // that fly at the player (a tap on them blows them up).
       for (const ButtonCall& call : b->onClick)
-        if (call.op == "activaItem" || call.op == "nextWave") wanted = b->interactable;
+        if (call.op == "activaItem" || call.op == "nextWave" || call.op == "explotaBomba" || call.op == "explotaSkull")
+          wanted = b->interactable;
     }
     if (wanted) pending_.push_back({Ref<Component>(c), now + rng_.range(reactionMin, reactionMax)});
   }

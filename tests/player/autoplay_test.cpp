@@ -136,6 +136,36 @@ TEST_F(AutoPlayBattle, KeepsTappingAnEnemyThatTakesSeveralHitsWhileItStands) {
   EXPECT_EQ(bus.count("muerteCielo"), sky);
 }
 
+class CtrlLittleBonyRandom : public Component {
+ public:
+  WD_CLASS(CtrlLittleBonyRandom)
+  bool muerto = false;
+  int blasts = 0;
+  static void reflect(Reflect<CtrlLittleBonyRandom>& r) {
+    r.field("muerto", &CtrlLittleBonyRandom::muerto);
+    r.op("explotaBomba", &CtrlLittleBonyRandom::explotaBomba);
+  }
+  void explotaBomba() { ++blasts; }
+};
+
+TEST_F(AutoPlayBattle, HitsTheWalkingSkeletonAtTheDoorAndBlowsUpABombByTappingIt) {
+  auto& skeleton = world.createObject("skeleton").addComponent<CtrlLittleBonyRandom>();
+  auto& bomb = world.createObject("bomb");
+  bomb.setPosition({2, 0.5f});
+  auto& bombCtrl = bomb.addComponent<CtrlLittleBonyRandom>();
+  bombCtrl.muerto = true;  // only its button matters here
+  bomb.addComponent<Button>().size = {1.5f, 1.5f};
+  bomb.getComponent<Button>()->onClick = {ButtonCall{&bomb, "CtrlLittleBonyRandom", "explotaBomba"}};
+  command("autoplay on");
+  run(2);
+  EXPECT_GE(bus.count("muertePuerta"), 2);
+  EXPECT_EQ(bombCtrl.blasts, 1);
+  skeleton.muerto = true;
+  int door = bus.count("muertePuerta");
+  run(2);
+  EXPECT_EQ(bus.count("muertePuerta"), door);
+}
+
 TEST_F(AutoPlayBattle, APanelOverTheZonesBlocksItsTapsLikeAFinger) {
   // A full-screen panel that catches taps, as a pause or game-over panel does.
   auto& canvas = world.createObject("Canvas");
