@@ -355,20 +355,21 @@ void Painter::drawRadial(SDL_Texture* tex, const FrameInfo& info, const DrawSpri
                      static_cast<int>(fanIndex_.size()));
 }
 
-const Painter::Label* Painter::label(const DrawText& t) {
+const Painter::Label* Painter::label(const DrawText& t, float outScale) {
   const float maxA = std::max(t.color.a, t.outline.a);
   if (maxA <= 0) return nullptr;
   Color fill = t.color, outline = t.outline;
   fill.a /= maxA;  // overall alpha goes to the alpha mod, so fades reuse the texture
   outline.a /= maxA;
-  const LabelKeyView key{t.text, std::bit_cast<uint32_t>(t.size), std::bit_cast<uint32_t>(std::max(0.f, t.width)),
+  const float size = t.size * outScale, width = std::max(0.f, t.width) * outScale;
+  const LabelKeyView key{t.text, std::bit_cast<uint32_t>(size), std::bit_cast<uint32_t>(width),
                          packColor(fill), outline.a > 0 ? packColor(outline) : 0u, static_cast<uint8_t>(t.align)};
   if (auto it = labels_.find(key); it != labels_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  const float scale = font_.scaleFor(t.size);
-  const TextBlock block = font_.layout(t.text, t.size, t.width, t.align);
+  const float scale = font_.scaleFor(size);
+  const TextBlock block = font_.layout(t.text, size, width, t.align);
   Label l;
   l.lastUsed = frame_;
   l.blockW = static_cast<float>(block.width) * scale;
@@ -404,22 +405,23 @@ void Painter::evictLabels() {
 void Painter::drawText(const DrawText& t) {
   if (t.text.empty() || !(t.size > 0) || t.size > 2000 || font_.empty()) return;
   if (!std::isfinite(t.x) || !std::isfinite(t.y)) return;
-  const Label* l = label(t);
+  // Labels are rasterised for the output's own pixels (a window smaller or larger than the
+  // canvas, a high-density screen) and copied one texel per output pixel, so the pixel font
+  // stays sharp at any window size.
+  float scaleX = 1, scaleY = 1;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  const float out = scaleY > 0.01f && scaleY < 100.f ? scaleY : 1.f;
+  const Label* l = label(t, out);
   if (!l || !l->texture) return;
   ++stats_.texts;
-  float bx = t.x, by = t.y;
+  float bx = t.x * out, by = t.y * out;
   if (t.align == Align::center) bx -= l->blockW / 2;
   if (t.align == Align::right) bx -= l->blockW;
   if (t.middle) by -= l->blockH / 2;
-  // Whole pixels keep the glyph edges sharp.
-  const SDL_FRect dst{std::round(bx) - static_cast<float>(l->margin), std::round(by) - static_cast<float>(l->margin),
-                      static_cast<float>(l->width), static_cast<float>(l->height)};
+  // Whole output pixels keep the glyph edges sharp.
+  const SDL_FRect dst{(std::round(bx) - static_cast<float>(l->margin)) / out, (std::round(by) - static_cast<float>(l->margin)) / out,
+                      static_cast<float>(l->width) / out, static_cast<float>(l->height) / out};
   SDL_SetTextureAlphaMod(l->texture, toByte(std::max(t.color.a, t.outline.a)));
-  // A window smaller than the canvas shrinks the label: smooth it then, or strokes of the
-  // pixel font drop out unevenly. At full size and above the font stays crisp.
-  float scaleX = 1, scaleY = 1;
-  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-  SDL_SetTextureScaleMode(l->texture, scaleX < 0.999f || scaleY < 0.999f ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   SDL_RenderCopyF(renderer_, l->texture, nullptr, &dst);
 }
 

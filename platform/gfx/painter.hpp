@@ -59,7 +59,7 @@ class Painter {
   struct Label {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;   // texture size
-    float blockW = 0, blockH = 0;  // text block in target pixels
+    float blockW = 0, blockH = 0;  // text block in output pixels
     int margin = 0;
     uint64_t lastUsed = 0;
   };
@@ -90,7 +90,8 @@ class Painter {
   // One source rectangle to a rectangle in the sprite's local (unflipped) space.
   void drawPiece(SDL_Texture* tex, const DrawSprite& s, float sx, float sy, float sw, float sh, float lx, float ly,
                  float lw, float lh);
-  const Label* label(const DrawText& t);
+  // The label rasterised for `outScale` output pixels per target pixel.
+  const Label* label(const DrawText& t, float outScale);
   void evictLabels();
 
   SDL_Renderer* renderer_;

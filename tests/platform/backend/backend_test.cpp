@@ -392,6 +392,44 @@ TEST(WindowBackend, OpensPresentsLetterboxedAndTakesScreenshots) {
   ASSERT_GT(bytes.size(), 24u);
   EXPECT_EQ(be32(bytes, 16), 1920u);  // screenshots are the canvas, without bars
   std::filesystem::remove(file);
+
+  // Text is rasterised for the window's own pixels: the label in the shrunk window is the
+  // same picture as the label painted at the shrunk size.
+  gfx::DrawList text;
+  text.clear = {0, 1, 0, 1};
+  gfx::DrawText label;
+  label.text = "¡Hola, Ñandú!";
+  label.x = 960;
+  label.y = 540;
+  label.size = 120;
+  label.color = {1, 1, 1, 1};
+  label.outline = {0, 0, 0, 1};
+  text.commands.emplace_back(label);
+  const gfx::Font gameFont = gfx::Font::load(std::string(WD_SOURCE_DIR) + "/assets/font/western.font");
+  WindowBackend lettering(bank, gameFont, options);
+  ASSERT_TRUE(lettering.ok());
+  lettering.captureNextPresent();
+  lettering.present(text);
+  const gfx::Image shown = lettering.captured();
+  gfx::DrawList expected = text;
+  expected.targetWidth = w;
+  expected.targetHeight = h;
+  auto& e = std::get<gfx::DrawText>(expected.commands[0]);
+  e.x = 960 * scale;
+  e.y = 540 * scale + static_cast<float>(top);
+  e.size = 120 * scale;
+  OffscreenPainter reference(bank, gameFont);
+  const gfx::Image& want = reference.paint(expected);
+  ASSERT_EQ(shown.width, want.width);
+  int inked = 0, differ = 0;
+  for (int y = top; y < h - top; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (want.at(x, y) != (gfx::Rgba8{0, 255, 0, 255})) ++inked;
+      if (shown.at(x, y) != want.at(x, y)) ++differ;
+    }
+  EXPECT_GT(inked, 1000);
+  EXPECT_EQ(differ, 0);
+
   backend->setFullscreen(true);
   backend->present(frame);
   backend->setFullscreen(false);
