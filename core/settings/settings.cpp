@@ -158,6 +158,45 @@ std::optional<json> readJsonObject(const fs::path& file, const std::string& fall
   return parsed;
 }
 
+// The optional `autoplay` object: {"reactionMin": s, "reactionMax": s, "missChance": 0..1}.
+// Missing: the fallbacks, silently (the game itself never reads it). A refused member keeps its
+// fallback with a log line; bounds given the wrong way round are both refused.
+void applyAutoplay(const json& object, const fs::path& file, Settings& settings) {
+  const auto found = object.find("autoplay");
+  if (found == object.end()) return;
+  AutoplaySettings& a = settings.autoplay;
+  if (!found->is_object()) {
+    log::warn("settings: " + file.string() + ": \"autoplay\" must be an object, got " + shortDump(*found) +
+              "; using its fallbacks");
+    return;
+  }
+  auto number = [&](const char* name, float lo, float hi, float& out) {
+    const auto v = found->find(name);
+    if (v == found->end()) return;
+    if (!v->is_number() || v->get<double>() < lo || v->get<double>() > hi) {
+      log::warn("settings: " + file.string() + ": \"autoplay." + name + "\" must be a number from " +
+                std::to_string(lo) + " to " + std::to_string(hi) + ", got " + shortDump(*v) + "; using " +
+                std::to_string(out));
+      return;
+    }
+    out = v->get<float>();
+  };
+  AutoplaySettings read = a;
+  number("reactionMin", 0.f, 10.f, read.reactionMin);
+  number("reactionMax", 0.f, 10.f, read.reactionMax);
+  number("missChance", 0.f, 1.f, read.missChance);
+  if (read.reactionMin > read.reactionMax) {
+    log::warn("settings: " + file.string() + ": \"autoplay.reactionMin\" is above \"autoplay.reactionMax\"; using " +
+              std::to_string(a.reactionMin) + " to " + std::to_string(a.reactionMax));
+    read.reactionMin = a.reactionMin;
+    read.reactionMax = a.reactionMax;
+  }
+  for (const auto& [name, value] : found->items())
+    if (name != "reactionMin" && name != "reactionMax" && name != "missChance")
+      log::warn("settings: " + file.string() + ": unknown key \"autoplay." + name + "\" ignored");
+  a = read;
+}
+
 // Applies every key of the file; a missing or refused one keeps its fallback, with a log line.
 void applyFile(const json& object, const fs::path& file, Settings& settings) {
   for (const auto& key : keys()) {
@@ -172,9 +211,11 @@ void applyFile(const json& object, const fs::path& file, Settings& settings) {
     }
   }
   for (const auto& [name, value] : object.items()) {
-    const bool known = std::any_of(keys().begin(), keys().end(), [&](const Key& k) { return name == k.name; });
+    const bool known = name == "autoplay" ||
+                       std::any_of(keys().begin(), keys().end(), [&](const Key& k) { return name == k.name; });
     if (!known) log::warn("settings: " + file.string() + ": unknown key \"" + name + "\" ignored");
   }
+  applyAutoplay(object, file, settings);
 }
 
 std::optional<Settings>& current() {

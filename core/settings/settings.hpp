@@ -11,12 +11,24 @@
 
 namespace wd {
 
+// How the self-playing mode plays: reaction time from an enemy showing to the tap, drawn
+// between the two bounds (seconds), and the share of taps that slip off the zone. Optional in
+// the file (the `autoplay` object); these are its fallbacks.
+struct AutoplaySettings {
+  float reactionMin = 0.25f;
+  float reactionMax = 0.6f;
+  float missChance = 0.08f;
+
+  bool operator==(const AutoplaySettings&) const = default;
+};
+
 struct Settings {
   std::string advertGameId;          // empty: the advert service is not started
   bool advertTestMode = true;        // test adverts unless the file says otherwise
   std::string storeHost = "play.google.com";
   std::string packageId;             // empty: the rating prompt opens no store page
   std::string timeServiceUrl;        // "https://host[:port][/path]" without a trailing '/'; empty: no request
+  AutoplaySettings autoplay;         // only the self-playing mode reads it
 
   bool operator==(const Settings&) const = default;
 };
