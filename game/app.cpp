@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "game/autoplay_option.hpp"
 #include "game/frame_clock.hpp"
 #include "game/game_classes.hpp"
 #include "game/game_commands.hpp"
@@ -202,7 +203,12 @@ int run(const Options& options) {
 
   // One frame before any command, so the scene's objects have started when the first one runs.
   oneFrame();
-  if (headless) {
+  if (options.autoplay) startAutoplay(world);
+  if (headless && options.autoplay && !options.script && !options.console) {
+    const AutoplayRun played =
+        runAutoplay(world, options, oneFrame, [&] { return world.quitRequested() || session.quitRequested(); });
+    std::puts(played.line().c_str());
+  } else if (headless) {
     if (!options.script && !options.console) {
       log::info("headless: nothing to run (give --script FILE or --console); quitting");
     }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "game/autoplay_option.hpp"
+
 namespace wd::game {
 
 namespace {
@@ -38,7 +40,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       return true;
     };
     std::string v;
-    if (a == "--headless") {
+    if (parseAutoplayOption(args, i, o, r.error)) {
+      if (!r.error.empty()) return r;
+    } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--console") {
       o.console = true;
@@ -115,7 +119,8 @@ std::string usageText() {
          "  --out-dir DIR      folder for screenshots given by relative paths\n"
          "  --assets DIR       data folder (default assets)\n"
          "  --log-level L      debug, info (default), warn, error or off (standard error)\n"
-         "  --help             this text\n";
+         "  --help             this text\n" +
+         std::string(autoplayUsage());
 }
 
 }  // namespace wd::game

@@ -25,6 +25,10 @@ struct Options {
   std::filesystem::path outDir;  // relative screenshot paths land here (empty: the working folder)
   std::optional<log::Level> logLevel;
   bool help = false;
+  // --autoplay, --frames N, --seconds S (game/autoplay_option.hpp); 0: no limit.
+  bool autoplay = false;
+  long autoplayFrames = 0;
+  double autoplaySeconds = 0;
 };
 
 struct ParseResult {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 
+#include "core/settings/settings.hpp"
 #include "platform/console/console.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/render/draw.hpp"
@@ -15,7 +16,12 @@ void AutoPlay::reflect(Reflect<AutoPlay>& r) {
   r.field("on", &AutoPlay::on)
       .field("reactionMin", &AutoPlay::reactionMin)
       .field("reactionMax", &AutoPlay::reactionMax)
-      .field("taps", &AutoPlay::taps);
+      .field("followUpMin", &AutoPlay::followUpMin)
+      .field("followUpMax", &AutoPlay::followUpMax)
+      .field("missChance", &AutoPlay::missChance)
+      .field("tapGap", &AutoPlay::tapGap)
+      .field("taps", &AutoPlay::taps)
+      .field("misses", &AutoPlay::misses);
 }
 
 namespace {
@@ -91,26 +97,70 @@ bool AutoPlay::pending(const Component* c) const {
   return std::any_of(pending_.begin(), pending_.end(), [c](const Pending& p) { return p.target.get() == c; });
 }
 
+// The buttons a player presses to keep playing. Of the four portraits one is picked at random,
+// and play is pressed only after it.
+bool AutoPlay::wantsButton(const Button& b) {
+  if (!b.interactable) return false;
+  for (const ButtonCall& call : b.onClick) {
+    // The item box, the next wave once a wave is completed, the bombs and ghost skulls that fly
+    // at the player (a tap on them blows them up), the practice zombie of the how-to-play page.
+    if (call.op == "activaItem" || call.op == "nextWave" || call.op == "explotaBomba" || call.op == "explotaSkull" ||
+        call.op == "zombieHowToPlay")
+      return true;
+    if (call.op == "rateButton") return call.hasArg && call.arg == 2;  // later
+    if (call.op == "comienzaJuego") return charPicked_;
+    // The menu's play; the same operation on the game-over panel (play again) is left to the player.
+    if (call.op == "cargaJuego") return world().sceneName() == "MainScene";
+    if (call.op == "selectChar") {
+      if (charPicked_) return false;
+      for (const Pending& p : pending_)
+        if (auto* other = dynamic_cast<const Button*>(p.target.get()))
+          for (const ButtonCall& oc : other->onClick)
+            if (oc.op == "selectChar") return false;  // one portrait is already chosen
+      // Each shown portrait gets its chance in turn: this one, or one of those after it.
+      int shown = 0;
+      for (Component* c : world().allComponents())
+        if (auto* p = dynamic_cast<Button*>(c); p && p->isActiveAndEnabled() && p->interactable)
+          for (const ButtonCall& pc : p->onClick)
+            if (pc.op == "selectChar") ++shown;
+      return shown <= 1 || rng_.range(0, shown) == 0;
+    }
+  }
+  return false;
+}
+
 void AutoPlay::update() {
   if (!on) {
     pending_.clear();
     return;
   }
   const double now = world().time();
+  // The character choice shows again at the next battle: a new pick then.
+  if (charPicked_ && !std::any_of(done_.begin(), done_.end(), [](const Ref<Component>& r) {
+        auto* b = dynamic_cast<Button*>(r.get());
+        return b && b->isActiveAndEnabled() &&
+               std::any_of(b->onClick.begin(), b->onClick.end(), [](const ButtonCall& c) { return c.op == "selectChar"; });
+      }))
+    charPicked_ = false;
   // A button is pressed once per showing: it must be hidden before it is pressed again.
   std::erase_if(done_, [](const Ref<Component>& r) { return !r || !r->isActiveAndEnabled(); });
+  // An enemy counts as being shot at while it stays exposed; once it is gone it starts afresh.
+  std::erase_if(hit_, [](const Ref<Component>& r) {
+    const Component* c = r.get();
+    const EnemyView* e = c ? enemyView(*c) : nullptr;
+    return !e || !c->isActiveAndEnabled() || !e->exposed(*c);
+  });
   for (Component* c : world().allComponents()) {
     if (!c || !c->isActiveAndEnabled() || pending(c) || pressed(c)) continue;
     bool wanted = false;
     if (const EnemyView* e = enemyView(*c)) wanted = e->exposed(*c);
-    else if (auto* b = dynamic_cast<Button*>(c)) {
-      // The item box, the next wave once a wave is completed, and the bombs and ghost skulls
-      // that fly at the player (a tap on them blows them up).
-      for (const ButtonCall& call : b->onClick)
-        if (call.op == "activaItem" || call.op == "nextWave" || call.op == "explotaBomba" || call.op == "explotaSkull")
-          wanted = b->interactable;
-    }
-    if (wanted) pending_.push_back({Ref<Component>(c), now + rng_.range(reactionMin, reactionMax)});
+    else if (auto* b = dynamic_cast<Button*>(c))
+      wanted = wantsButton(*b);
+    if (!wanted) continue;
+    // The first tap waits a reaction; an enemy that takes more hits is tapped again quickly.
+    bool again = std::any_of(hit_.begin(), hit_.end(), [c](const Ref<Component>& r) { return r.get() == c; });
+    pending_.push_back({Ref<Component>(c), now + (again ? rng_.range(followUpMin, followUpMax)
+                                                        : rng_.range(reactionMin, reactionMax))});
   }
   for (size_t i = 0; i < pending_.size();) {
     Component* c = pending_[i].target.get();
@@ -118,28 +168,45 @@ void AutoPlay::update() {
       pending_.erase(pending_.begin() + static_cast<long>(i));
       continue;
     }
-    if (pending_[i].at > now) {
+    if (pending_[i].at > now || now - lastTap_ < tapGap) {
       ++i;
       continue;
     }
     if (const EnemyView* e = enemyView(*c)) {
-      // One tap per reaction: an enemy that takes several hits is tapped again while it stands.
-      if (e->exposed(*c) && tapZone(e->zoneOf(*c))) ++taps;
+      // One tap per reaction: an enemy that takes several hits is tapped again while it stands,
+      // and one missed is seen again and tapped after a new reaction.
+      const bool miss = missChance > 0 && rng_.range(0.f, 1.f) < missChance;
+      if (e->exposed(*c) && tapZone(e->zoneOf(*c), miss)) {
+        ++taps;
+        misses += miss ? 1 : 0;
+        lastTap_ = now;
+      }
     } else if (tapObject(c->gameObject())) {
       ++taps;
+      lastTap_ = now;
       done_.push_back(Ref<Component>(c));
+      for (const ButtonCall& call : static_cast<Button*>(c)->onClick)
+        if (call.op == "selectChar") charPicked_ = true;
     }
     pending_.erase(pending_.begin() + static_cast<long>(i));
   }
 }
 
-bool AutoPlay::tapZone(const char* op) {
+bool AutoPlay::tapZone(const char* op, bool miss) {
   if (!op) return false;
   for (Component* c : world().allComponents()) {
     auto* b = dynamic_cast<Button*>(c);
     if (!b || !b->isActiveAndEnabled()) continue;
-    for (const ButtonCall& call : b->onClick)
-      if (call.op == op) return tapObject(b->gameObject());
+    for (const ButtonCall& call : b->onClick) {
+      if (call.op != op) continue;
+      if (!miss) return tapObject(b->gameObject());
+      // The finger lands just beside the zone, left or right: on nothing, or on a neighbour.
+      std::optional<Rect> r = screenRectOf(b->gameObject());
+      if (!r) return false;
+      const float side = rng_.range(0, 2) == 0 ? -1.f : 1.f;
+      tapAt(world(), {r->centre().x + side * (r->width / 2 + 24), r->centre().y});
+      return true;
+    }
   }
   return false;
 }
@@ -150,9 +217,25 @@ bool AutoPlay::tapObject(GameObject& o) {
   return r && tapAt(world(), r->centre());
 }
 
+AutoPlay& AutoPlay::enable(World& world) {
+  GameObject* holder = world.find("AutoPlay");
+  AutoPlay* ap = holder ? holder->getComponent<AutoPlay>() : nullptr;
+  if (!ap) {
+    GameObject& o = world.createObject("AutoPlay");
+    world.dontDestroyOnLoad(o);  // keeps playing across scene loads
+    ap = &o.addComponent<AutoPlay>();
+  }
+  const AutoplaySettings& s = currentSettings().autoplay;
+  ap->reactionMin = s.reactionMin;
+  ap->reactionMax = s.reactionMax;
+  ap->missChance = s.missChance;
+  ap->on = true;
+  return *ap;
+}
+
 void addAutoplayCommand(CommandRegistry& registry) {
   registry.add({"autoplay", "autoplay on|off",
-                "Plays by itself: taps the zone of every exposed zombie after a short delay, and the item box.",
+                "Plays by itself: picks a character, taps the zone of every exposed enemy after a human reaction time (sometimes missing), the item box and the next wave.",
                 [](ConsoleContext& ctx, const CommandLine& line) -> Reply {
                   GameObject* holder = ctx.world.find("AutoPlay");
                   AutoPlay* ap = holder ? holder->getComponent<AutoPlay>() : nullptr;
@@ -160,12 +243,8 @@ void addAutoplayCommand(CommandRegistry& registry) {
                     return Reply::success(ap && ap->on ? "on, " + std::to_string(ap->taps) + " taps" : "off");
                   if (line.size() != 1 || (line[0] != "on" && line[0] != "off"))
                     return Reply::failure("usage: autoplay on|off");
-                  if (!ap) {
-                    GameObject& o = ctx.world.createObject("AutoPlay");
-                    ctx.world.dontDestroyOnLoad(o);  // keeps playing across scene loads
-                    ap = &o.addComponent<AutoPlay>();
-                  }
-                  ap->on = line[0] == "on";
+                  if (line[0] == "on") AutoPlay::enable(ctx.world);
+                  else if (ap) ap->on = false;
                   return Reply::success(std::string("autoplay ") + line[0]);
                 }});
 }

@@ -3,7 +3,9 @@
 // enemy that stands exposed (zombies, rifle, fat and space zombies), after a short human-like delay, the item box when it shows, and
 // the next-wave button of the wave-completed panel.
 // Taps go through the same screen hit test as a finger, so a panel on top blocks them.
-// Hostages are never targeted.
+// Hostages are never targeted. Like a player it picks a character at the battle's start (and
+// answers the rating prompt with "later"), taps one thing at a time, and now and then its tap
+// slips off the zone.
 #include <vector>
 
 #include "platform/engine/object.hpp"
@@ -12,15 +14,26 @@
 namespace wd {
 
 class CommandRegistry;
+class Button;
+class World;
 
 class AutoPlay : public Component {
  public:
   WD_CLASS(AutoPlay)
 
   bool on = false;
-  float reactionMin = 0.35f;  // seconds from a zombie's exposure to the tap
-  float reactionMax = 0.8f;
-  int taps = 0;               // taps made so far
+  float reactionMin = 0.25f;  // seconds from a zombie's exposure to the tap
+  float reactionMax = 0.6f;
+  float followUpMin = 0.12f;  // between taps on an enemy that takes several hits
+  float followUpMax = 0.25f;
+  float missChance = 0.f;     // share of taps on an enemy that land beside its zone
+  float tapGap = 0.12f;       // one finger: seconds between two taps at least
+  int taps = 0;               // taps made so far, misses included
+  int misses = 0;
+
+  // The survivor object `AutoPlay` (made on first use), switched on with the reaction range and
+  // miss chance of the settings file.
+  static AutoPlay& enable(World& world);
 
   static void reflect(Reflect<AutoPlay>& r);
 
@@ -34,13 +47,17 @@ class AutoPlay : public Component {
     Ref<Component> target;  // a zombie, or the item box's button
     double at;
   };
-  bool tapZone(const char* op);
+  bool tapZone(const char* op, bool miss = false);
+  [[nodiscard]] bool wantsButton(const Button& b);
   bool tapObject(GameObject& o);
   [[nodiscard]] bool pending(const Component* c) const;
   [[nodiscard]] bool pressed(const Component* c) const;
 
   std::vector<Pending> pending_;
   std::vector<Ref<Component>> done_;  // buttons pressed and still showing
+  std::vector<Ref<Component>> hit_;   // enemies tapped and still exposed
+  bool charPicked_ = false;   // a portrait was tapped in this showing of the character choice
+  double lastTap_ = -1e9;
   Random rng_{20261223};  // its own numbers, so turning it on does not change the game's draws
 };
 

@@ -1,0 +1,118 @@
+#include "game/autoplay_option.hpp"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "battle/game_ctrl.hpp"
+#include "platform/engine/world.hpp"
+#include "player/autoplay.hpp"
+
+namespace wd::game {
+
+bool parseAutoplayOption(const std::vector<std::string>& args, size_t& i, Options& o, std::string& error) {
+  const std::string& a = args[i];
+  if (a == "--autoplay") {
+    o.autoplay = true;
+    return true;
+  }
+  if (a != "--frames" && a != "--seconds") return false;
+  if (i + 1 >= args.size()) {
+    error = a + " needs a value";
+    return true;
+  }
+  const std::string& v = args[++i];
+  const char* end = v.data() + v.size();
+  if (a == "--frames") {
+    long n = 0;
+    auto r = std::from_chars(v.data(), end, n);
+    if (v.empty() || r.ec != std::errc() || r.ptr != end || n <= 0)
+      error = "--frames takes a positive whole number, not '" + v + "'";
+    else
+      o.autoplayFrames = n;
+  } else {
+    double s = 0;
+    auto r = std::from_chars(v.data(), end, s);
+    if (v.empty() || r.ec != std::errc() || r.ptr != end || !(s > 0) || !std::isfinite(s))
+      error = "--seconds takes a positive number, not '" + v + "'";
+    else
+      o.autoplaySeconds = s;
+  }
+  return true;
+}
+
+const char* autoplayUsage() {
+  return "  --autoplay         the game plays itself (headless without a script: until the\n"
+         "                     game is lost or a limit, then one line of figures)\n"
+         "  --frames N         with --autoplay: stop after N frames\n"
+         "  --seconds S        with --autoplay: stop after S seconds of game time\n";
+}
+
+std::string AutoplayRun::line() const {
+  char buf[512];
+  std::snprintf(buf, sizeof buf,
+                "autoplay: frames=%ld game_s=%.1f wall_s=%.3f speed=%.1fx wave=%d game_over=%s taps=%d misses=%d "
+                "step_ms_median=%.4f step_ms_p99=%.4f step_ms_max=%.3f peak_rss_kib=%ld",
+                frames, gameSeconds, wallSeconds, wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0, waveReached,
+                gameOver ? "yes" : "no", taps, misses, stepMedianMs, stepP99Ms, stepMaxMs, peakRssKiB);
+  return buf;
+}
+
+void startAutoplay(World& world) { AutoPlay::enable(world); }
+
+namespace {
+GameCtrl* battleOf(World& world) {
+  for (Component* c : world.allComponents())
+    if (auto* g = dynamic_cast<GameCtrl*>(c)) return g;
+  return nullptr;
+}
+}  // namespace
+
+AutoplayRun runAutoplay(World& world, const Options& options, const std::function<void()>& oneFrame,
+                        const std::function<bool()>& quit) {
+  using Clock = std::chrono::steady_clock;
+  AutoplayRun run;
+  std::vector<float> steps;
+  const long maxFrames = options.autoplayFrames > 0 ? options.autoplayFrames : -1;
+  const double maxSeconds = options.autoplaySeconds > 0 ? options.autoplaySeconds : -1;
+  const double startTime = world.time();
+  const auto start = Clock::now();
+  while (!quit()) {
+    if (maxFrames > 0 && run.frames >= maxFrames) break;
+    if (maxSeconds > 0 && world.time() - startTime >= maxSeconds - 1e-9) break;
+    if (GameCtrl* g = battleOf(world); g && g->playerDead) {
+      run.gameOver = true;
+      break;
+    }
+    const auto t0 = Clock::now();
+    oneFrame();
+    steps.push_back(std::chrono::duration<float, std::milli>(Clock::now() - t0).count());
+    ++run.frames;
+  }
+  run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.gameSeconds = world.time() - startTime;
+  if (GameCtrl* g = battleOf(world)) {
+    run.waveReached = g->waveActual;
+    run.gameOver = run.gameOver || g->playerDead;
+  }
+  if (GameObject* o = world.find("AutoPlay"))
+    if (auto* ap = o->getComponent<AutoPlay>()) {
+      run.taps = ap->taps;
+      run.misses = ap->misses;
+    }
+  if (!steps.empty()) {
+    std::sort(steps.begin(), steps.end());
+    run.stepMedianMs = steps[steps.size() / 2];
+    run.stepP99Ms = steps[std::min(steps.size() - 1, steps.size() * 99 / 100)];
+    run.stepMaxMs = steps.back();
+  }
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) == 0) run.peakRssKiB = usage.ru_maxrss;
+  return run;
+}
+
+}  // namespace wd::game
