@@ -62,7 +62,8 @@ TEST_F(BattlePieces, EverySlotHasItsMarkerAndPooledZombiesOfItsPoint) {
     int code;
     size_t zombies;
   };
-  const Row rows[] = {{"p1", 0, 5}, {"p2", 1, 5}, {"p3", 2, 5}, {"p4", 3, 5},
+  // Windows and door: five gunslingers and the disguised zombie (the hostage and rifle zombie are other classes).
+  const Row rows[] = {{"p1", 0, 6}, {"p2", 1, 6}, {"p3", 2, 6}, {"p4", 3, 6},
                       {"p5", 4, 3}, {"p6", 5, 3}, {"p7", 6, 3}, {"p8", 7, 2}};
   auto* personaje = world.find("Personaje")->getComponent<CtrlPersonaje>();
   for (const Row& r : rows) {
@@ -84,7 +85,8 @@ TEST_F(BattlePieces, EverySlotHasItsMarkerAndPooledZombiesOfItsPoint) {
 }
 
 TEST_F(BattlePieces, AWindowZombieComesOutStandsFiresAfterAFairDelayAndDiesOnItsZone) {
-  for (const char* s : {"p2", "p3", "p4", "p5", "p6", "p7", "p8"}) world.find(std::string("Slots/") + s)->setActive(false);
+  for (const char* s : {"p2", "p3", "p4", "p5", "p6", "p7", "p8", "fatPool", "spacePool", "randomPool"})
+    world.find(std::string("Slots/") + s)->setActive(false);
   const Vec2 v1{-4.25f, 1.0f};
   post("startWave");
   ASSERT_LT(until([&] { return bus.count("zombieGenerado") == 1; }, 4.1), 4.1);
@@ -118,7 +120,8 @@ TEST_F(BattlePieces, AWindowZombieComesOutStandsFiresAfterAFairDelayAndDiesOnIts
 }
 
 TEST_F(BattlePieces, TheRunnerRunsInToTheDoorPointAndDiesOnTheDoorZone) {
-  for (const char* s : {"p1", "p2", "p3", "p4", "p5", "p6", "p7"}) world.find(std::string("Slots/") + s)->setActive(false);
+  for (const char* s : {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "fatPool", "spacePool", "randomPool"})
+    world.find(std::string("Slots/") + s)->setActive(false);
   post("startWave");
   ASSERT_LT(until([&] { return bus.count("zombieGenerado") == 1; }, 6.1), 6.1);
   CtrlZombie* z = zombieAt("p8", {-1.0f, -3.9f});
