@@ -180,6 +180,7 @@ void AutoPlay::update() {
         ++taps;
         misses += miss ? 1 : 0;
         lastTap_ = now;
+        if (!miss) hit_.push_back(Ref<Component>(c));
       }
     } else if (tapObject(c->gameObject())) {
       ++taps;

@@ -51,6 +51,7 @@ class AutoPlayBattle : public ::testing::Test {
 };
 
 TEST_F(AutoPlayBattle, ShootsEveryExposedZombieBeforeItFires) {
+  for (const char* s : {"fatPool", "spacePool", "randomPool"}) world.find(std::string("Slots/") + s)->setActive(false);
   EXPECT_EQ(command("autoplay on"), "ok autoplay on");
   NotificationCenter::DefaultCenter()->PostNotification(nullptr, "startWave");
   run(60);
@@ -74,6 +75,17 @@ class NextWaveCounter : public Component {
   static void reflect(Reflect<NextWaveCounter>& r) { r.op("nextWave", &NextWaveCounter::nextWave); }
   void nextWave() { ++calls; }
 };
+
+TEST_F(AutoPlayBattle, WearsDownTheFatAndSpaceZombiesWithQuickTaps) {
+  for (const char* s : {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "randomPool"})
+    world.find(std::string("Slots/") + s)->setActive(false);
+  command("autoplay on");
+  NotificationCenter::DefaultCenter()->PostNotification(nullptr, "startWave");
+  run(60);
+  EXPECT_GE(bus.count("obesoMuerto"), 4);
+  EXPECT_GE(bus.count("astronautaEliminado"), 6);
+  EXPECT_EQ(bus.count("DisparoZombie"), 0);
+}
 
 TEST_F(AutoPlayBattle, ContinuesToTheNextWaveFromTheCompletedPanel) {
   auto& ctrl = world.createObject("Ctrl").addComponent<NextWaveCounter>();
