@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/state/sound_manager.hpp"
 #include "enemies/ctrl_zombie.hpp"
 #include "platform/anim/controller.hpp"
+#include "platform/sound/audio_service.hpp"
+#include "platform/sound/audio_source.hpp"
 #include "player/ctrl_personaje.hpp"
 #include "tests/platform/engine/engine_test_support.hpp"
 #include "tests/spawn/bus_recorder.hpp"
@@ -178,14 +181,23 @@ TEST_F(ZombieTest, DisguisedZombieCountsItselfRightAfterTheGunman) {
 }
 
 TEST_F(ZombieTest, FiresOnlyWhileAlive) {
+  // The effects source of the game's sound manager, to hear the shots.
+  auto& sm = world.createObject("SoundManager").addComponent<SoundManager>();
+  auto& sfx = world.createObject("Sfx").addComponent<AudioSource>();
+  sm.sourceSfx = &sfx;
+  auto shots = [&] { return AudioService::current().mixer().oneShotCount(sfx.mixerSource()); };
   CtrlZombie& z = build(0);
+  z.disparoZ = {"enemy_shot"};
   z.onPosition();
   z.disparoZombie();
   EXPECT_EQ(bus.count("DisparoZombie"), 1);
+  EXPECT_EQ(shots(), 1);
+  z.zombieSfx = {};  // the death cry is not what this test listens for
   post("muerteV1");
   z.disparoZombie();  // a key frame that comes after the death
   z.onPosition();
   EXPECT_EQ(bus.count("DisparoZombie"), 1);
+  EXPECT_EQ(shots(), 1) << "no sound from a dead zombie";
   EXPECT_FALSE(z.hittable());
   run(1.1);
   z.disparoZombie();

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "core/state/estado_juego.hpp"
+#include "core/state/sound_manager.hpp"
 #include "platform/anim/controller.hpp"
 #include "platform/render/components.hpp"
+#include "platform/sound/audio_service.hpp"
+#include "platform/sound/audio_source.hpp"
 #include "player/ctrl_personaje.hpp"
 #include "tests/spawn/bus_recorder.hpp"
 
@@ -140,8 +143,14 @@ TEST_F(PlayerTest, UpgradeLevelsSetLocksAndDurations) {
 }
 
 TEST_F(PlayerTest, GatlingAtLevelThreeShowsEightSecondsBlinkingInTheLast) {
+  auto& sm = world.createObject("SoundManager").addComponent<SoundManager>();
+  auto& sfx = world.createObject("Sfx").addComponent<AudioSource>();
+  sm.sourceSfx = &sfx;
+  auto sounds = [&] { return AudioService::current().mixer().oneShotCount(sfx.mixerSource()); };
   state.gatlingState = 3;
   build();
+  p->disp1 = {"shot"};
+  p->disp2 = {"shotgun"};
   p->activaGatling();
   EXPECT_TRUE(p->gatling->activeSelf());
   EXPECT_FALSE(p->manoDerecha->activeSelf());
@@ -149,11 +158,14 @@ TEST_F(PlayerTest, GatlingAtLevelThreeShowsEightSecondsBlinkingInTheLast) {
   auto barrelAlpha = [&] { return p->gatling->child(0)->getComponent<SpriteRenderer>()->color.a; };
 
   // While it is shown the hands show no shot, but a skeleton hit still plays the front shot.
+  int before = sounds();
   p->dispara(2);
   post("dispara");
   EXPECT_EQ(p->manoD->currentStateName(), "idle");
+  EXPECT_EQ(sounds(), before) << "no shot sound under the gatling";
   post("disparaFrente");
   EXPECT_EQ(p->manoD->currentStateName(), "DFront");
+  EXPECT_EQ(sounds(), before + 1);
 
   run(6.9);
   EXPECT_FLOAT_EQ(barrelAlpha(), 1.f);
