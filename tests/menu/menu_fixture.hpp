@@ -38,7 +38,7 @@ class MenuFixture : public ::testing::Test {
     canvas->addComponent<Canvas>();
   }
   void TearDown() override {
-    world->shutdown();  // the singletons let go of their statics
+    if (world) world->shutdown();  // the singletons let go of their statics
     world.reset();
     state::overrideDevice(std::nullopt);
     std::filesystem::remove_all(dir);
