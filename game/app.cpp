@@ -13,6 +13,7 @@
 #include "game/frame_clock.hpp"
 #include "game/game_classes.hpp"
 #include "game/game_commands.hpp"
+#include "game/web_address.hpp"
 #include "platform/anim/anim_commands.hpp"
 #include "platform/anim/controller.hpp"
 #include "platform/backend/video.hpp"
@@ -138,6 +139,7 @@ int run(const Options& options) {
   }
   const bool headless = !video;
   if (!video) video = makeHeadlessBackend(sprites, font);
+  installWebAddressOpener(!headless);
 
   const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
   World world(seed);
@@ -268,6 +270,7 @@ int run(const Options& options) {
 
   const int code = session.failed() ? 1 : 0;
   world.shutdown();
+  UiImage::nativeSizeOf = nullptr;  // it reads the sprite bank, which ends with this function
   AudioService::install(nullptr);
   return code;
 }

@@ -243,9 +243,29 @@ const Settings& currentSettings() {
 
 void setCurrentSettings(Settings settings) { current() = std::move(settings); }
 
+std::string percentEncode(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    }
+  }
+  return out;
+}
+
 std::optional<std::string> storePageUrl(const Settings& settings) {
-  if (settings.packageId.empty() || settings.storeHost.empty()) return std::nullopt;
-  return "https://" + settings.storeHost + "/store/apps/details?id=" + settings.packageId;
+  if (settings.packageId.empty()) return std::nullopt;
+  // Settings set in code skip the file's checks: a host that is not a plain name could move
+  // the page elsewhere ("evil.example/x?", "user@host"), so it opens nothing.
+  if (!isHostName(settings.storeHost)) return std::nullopt;
+  return "https://" + settings.storeHost + "/store/apps/details?id=" + percentEncode(settings.packageId);
 }
 
 std::optional<std::string> timeServiceRequestUrl(const Settings& settings) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace wd {
 
@@ -46,8 +47,11 @@ inline constexpr const char* kSettingsFile = "assets/settings.json";
 // Replaces them (tests, tools); the next currentSettings() returns `settings`.
 void setCurrentSettings(Settings settings);
 
-// "https://<storeHost>/store/apps/details?id=<packageId>", or nothing without a package identifier.
+// "https://<storeHost>/store/apps/details?id=<packageId>" with the identifier percent-encoded;
+// nothing without a package identifier or when the host is not a plain host name.
 [[nodiscard]] std::optional<std::string> storePageUrl(const Settings& settings);
+// Every byte but letters, digits and "-._~" as %XX (upper-case hex), for a URL query value.
+[[nodiscard]] std::string percentEncode(std::string_view text);
 // "<timeServiceUrl>/TimerForGames.php", or nothing without an address.
 [[nodiscard]] std::optional<std::string> timeServiceRequestUrl(const Settings& settings);
 
