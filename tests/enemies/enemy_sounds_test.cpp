@@ -27,6 +27,7 @@ class EnemySounds : public ::testing::Test {
   }
   void SetUp() override {
     AudioService::install(&service());
+    SoundManager::soundManager = nullptr;  // a world of an earlier test may have left it behind
     GameObject& root = world.createObject("SoundManager");
     sfx = &world.createObject("Sfx", &root).addComponent<AudioSource>();
     auto& m = root.addComponent<SoundManager>();
@@ -36,6 +37,7 @@ class EnemySounds : public ::testing::Test {
   }
   void TearDown() override {
     world.shutdown();
+    SoundManager::soundManager = nullptr;
     AudioService::install(nullptr);
   }
   // One-shots the effects source has started since the last call.
