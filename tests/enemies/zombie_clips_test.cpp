@@ -1,0 +1,51 @@
+// The zombie clips of the game's data give the player a fair chance: each appearance makes the
+// zombie hittable before it fires, with time to react, and every zombie leaves in the end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/anim/controller.hpp"
+
+namespace wd {
+namespace {
+
+TEST(ZombieClips, EveryAppearanceIsHittableWellBeforeItsShotAndTheZombieLeaves) {
+  auto& lib = anim::ControllerLibrary::global();
+  lib.setDirectory(std::string(WD_SOURCE_DIR) + "/assets/anim");
+  lib.clear();
+  for (const char* name : {"zombie", "zombie_blue", "zombie_red", "zombie_girl", "zombie_mohawk"}) {
+    anim::ControllerPtr c = lib.get(name);
+    ASSERT_NE(c, nullptr) << name;
+    int appearances = 0;
+    bool leaves = false;
+    for (const anim::State& s : c->states) {
+      float hittableAt = -1;
+      for (const anim::Event& e : s.events) {
+        if (e.op.str() == "onPosition") hittableAt = e.time;
+        if (e.op.str() == "dejaLibre") leaves = true;
+        if (e.op.str() == "disparoZombie") {
+          ASSERT_GE(hittableAt, 0.f) << name << " fires in " << s.name.str() << " before it can be hit";
+          EXPECT_GE(e.time - hittableAt, 1.5f) << name << " " << s.name.str();
+          ++appearances;
+        }
+      }
+    }
+    EXPECT_GE(appearances, 1) << name;
+    EXPECT_TRUE(leaves) << name << " never frees its slot by itself";
+    // "aSalir" brings it out and its reset (the death) sends it back from anywhere.
+    int param = c->findParam(Name("aSalir"));
+    ASSERT_GE(param, 0) << name;
+    bool out = false, back = false;
+    for (const anim::Transition& t : c->transitions)
+      for (const anim::Condition& w : t.when)
+        if (w.param == param) {
+          if (w.value) out = true;
+          else if (t.from == -1) back = true;
+        }
+    EXPECT_TRUE(out) << name;
+    EXPECT_TRUE(back) << name;
+  }
+}
+
+}  // namespace
+}  // namespace wd
