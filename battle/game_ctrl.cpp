@@ -98,6 +98,8 @@ void GameCtrl::start() {
   setText(textoPuntuacion, puntuacionActual);
   coinsActual = e.coinsState;
   setText(coinsTextValue, coinsActual);
+  // The character choice shows the balance too; without this it would read the layout's 0.
+  setText(coinsTextValueInicio, coinsActual);
   bossActual = e.bossActual;
   e.waveActual = waveActual;
 

@@ -19,6 +19,7 @@ TEST_F(GameCtrlTest, ABattleStartsFromTheStoredState) {
   EXPECT_EQ(gc.waveActual, 27);
   EXPECT_EQ(estado().waveActual, 27);
   EXPECT_EQ(gc.coinsTextValue->text, "420");
+  EXPECT_EQ(gc.coinsTextValueInicio->text, "420") << "the character choice shows the balance";
   EXPECT_EQ(gc.textoPuntuacion->text, "0");
   EXPECT_EQ(gc.healthBar->child(0)->getComponent<UiText>()->text, "Div Eded Evoz");
   EXPECT_TRUE(shown(gc.vida1) && shown(gc.vida2) && shown(gc.vida3));
