@@ -187,6 +187,17 @@ TEST_F(RandomEnemyTest, SkullBurstsCreditedOrNotAndOnlyTheRandomOneFreesThePoint
   }
 }
 
+TEST_F(RandomEnemyTest, ARandomSkullShotTwiceInItsLastFrameBurstsTwiceAndFreesThePointTwice) {
+  skull(true);
+  post("muerteV1");  // the upper band
+  post("muerteV3");  // and the lower band, in the same frame
+  EXPECT_EQ(bus.count("randomfree"), 2);
+  EXPECT_EQ(made, (std::vector<std::string>{"burst", "burst"}));
+  EXPECT_EQ(bus.count("calaveraMuerta"), 0);
+  frame();
+  EXPECT_FALSE(alive(root));
+}
+
 TEST_F(RandomEnemyTest, SkullsOtherShotsPassThrough) {
   skull(true);
   for (const char* n : {"muerteV2", "muertePuerta", "muerteBush", "muerteCactus", "muerteSkull", "muerteCielo"})
