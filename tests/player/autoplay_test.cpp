@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "enemies/classes.hpp"
+#include "enemies/ctrl_bomba_random.hpp"
+#include "enemies/ctrl_fat.hpp"
+#include "enemies/ctrl_little_bony_random.hpp"
+#include "enemies/ctrl_space_zombie.hpp"
 #include "platform/anim/controller.hpp"
 #include "platform/console/console.hpp"
 #include "platform/render/components.hpp"
@@ -113,25 +117,12 @@ TEST_F(AutoPlayBattle, ContinuesToTheNextWaveFromTheCompletedPanel) {
   EXPECT_EQ(ctrl.calls, 2);
 }
 
-// Stand-ins for the enemies that take several hits: autoplay reads them by class name and fields.
-class CtrlFat : public Component {
- public:
-  WD_CLASS(CtrlFat)
-  bool muerto = false, onScene = false;
-  static void reflect(Reflect<CtrlFat>& r) { r.field("muerto", &CtrlFat::muerto).field("onScene", &CtrlFat::onScene); }
-};
-class CtrlSpaceZombie : public Component {
- public:
-  WD_CLASS(CtrlSpaceZombie)
-  bool muerto = false, onScene = false;
-  static void reflect(Reflect<CtrlSpaceZombie>& r) {
-    r.field("muerto", &CtrlSpaceZombie::muerto).field("onScene", &CtrlSpaceZombie::onScene);
-  }
-};
-
 TEST_F(AutoPlayBattle, KeepsTappingAnEnemyThatTakesSeveralHitsWhileItStands) {
+  // The real enemies, tough enough to stand through every tap: autoplay reads their class and fields.
   auto& fat = world.createObject("fat").addComponent<CtrlFat>();
   auto& space = world.createObject("space").addComponent<CtrlSpaceZombie>();
+  fat.vidaZombie = 1000;
+  space.vidaZombie = 1000;
   command("autoplay on");
   run(1);
   EXPECT_EQ(bus.count("muertePuerta") + bus.count("muerteCielo"), 0);
@@ -148,30 +139,18 @@ TEST_F(AutoPlayBattle, KeepsTappingAnEnemyThatTakesSeveralHitsWhileItStands) {
   EXPECT_EQ(bus.count("muerteCielo"), sky);
 }
 
-class CtrlLittleBonyRandom : public Component {
- public:
-  WD_CLASS(CtrlLittleBonyRandom)
-  bool muerto = false;
-  int blasts = 0;
-  static void reflect(Reflect<CtrlLittleBonyRandom>& r) {
-    r.field("muerto", &CtrlLittleBonyRandom::muerto);
-    r.op("explotaBomba", &CtrlLittleBonyRandom::explotaBomba);
-  }
-  void explotaBomba() { ++blasts; }
-};
-
 TEST_F(AutoPlayBattle, HitsTheWalkingSkeletonAtTheDoorAndBlowsUpABombByTappingIt) {
   auto& skeleton = world.createObject("skeleton").addComponent<CtrlLittleBonyRandom>();
+  skeleton.vidaZombie = 1000;  // stands through every door tap
   auto& bomb = world.createObject("bomb");
   bomb.setPosition({2, 0.5f});
-  auto& bombCtrl = bomb.addComponent<CtrlLittleBonyRandom>();
-  bombCtrl.muerto = true;  // only its button matters here
+  bomb.addComponent<CtrlBombaRandom>();
   bomb.addComponent<Button>().size = {1.5f, 1.5f};
-  bomb.getComponent<Button>()->onClick = {ButtonCall{&bomb, "CtrlLittleBonyRandom", "explotaBomba"}};
+  bomb.getComponent<Button>()->onClick = {ButtonCall{&bomb, "CtrlBombaRandom", "explotaBomba"}};
   command("autoplay on");
   run(2);
   EXPECT_GE(bus.count("muertePuerta"), 2);
-  EXPECT_EQ(bombCtrl.blasts, 1);
+  EXPECT_EQ(bus.count("bombaDestruida"), 1);  // tapped once, and gone
   skeleton.muerto = true;
   int door = bus.count("muertePuerta");
   run(2);
