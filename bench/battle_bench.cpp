@@ -2,7 +2,8 @@
 // battle), played by autoplay at the fixed 1/60 s step through waves 1 to 9. Prints a table of
 // game seconds per wall second and step times per wave, then Google Benchmark's line with the
 // same figures as counters. Options after `--`: `--seed N`, `--last-wave W` (default 9),
-// `--draw` (also builds the frame's draw list each step, as the window does).
+// `--draw` (also builds the frame's draw list each step, as the window does), `--paint` (and
+// paints it offscreen at 1920 x 1080 with the software renderer, as a screenshot would).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "battle/wave_table.hpp"
 #include "game/game_classes.hpp"
 #include "platform/anim/controller.hpp"
+#include "platform/backend/offscreen.hpp"
 #include "platform/device/device.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/world.hpp"
@@ -40,6 +42,7 @@ struct Config {
   unsigned long long seed = 7;
   int lastWave = 9;
   bool draw = false;
+  bool paint = false;
 } g_config;
 
 struct WaveFigures {
@@ -127,6 +130,7 @@ Outcome playWaves(const std::filesystem::path& dataDir) {
     world.setFixedDeltaTime(kStep);
     Renderer renderer(sprites);
     gfx::DrawList frame;
+    OffscreenPainter painter(sprites, font);
     world.loadSceneNow("MainScene");
     world.step(kStep);
     AutoPlay::enable(world);
@@ -148,7 +152,8 @@ Outcome playWaves(const std::filesystem::path& dataDir) {
       const auto w0 = Clock::now();
       world.step(kStep);
       audio.tick(world);
-      if (g_config.draw) renderer.build(world, frame);
+      if (g_config.draw || g_config.paint) renderer.build(world, frame);
+      if (g_config.paint) painter.paintOnly(frame);
       const auto w1 = Clock::now();
       ++out.frames;
       const float ms = std::chrono::duration<float, std::milli>(w1 - w0).count();
@@ -171,7 +176,10 @@ Outcome playWaves(const std::filesystem::path& dataDir) {
 }
 
 void printTable(const Outcome& o, int busiest) {
-  std::printf("\nbattle, seed %llu, fixed step 1/60 s%s\n", g_config.seed, g_config.draw ? ", draw list built each frame" : "");
+  std::printf("\nbattle, seed %llu, fixed step 1/60 s%s\n", g_config.seed,
+              g_config.paint  ? ", draw list built and painted offscreen each frame"
+              : g_config.draw ? ", draw list built each frame"
+                              : "");
   std::printf("%5s %7s %8s %10s %10s %9s %9s %9s\n", "wave", "slots", "game_s", "wall_s", "game/wall", "med_ms", "p99_ms",
               "max_ms");
   double game = 0, wall = 0;
@@ -236,8 +244,9 @@ int main(int argc, char** argv) {
     if (a == "--seed" && i + 1 < argc) wd::g_config.seed = std::stoull(argv[++i]);
     else if (a == "--last-wave" && i + 1 < argc) wd::g_config.lastWave = std::max(1, std::stoi(argv[++i]));
     else if (a == "--draw") wd::g_config.draw = true;
+    else if (a == "--paint") wd::g_config.paint = true;
     else {
-      std::fprintf(stderr, "battle_bench: unknown option '%s' (after --: --seed N, --last-wave W, --draw)\n", a.c_str());
+      std::fprintf(stderr, "battle_bench: unknown option '%s' (after --: --seed N, --last-wave W, --draw, --paint)\n", a.c_str());
       return 2;
     }
   }

@@ -254,7 +254,7 @@ void BM_OursWindow(benchmark::State& state) {
   });
   state.counters["commands"] = static_cast<double>(list.commands.size());
 }
-BENCHMARK(BM_OursWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OursWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_BareSdlWindow(benchmark::State& state) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -284,7 +284,7 @@ void BM_BareSdlWindow(benchmark::State& state) {
   if (w) SDL_DestroyWindow(w);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_BareSdlWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareSdlWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // Argument 1: sprites packed in atlas pages (as the game runs); 0: one texture per frame.
 void BM_OursOffscreen(benchmark::State& state) {
@@ -299,7 +299,7 @@ void BM_OursOffscreen(benchmark::State& state) {
     benchmark::DoNotOptimize(painter.paintOnly(list));
   });
 }
-BENCHMARK(BM_OursOffscreen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OursOffscreen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_BareSdlOffscreen(benchmark::State& state) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -321,7 +321,7 @@ void BM_BareSdlOffscreen(benchmark::State& state) {
   }
   if (surface) SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_BareSdlOffscreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareSdlOffscreen)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void printSummary() {
   const char* env = SDL_getenv("SDL_RENDER_DRIVER");
