@@ -65,7 +65,8 @@ struct Scene {
 
   JsonSceneSource source{std::string(WD_SOURCE_DIR) + "/assets"};
 
-  Scene() {
+  // Fewer pieces for the breakdown benchmarks (0 sprites: the town backdrop alone).
+  explicit Scene(int sprites = kSprites, int labels = kLabels, int burstCount = kBursts) {
     const gfx::SpriteBank& bank = assets().sprites;
     AssetLookup lookup;
     lookup.sprite = [&bank](std::string_view n) { return bank.find(n); };
@@ -81,7 +82,7 @@ struct Scene {
     if (GameObject* town = world.instantiate("town/backdrop", {0, 0}))
       for (GameObject* piece : town->children())
         backdrop += piece->getComponent<SpriteRenderer>() ? 1 : 0;
-    for (int i = backdrop; i < kSprites; ++i) {
+    for (int i = backdrop; i < sprites; ++i) {
       GameObject& o = world.createObject("S" + std::to_string(i));
       o.setLocalPosition({static_cast<float>(i % 20) * 0.9f - 8.5f, static_cast<float>(i / 20) * 0.65f - 4.6f});
       auto& sr = o.addComponent<SpriteRenderer>();
@@ -91,7 +92,7 @@ struct Scene {
       sr.orderInLayer = i;
       sr.flipX = i % 7 == 0;
     }
-    for (int b = 0; b < kBursts; ++b) {
+    for (int b = 0; b < burstCount; ++b) {
       GameObject& o = world.createObject("Burst" + std::to_string(b));
       o.setLocalPosition({b == 0 ? -4.f : 4.f, 0.f});
       auto& p = o.addComponent<ParticleBurst>();
@@ -109,7 +110,7 @@ struct Scene {
     }
     GameObject& canvas = world.createObject("Canvas");
     canvas.addComponent<Canvas>();
-    for (int i = 0; i < kLabels; ++i) {
+    for (int i = 0; i < labels; ++i) {
       GameObject& o = world.createObject("L" + std::to_string(i), &canvas);
       o.setLocalPosition({static_cast<float>(i % 5) * 360 - 720, static_cast<float>(i / 5) * 120 - 420});
       auto& t = o.addComponent<UiText>();
@@ -124,7 +125,7 @@ struct Scene {
   // One game frame: particles move, the clock label changes, the bursts throw again.
   void advance() {
     ++frame;
-    clock->text = std::to_string(frame / 60) + ":" + std::to_string(frame % 60);
+    if (clock) clock->text = std::to_string(frame / 60) + ":" + std::to_string(frame % 60);
     for (ParticleBurst* p : bursts)
       if (p->liveCount() < static_cast<size_t>(p->count) / 2) p->emit();
     world.step(kStep);
@@ -300,6 +301,24 @@ void BM_OursOffscreen(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_OursOffscreen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// Where the offscreen frame goes: the town backdrop alone (it covers the screen about three
+// times, drawn scaled from low-resolution pixels), then with the other sprites, then everything.
+void BM_OursOffscreenParts(benchmark::State& state) {
+  const int part = static_cast<int>(state.range(0));
+  Scene scene(part == 0 ? 0 : kSprites, part == 2 ? kLabels : 0, part == 2 ? kBursts : 0);
+  Renderer renderer(assets().sprites);
+  gfx::DrawList list;
+  OffscreenPainter painter(assets().sprites, assets().font);
+  const char* names[] = {"part backdrop", "part +sprites", "part +labels+fx"};
+  timeFrames(state, names[part], "software", [&] {
+    scene.advance();
+    renderer.build(scene.world, list);
+    benchmark::DoNotOptimize(painter.paintOnly(list));
+  });
+  state.counters["commands"] = static_cast<double>(list.commands.size());
+}
+BENCHMARK(BM_OursOffscreenParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 void BM_BareSdlOffscreen(benchmark::State& state) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
