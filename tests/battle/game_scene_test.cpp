@@ -4,6 +4,7 @@
 #include "battle_fixture.hpp"
 #include "game/game_classes.hpp"
 #include "platform/scene/engine_classes.hpp"
+#include "platform/render/input.hpp"
 #include "platform/scene/json_scene_source.hpp"
 
 namespace wd::test {
@@ -81,6 +82,59 @@ TEST_F(ShippedGameScene, TheStandInBossEndsItsRoundAndThenDies) {
   run(boss->endDelay + 0.1);
   EXPECT_EQ(count("bossKilled"), 1);
   EXPECT_EQ(estado().waveCheckPoint, 16);
+}
+
+// A first game opens on how to play: its card lies over the character choice and keeps taps
+// off it until the practice zombie is hit, so nobody starts a battle with the card still up.
+TEST_F(ShippedGameScene, HowToPlayKeepsTheCharacterChoiceUntilThePracticeZombieIsHit) {
+  ASSERT_TRUE(shown(g().panelPrimeraSp));
+  auto centreOf = [&](const char* path) {
+    GameObject* o = world->find(path);
+    EXPECT_NE(o, nullptr) << path;
+    const auto r = o ? screenRectOf(*o) : std::nullopt;
+    EXPECT_TRUE(r) << path;
+    return r ? r->centre() : Vec2{};
+  };
+  const char* choice[] = {"Canvas/PanelInicio/Marco/Char0", "Canvas/PanelInicio/Marco/Char1",
+                          "Canvas/PanelInicio/Marco/Char2", "Canvas/PanelInicio/Marco/Char3",
+                          "Canvas/PanelInicio/Marco/Jugar", "Canvas/PanelInicio/Marco/Volver"};
+  auto rectOf = [&](const char* path) {
+    GameObject* o = world->find(path);
+    const auto r = o ? screenRectOf(*o) : std::nullopt;
+    EXPECT_TRUE(r) << path;
+    return r.value_or(Rect{});
+  };
+  auto inside = [](const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+  };
+  // One card, not two panels half over each other: it hides the whole choice, and the
+  // practice zombie and its finger stand on it.
+  const Rect cardRect = rectOf("Canvas/ComoJugar/panelPrimeraSp/Marco");
+  EXPECT_TRUE(inside(rectOf("Canvas/PanelInicio/Marco"), cardRect));
+  EXPECT_TRUE(inside(rectOf("Canvas/ComoJugar/Practica/zombieHowTo"), cardRect));
+  EXPECT_TRUE(inside(rectOf("Canvas/ComoJugar/Practica/manoHowTo"), cardRect));
+
+  GameObject* card = world->find("Canvas/ComoJugar");
+  ASSERT_NE(card, nullptr);
+  for (const char* path : choice) {
+    GameObject* top = topTargetAt(*world, centreOf(path));
+    ASSERT_NE(top, nullptr) << path;
+    EXPECT_TRUE(top->isDescendantOf(*card)) << path << " is reachable under the card: " << top->name();
+  }
+  EXPECT_FALSE(tapAt(*world, centreOf("Canvas/PanelInicio/Marco/Jugar")));
+  EXPECT_FALSE(tapAt(*world, centreOf("Canvas/PanelInicio/Marco/Volver")));
+  EXPECT_EQ(count("nuevaPartida"), 0);
+  EXPECT_EQ(world->sceneName(), "GameScene") << "the choice's menu button was not reached";
+
+  const Vec2 zombie = centreOf("Canvas/ComoJugar/Practica/zombieHowTo");
+  ASSERT_EQ(topTargetAt(*world, zombie), g().zombieHowTo.get());
+  EXPECT_TRUE(tapAt(*world, zombie));
+  run(1.1);
+  EXPECT_FALSE(shown(g().panelPrimeraSp));
+  EXPECT_TRUE(tapAt(*world, centreOf("Canvas/PanelInicio/Marco/Char2")));
+  EXPECT_TRUE(tapAt(*world, centreOf("Canvas/PanelInicio/Marco/Jugar")));
+  EXPECT_EQ(count("nuevaPartida"), 1);
 }
 
 }  // namespace
