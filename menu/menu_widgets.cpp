@@ -49,13 +49,41 @@ void BotonAtras::reflect(Reflect<BotonAtras>& r) {
   r.op("onBack", &BotonAtras::onBack);
 }
 
+bool BotonAtras::puedeCerrar() const {
+  const Button* b = boton.get();
+  return b && isActiveAndEnabled() && b->gameObject().activeInHierarchy();
+}
+
+bool BotonAtras::atendida(const World& w) {
+  const Component* by = handledBy_.get();
+  return by && &by->world() == &w && handledFrame_ == w.frameCount();
+}
+
+void BotonAtras::atiende(const Component& by) {
+  handledBy_ = Ref<const Component>(&by);
+  handledFrame_ = by.world().frameCount();
+}
+
 void BotonAtras::onBack() {
-  Button* b = boton.get();
-  if (!b || !gameObject().activeInHierarchy() || !b->gameObject().activeInHierarchy()) return;
-  if (handledWorld_ == &world() && handledFrame_ == world().frameCount()) return;
-  handledWorld_ = &world();
-  handledFrame_ = world().frameCount();
-  b->click();
+  if (!puedeCerrar() || atendida(world())) return;
+  atiende(*this);
+  boton.get()->click();
+}
+
+void PreguntaSalir::reflect(Reflect<PreguntaSalir>& r) {
+  r.field("pregunta", &PreguntaSalir::pregunta);
+  r.op("onBack", &PreguntaSalir::onBack);
+}
+
+void PreguntaSalir::onBack() {
+  GameObject* q = pregunta.get();
+  // Open already: its own back button answers No.
+  if (!q || q->activeInHierarchy() || BotonAtras::atendida(world())) return;
+  // An open panel closes first; the question waits for the next press.
+  for (const Component* c : world().allComponents())
+    if (const auto* panel = dynamic_cast<const BotonAtras*>(c); panel && panel->puedeCerrar()) return;
+  BotonAtras::atiende(*this);
+  q->setActive(true);
 }
 
 }  // namespace wd

@@ -14,6 +14,10 @@
 // BotonAtras: the phone's back button closes the panel on top by clicking its close button
 // `boton`. Every open panel hears the press; the first one in creation order acts, so a panel
 // opened over another (the shop's help) keeps its holder before the other's in the scene.
+//
+// PreguntaSalir: the back button with no panel open asks before quitting: it shows
+// `pregunta`, whose Yes quits through the menu and whose No (or the next back) hides it.
+// A press that closed a panel never also asks, whatever the creation order.
 #include <cstdint>
 #include <string>
 
@@ -59,9 +63,25 @@ class BotonAtras : public Component {
   static void reflect(Reflect<BotonAtras>& r);
   void onBack();
 
+  // True while a press would close this panel.
+  [[nodiscard]] bool puedeCerrar() const;
+  // Whether something already acted on this frame's back press; `atiende` claims it for `by`.
+  static bool atendida(const World& w);
+  static void atiende(const Component& by);
+
  private:
-  static inline uint64_t handledFrame_ = UINT64_MAX;  // one panel closes per press
-  static inline const World* handledWorld_ = nullptr;
+  // One action per press. The claimer is held by handle, so a world that has gone (and a
+  // new one built at the same address, as tests do) never inherits an old claim.
+  static inline uint64_t handledFrame_ = UINT64_MAX;
+  static inline Ref<const Component> handledBy_;
+};
+
+class PreguntaSalir : public Component {
+ public:
+  WD_CLASS(PreguntaSalir)
+  Ref<GameObject> pregunta;
+  static void reflect(Reflect<PreguntaSalir>& r);
+  void onBack();
 };
 
 }  // namespace wd

@@ -429,6 +429,27 @@ def boss_panel(name, english):
     ], active=False)
 
 
+# ---------------------------------------------------------------- leaving the game
+
+def quit_panel():
+    # The back button with nothing open asks this; No is the easy, green answer.
+    return obj("PanelSalir", (0, 0), [{"type": "ObjectSwitch"}], [
+        dim(),
+        board("Board", (0, -10), (1000, 560), "ui/panel", [
+            board("Title", (0, 270), (760, 120), "ui/banner",
+                  [label("Text", (0, 10), "¿Salir del juego?", "Quit the game?", 64, CREAM, INK)]),
+            icon("Icon", (-330, 70), "ui/icon_exit", 110),
+            label("Hint", (60, 70), "Tu progreso ya está guardado.", "Your progress is already saved.", 40, INK,
+                  "#00000000", width=620),
+            button("Yes", (-220, -140), (380, 150), "ui/button_leather", [call("Menu", "quitaJuego", "TempMenu")],
+                   "Sí", "Yes", 64, sound=None),
+            button("No", (220, -140), (380, 150), "ui/button_green",
+                   [call("Canvas/PanelSalir", "hide", "ObjectSwitch")], "No", "No", 64),
+        ]),
+        back("Canvas/PanelSalir/Board/No"),
+    ], active=False)
+
+
 # ---------------------------------------------------------------- the scene
 
 def menu_fields():
@@ -471,7 +492,7 @@ def scene():
             obj("Music", None, [{"type": "AudioSource", "loop": True}]),
             obj("Sfx", None, [{"type": "AudioSource"}]),
         ]),
-        obj("Menu", None, [menu_fields()]),
+        obj("Menu", None, [menu_fields(), {"type": "PreguntaSalir", "pregunta": "Canvas/PanelSalir"}]),
         obj("Canvas", None, [{"type": "Canvas", "sortOrder": 0}], [
             obj("Background", (0, 0), [sprite_image((1920, 1080), "menu/title_bg", raycastTarget=False)]),
             title(),
@@ -481,6 +502,7 @@ def scene():
             quest_panel(),
             boss_panel("PanelBoss", False),
             boss_panel("PanelBossEn", True),
+            quit_panel(),
         ]),
     ]}
 

@@ -1,5 +1,8 @@
 #include "menu/menu_widgets.hpp"
 
+#include "menu/temp_menu.hpp"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,87 @@ TEST_F(MenuWidgetsTest, TheBackButtonClosesOnePanelPerPressTheInnerOneFirst) {
   press();
   EXPECT_EQ(closed.size(), 2u) << "nothing open, nothing pressed";
 }
+
+// The main menu with its shop and the quit question, built with the asker either before the
+// panels (the scene's order: it sits on the menu object) or after them.
+class QuitQuestionTest : public test::MenuFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  void build(bool askerFirst) {
+    GameObject& menuObject = object("Menu", nullptr);
+    menu = &menuObject.addComponent<TempMenu>();
+    if (askerFirst) asker = &menuObject.addComponent<PreguntaSalir>();
+    shop = &panel("Shop", [this] { shop->setActive(false); });
+    question = &panel("Question", [this] { question->setActive(false); });
+    auto& yes = object("Yes", question).addComponent<Button>();
+    yes.listeners.push_back([this] { menu->quitaJuego(); });
+    yesButton = &yes;
+    if (!askerFirst) asker = &object("Asker", canvas).addComponent<PreguntaSalir>();
+    asker->pregunta = Ref<GameObject>(question);
+    shop->setActive(false);
+    question->setActive(false);
+    world->step(kFrame);
+  }
+  // A panel whose close button (the one its back button presses) runs `close`.
+  GameObject& panel(const std::string& name, std::function<void()> close) {
+    GameObject& p = object(name, canvas);
+    auto& closeButton = object("Close", &p).addComponent<Button>();
+    closeButton.listeners.push_back(std::move(close));
+    object("Back", &p).addComponent<BotonAtras>().boton = Ref<Button>(&closeButton);
+    return p;
+  }
+  // As the game delivers a press: every active listener, in creation order; then a frame.
+  void press() {
+    static const Name onBack("onBack");
+    std::vector<Ref<Component>> listeners;
+    for (Component* c : world->allComponents())
+      if (c && c->isActiveAndEnabled() && c->classInfo().findOp(onBack)) listeners.emplace_back(c);
+    for (auto& r : listeners)
+      if (Component* c = r.get()) c->call(onBack);
+    world->step(kFrame);
+  }
+
+  TempMenu* menu = nullptr;
+  PreguntaSalir* asker = nullptr;
+  GameObject* shop = nullptr;
+  GameObject* question = nullptr;
+  Button* yesButton = nullptr;
+};
+
+TEST_P(QuitQuestionTest, BackClosesTheShopAndOnlyTheNextPressAsks) {
+  build(GetParam());
+  shop->setActive(true);
+  world->step(kFrame);
+  press();
+  EXPECT_FALSE(shop->activeSelf());
+  EXPECT_FALSE(question->activeSelf()) << "the press that closed the shop must not also ask";
+  press();
+  EXPECT_TRUE(question->activeSelf());
+  EXPECT_FALSE(world->quitRequested());
+}
+
+TEST_P(QuitQuestionTest, BackWithNothingOpenAsksAndTheNextBackAnswersNo) {
+  build(GetParam());
+  press();
+  EXPECT_TRUE(question->activeSelf());
+  press();
+  EXPECT_FALSE(question->activeSelf()) << "the second back closes the question";
+  EXPECT_FALSE(world->quitRequested());
+  press();
+  EXPECT_TRUE(question->activeSelf()) << "and a third asks again";
+}
+
+TEST_P(QuitQuestionTest, YesQuitsTheGame) {
+  build(GetParam());
+  yesButton->click();
+  EXPECT_FALSE(world->quitRequested()) << "a hidden Yes does nothing";
+  press();
+  ASSERT_TRUE(question->activeSelf());
+  yesButton->click();
+  EXPECT_TRUE(world->quitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(AskerOrder, QuitQuestionTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "AskerFirst" : "AskerLast"; });
 
 }  // namespace
 }  // namespace wd
