@@ -137,5 +137,25 @@ TEST_F(ShippedGameScene, HowToPlayKeepsTheCharacterChoiceUntilThePracticeZombieI
   EXPECT_EQ(count("nuevaPartida"), 1);
 }
 
+// The reward TV is the TV picture, dark until five waves are done, then lit; the continue
+// offer's TV is the lit one.
+TEST_F(ShippedGameScene, TheRewardTvShowsItsPictureDarkThenLit) {
+  auto* tv = g().TVads->getComponent<UiImage>();
+  ASSERT_NE(tv, nullptr);
+  EXPECT_EQ(tv->sprite.name, "ui/tv:off");
+  g().wavesLeftToAd = 1;
+  g().actualizaOleada();
+  run(0.2);
+  EXPECT_EQ(tv->sprite.name, "ui/tv:on");
+  EXPECT_EQ(g().textoRondasRestantes->text, "");
+  postAs("anuncioVisto");
+  run(0.1);
+  EXPECT_EQ(tv->sprite.name, "ui/tv:off") << "the video was watched: the TV goes dark again";
+
+  auto* offer = g().tvSpecialCheck->getComponent<UiImage>();
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(offer->sprite.name, "ui/tv:on");
+}
+
 }  // namespace
 }  // namespace wd::test
