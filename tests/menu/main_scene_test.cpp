@@ -1,9 +1,14 @@
 // Plays the menu scene in the built game, headless, through the console scripts beside this
-// file, then reads what the two stores wrote.
+// file, then reads what the two stores wrote. The scripts check the screen with `expect`, so
+// the run's exit code carries them; the few values read back here are parsed from either
+// answer style the console has had ("ok <value>" or one JSON object per line).
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -39,7 +44,8 @@ class MainSceneScript : public ::testing::Test {
     GameRun r;
 #ifdef WD_GAME_BINARY
     const std::string cmd = std::string(WD_GAME_BINARY) + " --headless --seed 1 --lang " + language +
-                            " --data-dir " + (dir / "data").string() + " --script " + WD_SOURCE_DIR +
+                            " --data-dir " + (dir / "data").string() + " --out-dir " + (dir / "shots").string() +
+                            " --script " + WD_SOURCE_DIR +
                             "/tests/menu/" + script + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -51,16 +57,35 @@ class MainSceneScript : public ::testing::Test {
 #endif
     return r;
   }
-  // The `find` answer about `path`: its JSON after "ok ".
-  static nlohmann::json found(const std::string& out, const std::string& path) {
-    size_t at = 0;
-    while ((at = out.find("ok {", at)) != std::string::npos) {
-      const size_t end = out.find('\n', at);
-      auto j = nlohmann::json::parse(out.substr(at + 3, end - at - 3), nullptr, false);
-      if (j.is_object() && j.value("path", "") == path) return j;
-      at = end;
+  // The value of every answer that succeeded, in order.
+  static std::vector<nlohmann::json> values(const std::string& out) {
+    std::vector<nlohmann::json> v;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+      auto j = nlohmann::json::parse(line, nullptr, false);
+      if (j.is_object() && j.contains("cmd")) {
+        if (j.value("ok", false)) v.push_back(j.value("value", nlohmann::json()));
+      } else if (line.rfind("ok", 0) == 0) {
+        const std::string rest = line.size() > 3 ? line.substr(3) : "";
+        auto x = nlohmann::json::parse(rest, nullptr, false);
+        v.push_back(x.is_discarded() ? nlohmann::json(rest) : x);
+      }
     }
-    return {};
+    return v;
+  }
+  static bool saidValue(const std::string& out, const nlohmann::json& value) {
+    for (const auto& v : values(out))
+      if (v == value) return true;
+    return false;
+  }
+  // A failed command, in either answer style.
+  static bool anyError(const std::string& out) {
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+      auto j = nlohmann::json::parse(line, nullptr, false);
+      if (j.is_object() && j.contains("cmd") ? !j.value("ok", true) : line.rfind("error", 0) == 0) return true;
+    }
+    return false;
   }
   save::GameRecord game() { return save::loadRecord<save::GameRecord>(dir / "data" / "datos.dat").record; }
   save::QuestRecord quest() { return save::loadRecord<save::QuestRecord>(dir / "data" / "quest.dat").record; }
@@ -71,10 +96,7 @@ class MainSceneScript : public ::testing::Test {
 TEST_F(MainSceneScript, ASpanishPlayerShopsConfirmsTheFirstQuestAndPicksABoss) {
   const GameRun r = play("es", "menu_walkthrough_es.console");
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
-  EXPECT_EQ(found(r.out, "Canvas/Play").value("activeSelf", false), true) << "revealed after 3 s";
-  EXPECT_EQ(found(r.out, "Canvas/Quests/Completed").value("active", false), true) << "the shop's unlock shows the mark";
-  EXPECT_EQ(found(r.out, "Canvas/PanelBoss").value("active", false), true);
+  EXPECT_FALSE(anyError(r.out)) << r.out;
 
   const save::GameRecord g = game();
   EXPECT_EQ(g.coinsState, 1100);
@@ -95,8 +117,7 @@ TEST_F(MainSceneScript, ASpanishPlayerShopsConfirmsTheFirstQuestAndPicksABoss) {
 TEST_F(MainSceneScript, AnEnglishPlayerGetsTheEnglishPanels) {
   const GameRun r = play("en", "menu_walkthrough_en.console");
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
-  EXPECT_EQ(found(r.out, "Canvas/PanelBossEn").value("active", false), true);
+  EXPECT_FALSE(anyError(r.out)) << r.out;
   const save::GameRecord g = game();
   EXPECT_EQ(g.coinsState, 600 - 500 + 200);
   EXPECT_EQ(g.gatlingState, 1);
@@ -112,16 +133,16 @@ TEST_F(MainSceneScript, AnEnglishPlayerGetsTheEnglishPanels) {
 TEST_F(MainSceneScript, CoinsEarnedInABattleBuyTheBirdBackInTheMenu) {
   const GameRun r = play("es", "menu_battle_loop.console");
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
-  EXPECT_EQ(found(r.out, "Canvas/panelGameOver").value("active", false), true);
-  EXPECT_NE(r.out.find("ok MainScene"), std::string::npos) << "back in the menu";
+  EXPECT_FALSE(anyError(r.out)) << r.out;
+  EXPECT_TRUE(saidValue(r.out, "MainScene")) << "back in the menu";
   // The stored values at the menu's return, as `state` printed them.
-  const size_t at = r.out.find("ok {\"SpecialCheckSelected\"");
-  ASSERT_NE(at, std::string::npos) << r.out;
-  const auto stored = nlohmann::json::parse(r.out.substr(at + 3, r.out.find('\n', at) - at - 3));
+  nlohmann::json stored;
+  for (const auto& v : values(r.out))
+    if (v.is_object() && v.contains("SpecialCheckSelected")) stored = v;
+  ASSERT_TRUE(stored.is_object()) << r.out;
   const int earned = stored.at("coinsState").get<int>();
   EXPECT_GE(earned, 100) << "enough for the bird";
-  EXPECT_NE(r.out.find("ok \"" + std::to_string(earned) + "\""), std::string::npos) << "the menu shows the coins";
+  EXPECT_TRUE(saidValue(r.out, std::to_string(earned))) << "the menu shows the coins";
 
   const save::GameRecord g = game();
   EXPECT_EQ(g.coinsState, earned - 100 + 200);
@@ -130,6 +151,35 @@ TEST_F(MainSceneScript, CoinsEarnedInABattleBuyTheBirdBackInTheMenu) {
   const save::QuestRecord q = quest();
   EXPECT_EQ(q.currentQuestPoint1, 3);
   EXPECT_FALSE(q.quest1Completed);
+}
+
+// The back button on the title screen in both languages: one step per press, then Yes ends
+// the run before the script's last line (which would fail) is reached.
+TEST_F(MainSceneScript, BackClosesOnePanelPerPressThenAsksBeforeQuitting) {
+  const struct {
+    const char* language;
+    const char* question;
+    const char* yes;
+  } cases[] = {{"es", "¿Salir del juego?", "Sí"}, {"en", "Quit the game?", "Yes"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    fs::remove_all(dir);
+    const GameRun r = play(c.language, "menu_quit.console");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_FALSE(anyError(r.out)) << r.out;
+    EXPECT_TRUE(saidValue(r.out, c.question)) << r.out;
+    EXPECT_TRUE(saidValue(r.out, c.yes)) << r.out;
+    std::string last;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) last = line;
+    EXPECT_NE(last.find("Canvas/PanelSalir/Board/Yes"), std::string::npos) << "the run ends at Yes: " << last;
+    // The picture of the question is a real PNG.
+    std::ifstream png(dir / "shots" / "quit.png", std::ios::binary);
+    std::string head(8, '\0');
+    ASSERT_TRUE(png.read(head.data(), 8)) << "no screenshot";
+    EXPECT_EQ(head, std::string("\x89PNG\r\n\x1a\n", 8));
+  }
 }
 
 }  // namespace
