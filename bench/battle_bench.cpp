@@ -3,7 +3,9 @@
 // game seconds per wall second and step times per wave, then Google Benchmark's line with the
 // same figures as counters. Options after `--`: `--seed N`, `--last-wave W` (default 9),
 // `--draw` (also builds the frame's draw list each step, as the window does), `--paint` (and
-// paints it offscreen at 1920 x 1080 with the software renderer, as a screenshot would).
+// paints it offscreen at 1920 x 1080 with the software renderer, as a screenshot would),
+// `--preload-audio` (makes every synthesised clip before the first frame instead of at its
+// first play).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -43,6 +45,7 @@ struct Config {
   int lastWave = 9;
   bool draw = false;
   bool paint = false;
+  bool preloadAudio = false;
 } g_config;
 
 struct WaveFigures {
@@ -93,6 +96,7 @@ struct Outcome {
   std::map<int, WaveFigures> waves;
   std::vector<float> allSteps;
   double menuSeconds = 0;  // game time before the battle's first wave
+  float menuMaxMs = 0;     // the longest step before it: the battle scene's load is one of them
   bool lost = false;
   int lastWave = 0;
   long frames = 0;
@@ -115,6 +119,7 @@ Outcome playWaves(const std::filesystem::path& dataDir) {
   };
   AudioService audio(AudioService::Output::silent);
   AudioService::install(&audio);
+  if (g_config.preloadAudio) audio.clips().preloadAll();
   anim::ControllerLibrary::global().setDirectory(root + "/assets/anim");
 
   Outcome out;
@@ -166,6 +171,7 @@ Outcome playWaves(const std::filesystem::path& dataDir) {
         out.allSteps.push_back(ms);
       } else {
         out.menuSeconds += world.time() - t0;
+        out.menuMaxMs = std::max(out.menuMaxMs, ms);
       }
       out.lastWave = std::max(out.lastWave, wave);
     }
@@ -193,8 +199,9 @@ void printTable(const Outcome& o, int busiest) {
   }
   std::printf("%5s %7s %8.1f %10.4f %10.0f %9.4f %9.4f %9.3f\n", "all", "", game, wall, wall > 0 ? game / wall : 0.0,
               percentile(o.allSteps, 0.5), percentile(o.allSteps, 0.99), percentile(o.allSteps, 1.0));
-  std::printf("menu and character choice before wave 1: %.1f game s; %s; peak RSS %ld KiB\n\n", o.menuSeconds,
-              o.lost ? "the game was lost" : "the waves were played through", peakRssKiB());
+  std::printf("menu and character choice before wave 1: %.1f game s, longest step %.1f ms (the battle's load)%s; %s; "
+              "peak RSS %ld KiB\n\n",
+              o.menuSeconds, static_cast<double>(o.menuMaxMs), g_config.preloadAudio ? ", clips preloaded" : "", o.lost ? "the game was lost" : "the waves were played through", peakRssKiB());
 }
 
 void BM_BattleWaves(benchmark::State& state) {
@@ -245,8 +252,9 @@ int main(int argc, char** argv) {
     else if (a == "--last-wave" && i + 1 < argc) wd::g_config.lastWave = std::max(1, std::stoi(argv[++i]));
     else if (a == "--draw") wd::g_config.draw = true;
     else if (a == "--paint") wd::g_config.paint = true;
+    else if (a == "--preload-audio") wd::g_config.preloadAudio = true;
     else {
-      std::fprintf(stderr, "battle_bench: unknown option '%s' (after --: --seed N, --last-wave W, --draw, --paint)\n", a.c_str());
+      std::fprintf(stderr, "battle_bench: unknown option '%s' (after --: --seed N, --last-wave W, --draw, --paint, --preload-audio)\n", a.c_str());
       return 2;
     }
   }

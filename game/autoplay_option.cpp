@@ -47,7 +47,8 @@ bool parseAutoplayOption(const std::vector<std::string>& args, size_t& i, Option
 
 const char* autoplayUsage() {
   return "  --autoplay         the game plays itself (headless without a script: until the\n"
-         "                     game is lost or a limit, then one line of figures)\n"
+         "                     game is lost or a limit, at most 2 h of game time, then one\n"
+         "                     line of figures)\n"
          "  --frames N         with --autoplay: stop after N frames\n"
          "  --seconds S        with --autoplay: stop after S seconds of game time\n";
 }
@@ -78,7 +79,9 @@ AutoplayRun runAutoplay(World& world, const Options& options, const std::functio
   AutoplayRun run;
   std::vector<float> steps;
   const long maxFrames = options.autoplayFrames > 0 ? options.autoplayFrames : -1;
-  const double maxSeconds = options.autoplaySeconds > 0 ? options.autoplaySeconds : -1;
+  // Without a limit the run ends with the lost game; a game that cannot be lost (a scene without
+  // a battle, a panel autoplay never presses) still ends after two hours of game time.
+  const double maxSeconds = options.autoplaySeconds > 0 ? options.autoplaySeconds : maxFrames > 0 ? -1 : kAutoplayMaxSeconds;
   const double startTime = world.time();
   const auto start = Clock::now();
   while (!quit()) {

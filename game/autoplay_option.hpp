@@ -20,6 +20,9 @@ bool parseAutoplayOption(const std::vector<std::string>& args, size_t& i, Option
 // The lines of --help for these options.
 [[nodiscard]] const char* autoplayUsage();
 
+// The game time a run without --frames or --seconds stops at if the game is never lost.
+inline constexpr double kAutoplayMaxSeconds = 2 * 3600;
+
 struct AutoplayRun {
   long frames = 0;
   double gameSeconds = 0, wallSeconds = 0;
@@ -36,7 +39,7 @@ struct AutoplayRun {
 void startAutoplay(World& world);
 
 // Runs `oneFrame` (one 1/60 s step) until the battle is lost, `quit` turns true or the
-// options' frame / time limit is reached (neither: until the game is lost).
+// options' frame / time limit is reached (neither: until the game is lost, or kAutoplayMaxSeconds).
 AutoplayRun runAutoplay(World& world, const Options& options, const std::function<void()>& oneFrame,
                         const std::function<bool()>& quit);
 
