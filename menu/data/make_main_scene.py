@@ -120,7 +120,8 @@ def counter(name, pos, width=320):
     ])
 
 
-def close_button(name, pos, calls, size=100):
+# Touch targets are at least 120 reference pixels on their short side, a thumb on a phone.
+def close_button(name, pos, calls, size=124):
     return button(name, pos, (size, size), "ui/icon_close", calls)
 
 
@@ -222,7 +223,7 @@ def shop_row(i, row):
         label("Name", (-300, 28), names[0], names[1], 50, INK, "#00000000", align=0, width=400),
         label("Blurb", (-300, -30), blurb[0], blurb[1], 26, SHADOW, "#00000000", align=0, width=400),
     ]
-    buy = button("Buy", (510, 0), (240, 110), "ui/button_green",
+    buy = button("Buy", (510, 0), (240, 124), "ui/button_green",
                  [call("Canvas/PanelShop", "upgrade" + Stem, "CtrlArmy")], "COMPRAR", "BUY", 40, sound=None)
     if stem == "lives":
         kids += [
@@ -319,7 +320,7 @@ def shop_panel():
         board("Board", (0, -20), (1640, 1000), "ui/panel", [
             board("Title", (0, 480), (560, 120), "ui/banner", [label("Text", (0, 10), "TIENDA", "SHOP", 72, CREAM, INK)]),
             counter("Coins", (560, 410), 320),
-            button("Help", (-700, 410), (100, 105), "ui/round_button",
+            button("Help", (-700, 425), (120, 126), "ui/round_button",
                    [call("Canvas/PanelShop", "activaAyuda", "CtrlArmy")], "?", "?", 64),
         ]),
         close_button("Close", (790, 465), [call("Canvas/PanelShop", "desactivaTienda", "CtrlArmy")]),
@@ -328,9 +329,9 @@ def shop_panel():
             {"type": "RecorteLista", "content": "Canvas/PanelShop/List/Rows", "arriba": band, "abajo": -band},
             {"type": "DesplazaLista", "barra": "Canvas/PanelShop/List", "paso": ROW_STEP / LIST_TRAVEL},
         ], [obj("Rows", (0, -LIST_TRAVEL), None, rows)]),
-        button("Up", (700, 150), (100, 105), "ui/round_button",
+        button("Up", (700, 150), (120, 126), "ui/round_button",
                [call("Canvas/PanelShop/List", "sube", "DesplazaLista")], children=[arrow("Arrow", True)]),
-        button("Down", (700, -270), (100, 105), "ui/round_button",
+        button("Down", (700, -270), (120, 126), "ui/round_button",
                [call("Canvas/PanelShop/List", "baja", "DesplazaLista")], children=[arrow("Arrow", False)]),
         help_panel("PanelAyuda", False),
         help_panel("PanelAyudaEn", True),
@@ -391,8 +392,9 @@ def quest_panel():
             quest_slot(1, 200),
             quest_slot(2, -50),
             board("Boss", (-60, -310), (1300, 190), "ui/panel_dark", [
-                obj("Heading", (-420, 50), [text("", 46, GOLD, INK)]),
-                obj("Text", (-180, -22), [text("", 42, CREAM, INK, width=700)]),
+                # The heading and the objective start at the same left edge.
+                obj("Heading", (-300, 50), [text("", 46, GOLD, INK, align=0, width=600)]),
+                obj("Text", (-250, -30), [text("", 42, CREAM, INK, align=0, width=700)]),
             ] + portraits),
         ]),
         close_button("Close", (790, 465),
