@@ -173,7 +173,9 @@ int run(const Options& options) {
     return true;
   };
   ConsoleSession session(world, host);
-  if (options.script) {
+  // "--script -" reads the script from standard input, as the console does.
+  const bool scriptFromStdin = options.script && *options.script == "-";
+  if (options.script && !scriptFromStdin) {
     std::string err;
     if (!session.loadScriptFile(*options.script, err)) {
       log::error(err);
@@ -182,7 +184,7 @@ int run(const Options& options) {
     }
   }
   std::unique_ptr<StdinLines> stdinLines;
-  if (options.console) stdinLines = std::make_unique<StdinLines>();
+  if (options.console || scriptFromStdin) stdinLines = std::make_unique<StdinLines>();
   world.onSceneLoaded = [&pointer] { pointer.cancelAll(); };
 
   // The first scene; a missing or broken one falls back to the demo so the game still opens.

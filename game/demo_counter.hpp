@@ -1,9 +1,10 @@
 #pragma once
-// The demo scene's one behaviour: a button click counts and shows the count on a label.
-// It exists so the demo (the fallback scene, and the console's end-to-end test) has
-// something observable to tap.
+// The demo scene's one behaviour: a button click counts, shows the count on a label and
+// tells the message bus ("demoCounted"). It exists so the demo (the fallback scene, and the
+// console's end-to-end test) has something observable to tap and to trace.
 #include <string>
 
+#include "core/bus/notification_center.hpp"
 #include "platform/render/components.hpp"
 
 namespace wd {
@@ -25,6 +26,7 @@ class DemoCounter : public Component {
   void count() {
     ++clicks;
     show();
+    if (NotificationCenter* bus = NotificationCenter::DefaultCenter()) bus->PostNotification(this, "demoCounted");
   }
   // The back button resets the count.
   void onBack() {

@@ -44,8 +44,7 @@ void addGameCommands(CommandRegistry& r) {
            } else {
              bus->PostNotification(nullptr, cl[0]);
            }
-           return Reply::success(cl[0] + " to " + std::to_string(listeners) +
-                                 (listeners == 1 ? " observer" : " observers"));
+           return Reply::success({{"observers", listeners}});
          }});
 
   r.add({"state", "state", "The game state store's values (EstadoJuego) as one JSON object.",
@@ -55,7 +54,7 @@ void addGameCommands(CommandRegistry& r) {
            if (!e) return Reply::failure("no game state store in this scene");
            nlohmann::json j = nlohmann::json::object();
            for (const FieldEntry& f : e->classInfo().fields) j[f.name] = f.get(*e);
-           return Reply::success(j.dump());
+           return Reply::success(j);
          }});
 
   r.add({"setstate", "setstate <field> <value>",
@@ -75,7 +74,7 @@ void addGameCommands(CommandRegistry& r) {
            FieldContext fc{&ctx.world, nullptr, {}};
            if (!f->set(*e, *v, fc)) return Reply::failure(name + ": " + (fc.error.empty() ? "invalid value" : fc.error));
            e->Guardar();
-           return Reply::success(name + " = " + f->get(*e).dump());
+           return Reply::success({{name, f->get(*e)}});
          }});
 }
 

@@ -111,7 +111,7 @@ std::string usageText() {
          "  --lang es|en       device language (default from LC_ALL, LC_MESSAGES, LANG)\n"
          "  --seed N           seed of the game's random numbers\n"
          "  --scene NAME       first scene (default MainScene; Demo if it is missing)\n"
-         "  --script FILE      run console commands from FILE (see docs/automation.md)\n"
+         "  --script FILE      run console commands from FILE, - for standard input (docs/automation.md)\n"
          "  --console          read console commands from standard input\n"
          "  --check-data       build every scene and template, print the problems, exit 0/1\n"
          "  --fullscreen       start in full screen (F11 or Alt+Enter toggles)\n"

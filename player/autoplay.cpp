@@ -241,12 +241,12 @@ void addAutoplayCommand(CommandRegistry& registry) {
                   GameObject* holder = ctx.world.find("AutoPlay");
                   AutoPlay* ap = holder ? holder->getComponent<AutoPlay>() : nullptr;
                   if (line.size() == 0)
-                    return Reply::success(ap && ap->on ? "on, " + std::to_string(ap->taps) + " taps" : "off");
+                    return Reply::success({{"on", ap && ap->on}, {"taps", ap ? ap->taps : 0}});
                   if (line.size() != 1 || (line[0] != "on" && line[0] != "off"))
                     return Reply::failure("usage: autoplay on|off");
                   if (line[0] == "on") AutoPlay::enable(ctx.world);
                   else if (ap) ap->on = false;
-                  return Reply::success(std::string("autoplay ") + line[0]);
+                  return Reply::success(line[0] == "on");
                 }});
 }
 

@@ -1,6 +1,6 @@
 #include "platform/anim/anim_commands.hpp"
 
-#include <cstdio>
+#include <cmath>
 #include <string>
 
 #include "platform/anim/animator.hpp"
@@ -22,12 +22,12 @@ Animator* animatorAt(ConsoleContext& ctx, const std::string& path, std::string& 
   return a;
 }
 
-std::string describe(const Animator& a) {
-  char time[32];
-  std::snprintf(time, sizeof time, "%.3f", a.stateTime());
-  std::string s = "state=" + a.currentStateName() + " time=" + time + (a.stateFinished() ? " finished" : "") +
-                  (a.enabled() ? "" : " disabled");
-  return s;
+nlohmann::json describe(const Animator& a) {
+  // Time to the millisecond: frame steps leave float dust behind.
+  return {{"state", a.currentStateName()},
+          {"time", std::round(a.stateTime() * 1000.0) / 1000.0},
+          {"finished", a.stateFinished()},
+          {"enabled", a.enabled()}};
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/engine/log.hpp"
+#include "platform/engine/trace.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/render/draw.hpp"
 #include "platform/render/input.hpp"
@@ -57,6 +58,18 @@ std::string CommandLine::rest(size_t i) const {
   return r;
 }
 
+// ---------------------------------------------------------------- answers
+
+std::string Reply::line(std::string_view cmd) const {
+  // Ordered, so every answer reads cmd, ok, then value or error.
+  nlohmann::ordered_json j;
+  j["cmd"] = std::string(cmd);
+  j["ok"] = ok;
+  if (ok) j["value"] = value;
+  else j["error"] = error;
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 // ---------------------------------------------------------------- registry
 
 CommandRegistry& CommandRegistry::global() {
@@ -89,7 +102,7 @@ Reply CommandRegistry::execute(ConsoleContext& ctx, std::string_view line) const
   if (!cl.parse(line, err)) return Reply::failure(err);
   if (cl.empty()) return Reply::failure("empty command");
   const Command* c = find(cl.name());
-  if (!c) return Reply::failure("unknown command '" + cl.name() + "' (try help)");
+  if (!c) return Reply::failure("unknown command '" + cl.name() + "' (help lists them)");
   try {
     return c->run(ctx, cl);
   } catch (const std::exception& e) {
@@ -114,6 +127,35 @@ std::optional<FieldAddress> parseFieldAddress(std::string_view text, std::string
     return std::nullopt;
   }
   return FieldAddress{std::string(text.substr(0, dot)), std::string(text.substr(dot + 1))};
+}
+
+std::optional<FieldAddress> fieldWords(const CommandLine& cl, size_t at, std::string& error) {
+  if (at >= cl.size()) {
+    error = "expected a component and a field";
+    return std::nullopt;
+  }
+  if (cl[at].find('.') != std::string::npos) {
+    auto a = parseFieldAddress(cl[at], error);
+    if (a) a->next = at + 1;
+    return a;
+  }
+  if (at + 1 >= cl.size()) {
+    error = "expected a field after the component '" + cl[at] + "'";
+    return std::nullopt;
+  }
+  return FieldAddress{cl[at], cl[at + 1], at + 2};
+}
+
+std::string dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+std::string commandName(std::string_view line) {
+  CommandLine cl;
+  std::string err;
+  if (cl.parse(line, err)) return cl.name();
+  const size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  const size_t end = line.find_first_of(" \t", start);
+  return std::string(line.substr(start, end == std::string_view::npos ? end : end - start));
 }
 
 bool sameValue(const nlohmann::json& a, const nlohmann::json& b) {
@@ -260,28 +302,26 @@ struct FieldTarget {
   std::string fieldName;
 };
 
-std::optional<FieldTarget> fieldTarget(World& world, const std::string& path, const std::string& address,
+std::optional<FieldTarget> fieldTarget(World& world, const std::string& path, const console::FieldAddress& a,
                                        std::string& error) {
   FieldTarget t;
   t.object = objectAt(world, path, error);
   if (!t.object) return std::nullopt;
-  auto a = console::parseFieldAddress(address, error);
-  if (!a) return std::nullopt;
-  t.fieldName = a->field;
-  if (a->component == "GameObject") return t;
-  const ClassInfo* cls = ClassRegistry::global().find(a->component);
+  t.fieldName = a.field;
+  if (a.component == "GameObject") return t;
+  const ClassInfo* cls = ClassRegistry::global().find(a.component);
   if (!cls) {
-    error = "no component class '" + a->component + "'";
+    error = "no component class '" + a.component + "'";
     return std::nullopt;
   }
   t.component = t.object->getComponent(*cls);
   if (!t.component) {
-    error = "'" + path + "' has no " + a->component;
+    error = "'" + path + "' has no " + a.component;
     return std::nullopt;
   }
-  t.field = cls->findField(a->field);
+  t.field = cls->findField(a.field);
   if (!t.field) {
-    error = a->component + " has no field '" + a->field + "'";
+    error = a.component + " has no field '" + a.field + "'";
     return std::nullopt;
   }
   return t;
@@ -300,14 +340,64 @@ std::optional<nlohmann::json> parseJsonArg(const std::string& text, std::string&
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception&) {
-    // A bare word is taken as a string, so `set X UiText.text Hola` works.
+    // A bare word is taken as a string, so `set X UiText text Hola` works.
     if (!text.empty() && text.find_first_of("{}[]\",:") == std::string::npos) return nlohmann::json(text);
     error = "not a JSON value: " + text;
     return std::nullopt;
   }
 }
 
-std::string pathOf(const GameObject* o) { return o ? objectPath(o) : std::string("nothing"); }
+nlohmann::json pathOrNull(const GameObject* o) { return o ? nlohmann::json(objectPath(o)) : nlohmann::json(nullptr); }
+
+nlohmann::json componentNames(const GameObject& o) {
+  nlohmann::json comps = nlohmann::json::array();
+  for (auto& c : o.components()) comps.push_back(c->classInfo().name);
+  return comps;
+}
+
+// One line of `ls`: enough to find the object again and see what it is.
+nlohmann::json listEntry(const GameObject& o) {
+  size_t children = 0;
+  for (const GameObject* c : o.children()) children += c->destroyPending() ? 0 : 1;
+  return {{"name", o.name()},
+          {"path", objectPath(&o)},
+          {"active", o.activeInHierarchy()},
+          {"activeSelf", o.activeSelf()},
+          {"components", componentNames(o)},
+          {"children", children}};
+}
+
+// The button a tap on the object means: its own or the nearest one above it inside its
+// canvas, switched on or not (an inactive button is still the one the player aims at).
+Button* buttonAbove(GameObject& o) {
+  for (GameObject* g = &o; g; g = g->parent()) {
+    if (auto* b = g->getComponent<Button>()) return b;
+    if (g->getComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+void walk(const GameObject& o, const std::function<void(const GameObject&)>& visit) {
+  if (o.destroyPending()) return;
+  visit(o);
+  for (const GameObject* c : o.children()) walk(*c, visit);
+}
+
+// Sets a field and reads it back, as `set` and `setstate` answer.
+Reply setField(ConsoleContext& ctx, const FieldTarget& t, const std::string& text, const std::string& label) {
+  std::string err;
+  auto v = parseJsonArg(text, err);
+  if (!v) return Reply::failure(err);
+  if (!t.component) {
+    if (!setObjectField(*t.object, t.fieldName, *v, err)) return Reply::failure(err);
+  } else {
+    FieldContext fc{&ctx.world, nullptr, {}};
+    if (!t.field->set(*t.component, *v, fc))
+      return Reply::failure(label + ": " + (fc.error.empty() ? "invalid value" : fc.error));
+  }
+  auto now = readField(t, err);
+  return now ? Reply::success(*now) : Reply::success();
+}
 
 }  // namespace
 
@@ -317,11 +407,9 @@ void addBuiltinCommands(CommandRegistry& r) {
            if (cl.size() >= 1) {
              const Command* c = r.find(cl[0]);
              if (!c) return Reply::failure("unknown command '" + cl[0] + "'");
-             return Reply::success(c->usage + ": " + c->help);
+             return Reply::success({{"usage", c->usage}, {"help", c->help}});
            }
-           std::string all;
-           for (auto& n : r.names()) all += (all.empty() ? "" : " ") + n;
-           return Reply::success(all);
+           return Reply::success(r.names());
          }});
 
   r.add({"step", "step <frames>", "Runs that many frames of 1/60 s.",
@@ -329,7 +417,7 @@ void addBuiltinCommands(CommandRegistry& r) {
            if (auto u = needArgs(cl, 1, 1, "step <frames>"); !u.ok) return u;
            auto n = integer(cl[0]);
            if (!n || *n < 0 || *n > 1000000) return Reply::failure("step: expected a frame count 0..1000000");
-           Reply rep = Reply::success(std::to_string(*n) + " frames");
+           Reply rep = Reply::success(*n);
            rep.frames = *n;
            return rep;
          }});
@@ -339,70 +427,77 @@ void addBuiltinCommands(CommandRegistry& r) {
            if (auto u = needArgs(cl, 1, 1, "wait <seconds>"); !u.ok) return u;
            auto s = number(cl[0]);
            if (!s || *s < 0 || *s > 36000) return Reply::failure("wait: expected seconds 0..36000");
-           Reply rep = Reply::success(cl[0] + " s");
+           Reply rep = Reply::success(*s);
            rep.seconds = *s;
            return rep;
          }});
 
-  r.add({"waitfor", "waitfor <seconds> <object path> <Component>.<field> <json>",
+  r.add({"waitfor", "waitfor <seconds> <object path> <Component> <field> <json>",
          "Runs frames until the field has that value (an object that does not exist yet counts as not yet); "
          "fails after that many game seconds.",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
-           if (cl.size() < 4) return Reply::failure("usage: waitfor <seconds> <object path> <Component>.<field> <json>");
+           const char* usage = "usage: waitfor <seconds> <object path> <Component> <field> <json>";
+           if (cl.size() < 2) return Reply::failure(usage);
            auto s = number(cl[0]);
            if (!s || *s <= 0 || *s > 36000) return Reply::failure("waitfor: expected a timeout of 0..36000 seconds");
            std::string err;
-           if (!console::parseFieldAddress(cl[2], err)) return Reply::failure(err);
-           auto want = parseJsonArg(cl.rest(3), err);
+           auto address = console::fieldWords(cl, 2, err);
+           if (!address) return Reply::failure(err);
+           if (address->next >= cl.size()) return Reply::failure(usage);
+           auto want = parseJsonArg(cl.rest(address->next), err);
            if (!want) return Reply::failure(err);
+           const std::string what = cl[1] + " " + address->component + " " + address->field;
            // Paths are looked up again every frame: the object may appear, move or die meanwhile.
            auto last = std::make_shared<std::string>("no such object or field");
-           auto check = [&world = ctx.world, path = cl[1], address = cl[2], value = *want,
+           auto check = [&world = ctx.world, path = cl[1], a = *address, value = *want,
                          last]() -> std::optional<Reply> {
              std::string e;
-             auto t = fieldTarget(world, path, address, e);
+             auto t = fieldTarget(world, path, a, e);
              auto got = t ? readField(*t, e) : std::nullopt;
              if (!got) {
                *last = e;
                return std::nullopt;
              }
-             *last = "it is " + got->dump();
+             *last = "it is " + console::dump(*got);
              if (!console::sameValue(*got, value)) return std::nullopt;
-             return Reply::success(got->dump());
+             return Reply::success(*got);
            };
            if (auto now = check()) return *now;
            Reply rep = Reply::success();
            rep.seconds = *s;
            rep.until = check;
-           rep.timeout = [what = cl[1] + " " + cl[2] + " did not become " + want->dump() + " within " + cl[0] + " s",
+           rep.timeout = [what = what + " did not become " + console::dump(*want) + " within " + cl[0] + " s",
                           last] { return what + " (" + *last + ")"; };
            return rep;
          }});
 
   r.add({"tap", "tap <object path>",
-         "Taps the centre of the object's screen area as a finger would; fails when it is inactive, not "
-         "interactable or covered.",
+         "A finger's tap on the centre of the object's button or touch region, through the game's own input: "
+         "an inactive or non-interactable button does nothing, a covering panel takes the tap.",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
            if (auto u = needArgs(cl, 1, 1, "tap <object path>"); !u.ok) return u;
            std::string err;
            GameObject* o = objectAt(ctx.world, cl[0], err);
            if (!o) return Reply::failure(err);
-           if (!o->activeInHierarchy()) return Reply::failure("'" + cl[0] + "' is inactive");
-           Button* b = buttonFor(*o);
-           if (!b) return Reply::failure("'" + cl[0] + "' has no button");
-           if (!b->interactable) return Reply::failure("'" + cl[0] + "' is not interactable");
+           Button* b = buttonAbove(*o);
+           if (!b) return Reply::failure("'" + cl[0] + "' has no button or touch region");
+           if (!o->activeInHierarchy() || !b->isActiveAndEnabled())
+             return Reply::success({{"clicked", nullptr}, {"why", "inactive"}});
            auto rect = screenRectOf(*o, ctx.host.sprites);
            if (!rect || rect->width <= 0 || rect->height <= 0)
              return Reply::failure("'" + cl[0] + "' has no area on the screen");
            const Vec2 at = rect->centre();
            GameObject* top = topTargetAt(ctx.world, at);
-           char where[64];
-           std::snprintf(where, sizeof where, " at %.0f %.0f", at.x, at.y);
-           if (!top)
-             return Reply::failure("nothing catches taps" + std::string(where) + " (a button needs an image or a size)");
-           if (buttonFor(*top) != b) return Reply::failure("'" + cl[0] + "' is covered by " + pathOf(top));
-           if (!tapAt(ctx.world, at)) return Reply::failure("the tap on '" + cl[0] + "' clicked nothing");
-           return Reply::success("tapped " + objectPath(&b->gameObject()) + where);
+           Button* taken = top ? buttonFor(*top) : nullptr;
+           const bool clicked = tapAt(ctx.world, at);
+           nlohmann::json v = {{"clicked", clicked && taken ? pathOrNull(&taken->gameObject()) : nullptr},
+                               {"at", {std::lround(at.x), std::lround(at.y)}}};
+           if (!clicked || taken != b) {
+             if (!top) v["why"] = "nothing catches taps there (a button needs an image or a size)";
+             else if (taken != b) v["why"] = "covered by " + objectPath(top);
+             else v["why"] = "not interactable";
+           }
+           return Reply::success(v);
          }});
 
   r.add({"tapxy", "tapxy <x> <y>",
@@ -414,8 +509,9 @@ void addBuiltinCommands(CommandRegistry& r) {
            const Vec2 at{static_cast<float>(*x), static_cast<float>(*y)};
            GameObject* top = topTargetAt(ctx.world, at);
            Button* b = top ? buttonFor(*top) : nullptr;
-           if (!tapAt(ctx.world, at)) return Reply::success("nothing clicked (top: " + pathOf(top) + ")");
-           return Reply::success("tapped " + pathOf(b ? &b->gameObject() : top));
+           const bool clicked = tapAt(ctx.world, at);
+           return Reply::success(
+               {{"clicked", clicked && b ? pathOrNull(&b->gameObject()) : nullptr}, {"top", pathOrNull(top)}});
          }});
 
   r.add({"screenshot", "screenshot <file.png>", "Writes the current picture as a PNG file.",
@@ -425,6 +521,23 @@ void addBuiltinCommands(CommandRegistry& r) {
            std::string err;
            if (!ctx.host.screenshot(cl[0], err)) return Reply::failure(err.empty() ? "screenshot failed" : err);
            return Reply::success(cl[0]);
+         }});
+
+  r.add({"ls", "ls [object path]",
+         "The children of the object, or the scene's roots: name, path, active flags, components, child count.",
+         [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
+           if (auto u = needArgs(cl, 0, 1, "ls [object path]"); !u.ok) return u;
+           const std::vector<GameObject*>* list = &ctx.world.roots();
+           if (cl.size() == 1) {
+             std::string err;
+             GameObject* o = objectAt(ctx.world, cl[0], err);
+             if (!o) return Reply::failure(err);
+             list = &o->children();
+           }
+           nlohmann::json out = nlohmann::json::array();
+           for (const GameObject* c : *list)
+             if (!c->destroyPending()) out.push_back(listEntry(*c));
+           return Reply::success(out);
          }});
 
   r.add({"tree", "tree [object path]",
@@ -438,101 +551,173 @@ void addBuiltinCommands(CommandRegistry& r) {
            return Reply::success(console::treeLine(ctx.world, o));
          }});
 
-  r.add({"find", "find <object path>", "The object's path, active flags, position and components.",
+  r.add({"which", "which <Component>",
+         "The paths of the objects, active or not, that carry a component of that class, in scene order.",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
-           if (auto u = needArgs(cl, 1, 1, "find <object path>"); !u.ok) return u;
+           if (auto u = needArgs(cl, 1, 1, "which <Component>"); !u.ok) return u;
+           const ClassInfo* cls = ClassRegistry::global().find(cl[0]);
+           if (!cls) return Reply::failure("no component class '" + cl[0] + "'");
+           nlohmann::json out = nlohmann::json::array();
+           for (const GameObject* root : ctx.world.roots())
+             walk(*root, [&](const GameObject& o) {
+               if (o.getComponent(*cls)) out.push_back(objectPath(&o));
+             });
+           return Reply::success(out);
+         }});
+
+  r.add({"find", "find <tag>", "The paths of the active objects with that tag.",
+         [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
+           if (auto u = needArgs(cl, 1, 1, "find <tag>"); !u.ok) return u;
+           nlohmann::json out = nlohmann::json::array();
+           for (const GameObject* o : ctx.world.findAllWithTag(cl[0])) out.push_back(objectPath(o));
+           return Reply::success(out);
+         }});
+
+  r.add({"info", "info <object path>",
+         "The object's path, active flags, tag, position, components and screen rectangle.",
+         [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
+           if (auto u = needArgs(cl, 1, 1, "info <object path>"); !u.ok) return u;
            std::string err;
            GameObject* o = objectAt(ctx.world, cl[0], err);
            if (!o) return Reply::failure(err);
-           nlohmann::json comps = nlohmann::json::array();
-           for (auto& c : o->components()) comps.push_back(c->classInfo().name);
            nlohmann::json j = {{"path", objectPath(o)},
                                {"active", o->activeInHierarchy()},
                                {"activeSelf", o->activeSelf()},
                                {"tag", o->tag()},
                                {"pos", {o->position().x, o->position().y}},
-                               {"components", comps}};
+                               {"components", componentNames(*o)}};
            if (auto rect = screenRectOf(*o, ctx.host.sprites))
              j["screen"] = {rect->x, rect->y, rect->width, rect->height};
-           return Reply::success(j.dump());
+           return Reply::success(j);
          }});
 
-  r.add({"get", "get <object path> <Component>.<field>",
-         "A field's value as JSON (GameObject.active/activeSelf/tag/pos/localPos/rot/scale/childCount for the "
-         "object itself).",
+  r.add({"active", "active <object path>", "Whether the object is active in the hierarchy (itself and every parent).",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
-           if (auto u = needArgs(cl, 2, 2, "get <object path> <Component>.<field>"); !u.ok) return u;
+           if (auto u = needArgs(cl, 1, 1, "active <object path>"); !u.ok) return u;
            std::string err;
-           auto t = fieldTarget(ctx.world, cl[0], cl[1], err);
+           GameObject* o = objectAt(ctx.world, cl[0], err);
+           if (!o) return Reply::failure(err);
+           return Reply::success(o->activeInHierarchy());
+         }});
+
+  r.add({"text", "text <object path>", "The text of the object's label, or of the first label under it.",
+         [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
+           if (auto u = needArgs(cl, 1, 1, "text <object path>"); !u.ok) return u;
+           std::string err;
+           GameObject* o = objectAt(ctx.world, cl[0], err);
+           if (!o) return Reply::failure(err);
+           const UiText* t = o->getComponent<UiText>();
+           if (!t) {
+             std::vector<UiText*> under;
+             o->getComponentsInChildren(under, true);
+             if (!under.empty()) t = under.front();
+           }
+           if (!t) return Reply::failure("'" + cl[0] + "' has no UiText");
+           return Reply::success(t->text);
+         }});
+
+  r.add({"get", "get <object path> <Component> <field>",
+         "A field's value as JSON, as scene data writes it (references as the object's path or null, lists as "
+         "arrays); GameObject active/activeSelf/tag/pos/localPos/rot/scale/childCount/name for the object itself.",
+         [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
+           const char* usage = "usage: get <object path> <Component> <field>";
+           if (cl.size() < 2) return Reply::failure(usage);
+           std::string err;
+           auto address = console::fieldWords(cl, 1, err);
+           if (!address) return Reply::failure(err);
+           if (address->next != cl.size()) return Reply::failure(usage);
+           auto t = fieldTarget(ctx.world, cl[0], *address, err);
            if (!t) return Reply::failure(err);
            auto v = readField(*t, err);
            if (!v) return Reply::failure(err);
-           return Reply::success(v->dump());
+           return Reply::success(*v);
          }});
 
-  r.add({"set", "set <object path> <Component>.<field> <json>",
-         "Sets a field as scene data would (paths for references, names for sprites and sounds).",
+  r.add({"set", "set <object path> <Component> <field> <json>",
+         "Sets a field as scene data would (paths for references, names for sprites and sounds, a bare word is a "
+         "string) and answers the value it now has.",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
-           if (cl.size() < 3) return Reply::failure("usage: set <object path> <Component>.<field> <json>");
+           const char* usage = "usage: set <object path> <Component> <field> <json>";
+           if (cl.size() < 2) return Reply::failure(usage);
            std::string err;
-           auto t = fieldTarget(ctx.world, cl[0], cl[1], err);
+           auto address = console::fieldWords(cl, 1, err);
+           if (!address) return Reply::failure(err);
+           if (address->next >= cl.size()) return Reply::failure(usage);
+           auto t = fieldTarget(ctx.world, cl[0], *address, err);
            if (!t) return Reply::failure(err);
-           auto v = parseJsonArg(cl.rest(2), err);
-           if (!v) return Reply::failure(err);
-           if (!t->component) {
-             if (!setObjectField(*t->object, t->fieldName, *v, err)) return Reply::failure(err);
-             return Reply::success();
-           }
-           FieldContext fc{&ctx.world, nullptr, {}};
-           if (!t->field->set(*t->component, *v, fc))
-             return Reply::failure(cl[1] + ": " + (fc.error.empty() ? "invalid value" : fc.error));
-           return Reply::success();
+           return setField(ctx, *t, cl.rest(address->next), address->component + "." + address->field);
          }});
 
-  r.add({"expect", "expect <object path> <Component>.<field> <json>",
-         "Fails (and fails the script) unless the field has that value; numbers match within 1e-4.",
+  r.add({"expect", "expect <object path> <Component> <field> <json>",
+         "Fails unless the field has that value (numbers match within 1e-4); the run then ends with exit code 1.",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
-           if (cl.size() < 3) return Reply::failure("usage: expect <object path> <Component>.<field> <json>");
+           const char* usage = "usage: expect <object path> <Component> <field> <json>";
+           if (cl.size() < 2) return Reply::failure(usage);
            std::string err;
-           auto t = fieldTarget(ctx.world, cl[0], cl[1], err);
+           auto address = console::fieldWords(cl, 1, err);
+           if (!address) return Reply::failure(err);
+           if (address->next >= cl.size()) return Reply::failure(usage);
+           auto t = fieldTarget(ctx.world, cl[0], *address, err);
            if (!t) return Reply::failure(err);
-           auto want = parseJsonArg(cl.rest(2), err);
+           auto want = parseJsonArg(cl.rest(address->next), err);
            if (!want) return Reply::failure(err);
            auto got = readField(*t, err);
            if (!got) return Reply::failure(err);
            if (!console::sameValue(*got, *want))
-             return Reply::failure(cl[0] + " " + cl[1] + " is " + got->dump() + ", expected " + want->dump());
-           return Reply::success(got->dump());
+             return Reply::failure(cl[0] + " " + address->component + " " + address->field + " is " +
+                                   console::dump(*got) + ", expected " + console::dump(*want));
+           return Reply::success(*got);
          }});
 
-  r.add({"call", "call <object path> <operation> [int]",
-         "Calls the operation on every component of the object that has it (Class.operation: on that class only).",
+  r.add({"call", "call <object path> <Component> <operation> [int]",
+         "Calls the operation (a routine starts) on the object's components of that class; also "
+         "`call PATH operation [int]` for every component that has it.",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
-           if (auto u = needArgs(cl, 2, 3, "call <object path> <operation> [int]"); !u.ok) return u;
+           const char* usage = "usage: call <object path> <Component> <operation> [int]";
+           if (cl.size() < 2 || cl.size() > 4) return Reply::failure(usage);
            std::string err;
            GameObject* o = objectAt(ctx.world, cl[0], err);
            if (!o) return Reply::failure(err);
+           // Which words are which: "C op [n]", "C.op [n]" or "op [n]".
+           std::string cls, op;
+           size_t argAt = 0;
+           if (cl[1].find('.') != std::string::npos) {
+             const size_t dot = cl[1].find('.');
+             cls = cl[1].substr(0, dot);
+             op = cl[1].substr(dot + 1);
+             argAt = 2;
+           } else if (cl.size() == 2 || (cl.size() == 3 && integer(cl[2]))) {
+             op = cl[1];
+             argAt = 2;
+           } else {
+             cls = cl[1];
+             op = cl[2];
+             argAt = 3;
+           }
+           if (cl.size() > argAt + 1 || op.empty()) return Reply::failure(usage);
            std::optional<int> arg;
-           if (cl.size() == 3) {
-             arg = integer(cl[2]);
+           if (cl.size() == argAt + 1) {
+             arg = integer(cl[argAt]);
              if (!arg) return Reply::failure("call: the argument must be an integer");
            }
-           std::string cls, op = cl[1];
-           if (auto dot = op.find('.'); dot != std::string::npos) {
-             cls = op.substr(0, dot);
-             op = op.substr(dot + 1);
-           }
            const Name name(op);
+           const ClassInfo* info = nullptr;
+           if (!cls.empty()) {
+             info = ClassRegistry::global().find(cls);
+             if (!info) return Reply::failure("no component class '" + cls + "'");
+             if (!o->getComponent(*info)) return Reply::failure("'" + cl[0] + "' has no " + cls);
+             if (!info->findOp(name)) return Reply::failure(cls + " has no operation '" + op + "'");
+           }
            // Copy first: the call may add or remove components.
            std::vector<Ref<Component>> targets;
            for (auto& c : o->components())
-             if ((cls.empty() || c->classInfo().name == cls) && c->classInfo().findOp(name))
+             if ((!info || &c->classInfo() == info) && c->classInfo().findOp(name))
                targets.emplace_back(c.get());
-           if (targets.empty()) return Reply::failure("no component of '" + cl[0] + "' has '" + cl[1] + "'");
+           if (targets.empty()) return Reply::failure("no component of '" + cl[0] + "' has '" + op + "'");
            int n = 0;
            for (auto& t : targets)
              if (Component* c = t.get()) n += (arg ? c->call(name, *arg) : c->call(name)) ? 1 : 0;
-           return Reply::success(std::to_string(n) + (n == 1 ? " call" : " calls"));
+           return Reply::success(n);
          }});
 
   r.add({"load", "load <Scene>", "Loads a scene and runs one frame, so its objects have started.",
@@ -553,6 +738,15 @@ void addBuiltinCommands(CommandRegistry& r) {
            return Reply::success(ctx.world.sceneName());
          }});
 
+  r.add({"trace", "trace on|off",
+         "From now on prints every notification posted, when it is posted: {\"post\":NAME,\"sender\":CLASS}.",
+         [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
+           if (cl.size() != 1 || (cl[0] != "on" && cl[0] != "off")) return Reply::failure("usage: trace on|off");
+           if (!ctx.session) return Reply::failure("trace needs a console session");
+           ctx.session->setTrace(cl[0] == "on");
+           return Reply::success(ctx.session->tracing());
+         }});
+
   r.add({"log", "log on|off", "Shows or hides the diagnostic log (standard error).",
          [](ConsoleContext&, const CommandLine& cl) -> Reply {
            static log::Level shown = log::Level::info;
@@ -565,7 +759,7 @@ void addBuiltinCommands(CommandRegistry& r) {
            } else {
              return Reply::failure("usage: log on|off");
            }
-           return Reply::success(cl[0]);
+           return Reply::success(cl[0] == "on");
          }});
 
   r.add({"back", "back", "Presses the back button (Esc).",
@@ -576,7 +770,7 @@ void addBuiltinCommands(CommandRegistry& r) {
            return Reply::success();
          }});
 
-  r.add({"quit", "quit", "Ends the game (exit code 1 if a script command failed).",
+  r.add({"quit", "quit", "Ends the run (exit code 1 if any command answered ok:false).",
          [](ConsoleContext&, const CommandLine&) -> Reply {
            Reply rep = Reply::success();
            rep.quit = true;
@@ -595,13 +789,29 @@ ConsoleSession::ConsoleSession(World& world, ConsoleHost& host, const CommandReg
   };
 }
 
+ConsoleSession::~ConsoleSession() { setTrace(false); }
+
+void ConsoleSession::setTrace(bool on) {
+  if (on) {
+    g_postTrace = [this](Name name, const Component* sender) {
+      nlohmann::ordered_json j;
+      j["post"] = name.str();
+      j["sender"] = sender ? nlohmann::json(sender->classInfo().name) : nlohmann::json(nullptr);
+      output(console::dump(j));
+    };
+  } else if (tracing_) {
+    g_postTrace = nullptr;
+  }
+  tracing_ = on;
+}
+
 void ConsoleSession::loadScript(std::vector<std::string> lines, std::string label) {
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string& l = lines[i];
     if (!l.empty() && l.back() == '\r') l.pop_back();
     size_t first = l.find_first_not_of(" \t");
     if (first == std::string::npos || l[first] == '#') continue;
-    queue_.push_back({l.substr(first), true, label + ":" + std::to_string(i + 1)});
+    queue_.push_back({l.substr(first), label + ":" + std::to_string(i + 1)});
   }
 }
 
@@ -618,22 +828,20 @@ bool ConsoleSession::loadScriptFile(const std::filesystem::path& file, std::stri
 }
 
 void ConsoleSession::push(std::string line) {
+  ++typed_;
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
   size_t first = line.find_first_not_of(" \t");
   if (first == std::string::npos || line[first] == '#') return;
-  queue_.push_back({line.substr(first), false, {}});
+  queue_.push_back({line.substr(first), "stdin:" + std::to_string(typed_)});
 }
 
 void ConsoleSession::finish(const Reply& r, const Entry& e) {
-  std::string line = r.line();
-  if (!r.ok && e.fromScript) line += " (" + e.where + ": " + e.text + ")";
-  output(line);
+  output(r.line(console::commandName(e.text)));
   if (r.quit) quit_ = true;
-  if (!r.ok && e.fromScript) {
-    // A script stops at its first failure: later steps would test a state nobody expects.
+  if (!r.ok) {
+    // The script goes on (the next lines may still tell something); the run fails at the end.
     failed_ = true;
-    quit_ = true;
-    queue_.clear();
+    log::warn(e.where + ": " + e.text + ": " + r.error);
   }
 }
 
@@ -641,7 +849,7 @@ void ConsoleSession::pump() {
   while (!quit_ && !waiting() && !queue_.empty()) {
     Entry e = std::move(queue_.front());
     queue_.pop_front();
-    ConsoleContext ctx{world_, host_};
+    ConsoleContext ctx{world_, host_, this};
     Reply r = registry_.execute(ctx, e.text);
     if (r.ok && (r.frames > 0 || r.seconds > 0)) {
       waitFrames_ = r.frames;

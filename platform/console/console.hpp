@@ -1,8 +1,10 @@
 #pragma once
 // The automation console: commands typed on stdin or read from a script drive the running
 // game (step frames, tap widgets, read and write fields, take screenshots). Every answer is
-// one line that starts with "ok" or "error:". Commands live in one registry; game modules add
-// their own (`autoplay`, `state`...) next to the built-in ones. Reference: docs/automation.md.
+// one JSON object on its own line, {"cmd":"get","ok":true,"value":...} or
+// {"cmd":"get","ok":false,"error":"..."}; a failed command does not stop a script, it only
+// makes the run end with exit code 1. Commands live in one registry; game modules add their
+// own (`autoplay`, `state`...) next to the built-in ones. Reference: docs/automation.md.
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -60,8 +62,9 @@ class CommandLine {
 // prints the answer when that time has passed.
 struct Reply {
   bool ok = true;
-  std::string text;    // after "ok " or "error: "
-  int frames = 0;      // frames to run before the next command
+  nlohmann::json value;  // what an answer that succeeded says (null: nothing to say)
+  std::string error;     // why it failed
+  int frames = 0;        // frames to run before the next command
   double seconds = 0;  // game seconds to run before the next command
   bool quit = false;
   // Checked after every frame of the wait: an answer ends the wait early with that answer.
@@ -69,14 +72,27 @@ struct Reply {
   std::function<std::optional<Reply>()> until;
   std::function<std::string()> timeout;
 
-  static Reply success(std::string t = {}) { return Reply{true, std::move(t)}; }
-  static Reply failure(std::string t) { return Reply{false, std::move(t)}; }
-  [[nodiscard]] std::string line() const { return ok ? (text.empty() ? "ok" : "ok " + text) : "error: " + text; }
+  static Reply success(nlohmann::json v = nullptr) {
+    Reply r;
+    r.value = std::move(v);
+    return r;
+  }
+  static Reply failure(std::string why) {
+    Reply r;
+    r.ok = false;
+    r.error = std::move(why);
+    return r;
+  }
+  // The answer as printed for the command `cmd`: one JSON object, no line break.
+  [[nodiscard]] std::string line(std::string_view cmd) const;
 };
+
+class ConsoleSession;
 
 struct ConsoleContext {
   World& world;
   ConsoleHost& host;
+  ConsoleSession* session = nullptr;  // null when a command runs outside a session (tests)
 };
 
 struct Command {
@@ -103,19 +119,27 @@ class CommandRegistry {
   std::map<std::string, Command, std::less<>> commands_;
 };
 
-// Adds the engine's commands (help, step, wait, waitfor, tap, tapxy, screenshot, tree, find,
-// get, set, call, load, scene, expect, log, back, quit) to a registry.
+// Adds the engine's commands (help, step, wait, waitfor, tap, tapxy, screenshot, ls, tree,
+// which, find, info, active, text, get, set, expect, call, load, scene, trace, log, back,
+// quit) to a registry.
 void addBuiltinCommands(CommandRegistry& r);
 
 // Helpers the built-in commands use and game modules may reuse.
 namespace console {
 // The object at a path from the scene's roots; null with `error` set.
 GameObject* objectAt(World& world, std::string_view path, std::string& error);
-// "Component.field" split in two; nullopt with `error` set.
+// A field named by two words ("UiText text") or, the older way, one dotted word
+// ("UiText.text"), starting at argument `at`; `next` is the argument after it.
 struct FieldAddress {
   std::string component, field;
+  size_t next = 0;
 };
 std::optional<FieldAddress> parseFieldAddress(std::string_view text, std::string& error);
+std::optional<FieldAddress> fieldWords(const CommandLine& cl, size_t at, std::string& error);
+// JSON text as printed on the console: invalid UTF-8 is replaced, never thrown on.
+std::string dump(const nlohmann::json& j);
+// The name a line's answer carries: its first word.
+std::string commandName(std::string_view line);
 // Equal JSON values, numbers compared with a small tolerance (floats travel as text).
 bool sameValue(const nlohmann::json& a, const nlohmann::json& b);
 // The hierarchy in one line: "Camera Canvas{Title Play(off){Label}}".
@@ -129,11 +153,21 @@ class ConsoleSession {
  public:
   ConsoleSession(World& world, ConsoleHost& host, const CommandRegistry& registry = CommandRegistry::global());
 
-  // Script lines (blank lines and "# comments" skipped). A failing command stops a script.
+  ConsoleSession(const ConsoleSession&) = delete;
+  ConsoleSession& operator=(const ConsoleSession&) = delete;
+  ~ConsoleSession();
+
+  // Script lines (blank lines and "# comments" skipped). A failing command is answered and
+  // the script goes on; the run is marked failed.
   void loadScript(std::vector<std::string> lines, std::string label);
   bool loadScriptFile(const std::filesystem::path& file, std::string& error);
-  // An interactive line (stdin): errors are answered and the session goes on.
+  // A line typed or piped on standard input; the same rules as a script line.
   void push(std::string line);
+
+  // From now on every notification posted is printed, when it is posted, as
+  // {"post":"NAME","sender":"CLASS"} (sender null when nobody sent it).
+  void setTrace(bool on);
+  [[nodiscard]] bool tracing() const noexcept { return tracing_; }
 
   // Runs commands until one has to wait for frames or the queue is empty.
   void pump();
@@ -143,7 +177,7 @@ class ConsoleSession {
   [[nodiscard]] bool waiting() const noexcept { return waitFrames_ > 0 || waitUntil_.has_value(); }
   [[nodiscard]] bool idle() const noexcept { return !waiting() && queue_.empty(); }
   [[nodiscard]] bool quitRequested() const noexcept { return quit_; }
-  // A script command failed (exit code 1).
+  // Some command answered ok:false (exit code 1).
   [[nodiscard]] bool failed() const noexcept { return failed_; }
 
   // Where answers go (default: standard output, flushed per line).
@@ -152,8 +186,7 @@ class ConsoleSession {
  private:
   struct Entry {
     std::string text;
-    bool fromScript;
-    std::string where;  // "smoke.console:12" for script lines
+    std::string where;  // "smoke.console:12", "stdin:3": for the log line of a failure
   };
   void finish(const Reply& r, const Entry& e);
 
@@ -167,6 +200,8 @@ class ConsoleSession {
   std::optional<Entry> pendingEntry_;
   bool quit_ = false;
   bool failed_ = false;
+  bool tracing_ = false;
+  int typed_ = 0;  // lines pushed so far
 };
 
 }  // namespace wd

@@ -1,6 +1,6 @@
 #include "platform/sound/sound_commands.hpp"
 
-#include <cstdio>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,13 +12,18 @@ namespace wd {
 
 namespace {
 
-std::string describe(const AudioSource& s) {
+nlohmann::json describe(const AudioSource& s) {
   const audio::Mixer& m = AudioService::current().mixer();
   const audio::SourceId id = s.mixerSource();
-  char nums[64];
-  std::snprintf(nums, sizeof nums, " time=%.3f volume=%.2f", s.time(), static_cast<double>(m.volume(id)));
-  return "clip=" + (s.clip.empty() ? std::string("none") : s.clip.name) + (s.isPlaying() ? " playing" : " stopped") +
-         nums + (s.loop ? " loop" : "") + (s.mute ? " muted" : "") + " oneshots=" + std::to_string(m.oneShotCount(id));
+  // Rounded: the mixer's float time and volume carry noise nobody wants to compare.
+  auto rounded = [](double v, double per) { return std::round(v * per) / per; };
+  return {{"clip", s.clip.empty() ? nlohmann::json(nullptr) : nlohmann::json(s.clip.name)},
+          {"playing", s.isPlaying()},
+          {"time", rounded(s.time(), 1000)},
+          {"volume", rounded(m.volume(id), 100)},
+          {"loop", s.loop},
+          {"mute", s.mute},
+          {"oneshots", m.oneShotCount(id)}};
 }
 
 }  // namespace
@@ -31,9 +36,9 @@ void addSoundCommands(CommandRegistry& r) {
            std::string err;
            GameObject* o = console::objectAt(ctx.world, cl[0], err);
            if (!o) return Reply::failure(err);
-           std::string out;
+           nlohmann::json out = nlohmann::json::array();
            for (const auto& c : o->components())
-             if (const auto* s = dynamic_cast<const AudioSource*>(c.get())) out += (out.empty() ? "" : "; ") + describe(*s);
+             if (const auto* s = dynamic_cast<const AudioSource*>(c.get())) out.push_back(describe(*s));
            if (out.empty()) return Reply::failure("'" + cl[0] + "' has no AudioSource");
            return Reply::success(out);
          }});

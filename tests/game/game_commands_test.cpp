@@ -1,6 +1,7 @@
 #include "game/game_commands.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/bus/notification_center.hpp"
 #include "core/state/device_access.hpp"
@@ -29,7 +30,8 @@ class GameCommands : public ::testing::Test {
     registerClasses<EstadoJuego, Listener>();
     addBuiltinCommands(registry);
     addGameCommands(registry);
-    dir = std::filesystem::temp_directory_path() / "wd_game_commands";
+    // Per process: other build folders may run this test at the same moment.
+    dir = std::filesystem::temp_directory_path() / ("wd_game_commands_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     state::overrideDevice(state::DeviceOverride{dir, false});
@@ -50,8 +52,8 @@ class GameCommands : public ::testing::Test {
 };
 
 TEST_F(GameCommands, StateNeedsTheStore) {
-  EXPECT_EQ(run("state").line(), "error: no game state store in this scene");
-  EXPECT_EQ(run("setstate coins 5").line(), "error: no game state store in this scene");
+  EXPECT_EQ(run("state").line("state"), R"({"cmd":"state","ok":false,"error":"no game state store in this scene"})");
+  EXPECT_EQ(run("setstate coins 5").error, "no game state store in this scene");
 }
 
 TEST_F(GameCommands, SetStateWritesTheFieldAndSavesIt) {
@@ -60,21 +62,21 @@ TEST_F(GameCommands, SetStateWritesTheFieldAndSavesIt) {
   ASSERT_NE(EstadoJuego::estadoJuego, nullptr);
   const auto file = dir / "datos.dat";
   std::filesystem::remove(file);
-  EXPECT_EQ(run("setstate coins 77").line(), "ok coinsState = 77");
+  EXPECT_EQ(run("setstate coins 77").value, nlohmann::json::parse(R"({"coinsState":77})"));
   EXPECT_EQ(EstadoJuego::estadoJuego->coinsState, 77);
   EXPECT_TRUE(std::filesystem::exists(file));  // saved at once
-  EXPECT_EQ(run("setstate gatlingState 3").line(), "ok gatlingState = 3");
-  EXPECT_EQ(run("setstate muteMusic true").line(), "ok muteMusic = true");
+  EXPECT_EQ(run("setstate gatlingState 3").value, nlohmann::json::parse(R"({"gatlingState":3})"));
+  EXPECT_EQ(run("setstate muteMusic true").value, nlohmann::json::parse(R"({"muteMusic":true})"));
 
-  auto j = nlohmann::json::parse(run("state").text);
+  const nlohmann::json j = run("state").value;
   EXPECT_EQ(j["coinsState"], 77);
   EXPECT_EQ(j["gatlingState"], 3);
   EXPECT_EQ(j["muteMusic"], true);
   EXPECT_EQ(j["languageDetected"], 1);  // the device override says English
 
-  EXPECT_EQ(run("setstate coins lots").line(), "error: coinsState: expected an integer");
+  EXPECT_EQ(run("setstate coins lots").error, "coinsState: expected an integer");
   EXPECT_EQ(EstadoJuego::estadoJuego->coinsState, 77);
-  EXPECT_EQ(run("setstate nothing 1").line(), "error: EstadoJuego has no field 'nothing'");
+  EXPECT_EQ(run("setstate nothing 1").error, "EstadoJuego has no field 'nothing'");
   EXPECT_FALSE(run("setstate coins").ok);
 }
 
@@ -82,14 +84,14 @@ TEST_F(GameCommands, PostReachesTheObserversWithOptionalData) {
   GameObject& o = world.createObject("Ear");
   Listener& l = o.addComponent<Listener>();
   world.step(1.f / 60);
-  EXPECT_EQ(run("post consoleTestPing").line(), "ok consoleTestPing to 1 observer");
+  EXPECT_EQ(run("post consoleTestPing").value, nlohmann::json::parse(R"({"observers":1})"));
   EXPECT_EQ(l.heard, 1);
-  EXPECT_EQ(run("post consoleTestPing 12").line(), "ok consoleTestPing to 1 observer");
+  EXPECT_EQ(run("post consoleTestPing 12").value, nlohmann::json::parse(R"({"observers":1})"));
   EXPECT_EQ(l.heard, 2);
   EXPECT_EQ(l.lastData, 12);
-  EXPECT_EQ(run("post consoleTestPing twelve").line(), "error: post: the data must be an integer");
+  EXPECT_EQ(run("post consoleTestPing twelve").error, "post: the data must be an integer");
   EXPECT_EQ(l.heard, 2);
-  EXPECT_EQ(run("post nobodyListens").line(), "ok nobodyListens to 0 observers");
+  EXPECT_EQ(run("post nobodyListens").value, nlohmann::json::parse(R"({"observers":0})"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/save/game_record.hpp"
 #include "core/save/quest_record.hpp"
@@ -34,8 +35,10 @@ class MainSceneScript : public ::testing::Test {
 #ifndef WD_GAME_BINARY
     GTEST_SKIP() << "the game binary is not part of this build";
 #endif
+    // The process id keeps apart runs from build folders that test at the same time.
     dir = fs::temp_directory_path() /
-          (std::string("wd_menu_scene_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+          (std::string("wd_menu_scene_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+           std::to_string(::getpid()));
     fs::remove_all(dir);
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -43,7 +43,7 @@ class AutoPlayBattle : public ::testing::Test {
   std::string command(const std::string& line) {
     ConsoleHost host;
     ConsoleContext ctx{world, host};
-    return CommandRegistry::global().execute(ctx, line).line();
+    return CommandRegistry::global().execute(ctx, line).line("autoplay");
   }
   void run(double s) {
     for (double t = 0; t < s; t += 0.02) world.step(0.02f);
@@ -56,19 +56,19 @@ class AutoPlayBattle : public ::testing::Test {
 
 TEST_F(AutoPlayBattle, ShootsEveryExposedZombieBeforeItFires) {
   for (const char* s : {"fatPool", "spacePool", "randomPool"}) world.find(std::string("Slots/") + s)->setActive(false);
-  EXPECT_EQ(command("autoplay on"), "ok autoplay on");
+  EXPECT_EQ(command("autoplay on"), R"({"cmd":"autoplay","ok":true,"value":true})");
   NotificationCenter::DefaultCenter()->PostNotification(nullptr, "startWave");
   run(60);
   EXPECT_GE(bus.count("zombieMuerto"), 30);  // eight slots, each about one zombie per 4-6 s
   EXPECT_EQ(bus.count("DisparoZombie"), 0);
   EXPECT_EQ(bus.count("corredorMuerto") + bus.count("PistoleroMuerto"), bus.count("zombieMuerto"));
   EXPECT_GT(bus.count("corredorMuerto"), 0);
-  EXPECT_EQ(command("autoplay off"), "ok autoplay off");
+  EXPECT_EQ(command("autoplay off"), R"({"cmd":"autoplay","ok":true,"value":false})");
   int killed = bus.count("zombieMuerto");
   run(20);
   EXPECT_EQ(bus.count("zombieMuerto"), killed);
   EXPECT_GT(bus.count("DisparoZombie"), 0);
-  EXPECT_EQ(command("autoplay maybe"), "error: usage: autoplay on|off");
+  EXPECT_EQ(command("autoplay maybe"), R"({"cmd":"autoplay","ok":false,"error":"usage: autoplay on|off"})");
 }
 
 // Stands in for the battle controller's continue button target.

@@ -33,14 +33,15 @@ class AnimCommandsTest : public ::testing::Test {
 
 TEST_F(AnimCommandsTest, ShowsPlaysAndExpectsStates) {
   Reply r = run("anim Zombie");
-  ASSERT_TRUE(r.ok) << r.text;
-  EXPECT_EQ(r.text, "state=Idle time=0.250");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value, nlohmann::json::parse(R"({"state":"Idle","time":0.25,"finished":false,"enabled":true})"));
   EXPECT_TRUE(run("expectanim Zombie Idle").ok);
   EXPECT_FALSE(run("expectanim Zombie Run").ok);
   ASSERT_TRUE(run("animplay Zombie Run").ok);
   EXPECT_EQ(anim->currentStateName(), "Run");
   world.step(1.f);
-  EXPECT_EQ(run("anim Zombie").text, "state=Run time=0.500 finished");
+  EXPECT_EQ(run("anim Zombie").value,
+            nlohmann::json::parse(R"({"state":"Run","time":0.5,"finished":true,"enabled":true})"));
 }
 
 TEST_F(AnimCommandsTest, SetsBoolsThatDriveTransitions) {
@@ -56,7 +57,7 @@ TEST_F(AnimCommandsTest, RefusesWhatCannotBeDone) {
     SCOPED_TRACE(line);
     Reply r = run(line);
     EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.text.empty());
+    EXPECT_FALSE(r.error.empty());
   }
   EXPECT_EQ(anim->currentStateName(), "Idle");  // nothing changed
 }

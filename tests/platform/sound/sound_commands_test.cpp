@@ -28,10 +28,10 @@ TEST(SoundCommands, AudioDescribesEachSourceOfTheObject) {
   ConsoleHost host;
   ConsoleContext ctx{world, host};
   Reply rep = r.execute(ctx, "audio SoundManager");
-  ASSERT_TRUE(rep.ok) << rep.text;
-  EXPECT_EQ(rep.text,
-            "clip=coin playing time=0.000 volume=0.40 loop oneshots=0; "
-            "clip=none playing time=0.000 volume=1.00 muted oneshots=1");
+  ASSERT_TRUE(rep.ok) << rep.error;
+  EXPECT_EQ(rep.value, nlohmann::json::parse(R"([
+    {"clip":"coin","playing":true,"time":0.0,"volume":0.4,"loop":true,"mute":false,"oneshots":0},
+    {"clip":null,"playing":true,"time":0.0,"volume":1.0,"loop":false,"mute":true,"oneshots":1}])"));
   EXPECT_FALSE(r.execute(ctx, "audio Silent").ok);
   EXPECT_FALSE(r.execute(ctx, "audio Nowhere").ok);
   AudioService::install(nullptr);
