@@ -221,7 +221,8 @@ def shop_row(i, row):
     kids = [
         icon("Icon", (-618, 2), icon_sprite, 100),
         label("Name", (-300, 28), names[0], names[1], 50, INK, "#00000000", align=0, width=400),
-        label("Blurb", (-300, -30), blurb[0], blurb[1], 26, SHADOW, "#00000000", align=0, width=400),
+        # Same left edge as the name; as wide as the gap before the price allows.
+        label("Blurb", (-270, -30), blurb[0], blurb[1], 30, SHADOW, "#00000000", align=0, width=460),
     ]
     buy = button("Buy", (510, 0), (240, 124), "ui/button_green",
                  [call("Canvas/PanelShop", "upgrade" + Stem, "CtrlArmy")], "COMPRAR", "BUY", 40, sound=None)
