@@ -492,14 +492,14 @@ TEST_F(ConsoleWorld, AScriptGoesOnAfterAFailureAndTheRunIsMarkedFailed) {
   std::vector<std::string> out;
   s.output = [&](const std::string& l) { out.push_back(l); };
   s.loadScript({"tap Canvas/Play", "dance", "get Canvas/Nope Tally hits", "get Logic Tally nope",
-                "expect Logic Tally hits 2", "tap Canvas/Play", "get Logic Tally hits"},
+                "expect Logic Tally hits 2", "tap \"Canvas/Play", "tap Canvas/Play", "get Logic Tally hits"},
                "t.console");
   Driver d{world, s};
   d.runUntilIdle();
   EXPECT_EQ(tally->hits, 2);  // the line after the failures ran
   const auto answers = parsed(out);
-  ASSERT_EQ(answers.size(), 7u);
-  const bool okay[] = {true, false, false, false, false, true, true};
+  ASSERT_EQ(answers.size(), 8u);
+  const bool okay[] = {true, false, false, false, false, false, true, true};
   for (size_t i = 0; i < answers.size(); ++i) {
     SCOPED_TRACE(out[i]);
     EXPECT_EQ(answers[i]["ok"], okay[i]);
@@ -508,7 +508,8 @@ TEST_F(ConsoleWorld, AScriptGoesOnAfterAFailureAndTheRunIsMarkedFailed) {
   }
   EXPECT_EQ(answers[1]["cmd"], "dance");
   EXPECT_EQ(answers[4]["error"], "Logic Tally hits is 1, expected 2");
-  EXPECT_EQ(answers[6]["value"], 2);
+  EXPECT_EQ(out[5], R"({"cmd":"tap","ok":false,"error":"unterminated quote"})");
+  EXPECT_EQ(answers[7]["value"], 2);
   EXPECT_TRUE(s.failed());
   EXPECT_FALSE(s.quitRequested());
 }
