@@ -8,6 +8,7 @@
 // first play).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +51,7 @@ struct Config {
 
 struct WaveFigures {
   std::vector<float> stepMs;  // wall time of each step while this wave was the battle's
+  std::vector<float> cpuMs;   // and this thread's CPU time in it
   double gameSeconds = 0, wallSeconds = 0;
 };
 
@@ -57,6 +59,12 @@ float percentile(std::vector<float> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
 long peakRssKiB() {
@@ -94,7 +102,7 @@ GameCtrl* battleOf(World& world) {
 
 struct Outcome {
   std::map<int, WaveFigures> waves;
-  std::vector<float> allSteps;
+  std::vector<float> allSteps, allCpu;
   double menuSeconds = 0;  // game time before the battle's first wave
   float menuMaxMs = 0;     // the longest step before it: the battle scene's load is one of them
   bool lost = false;
@@ -154,21 +162,25 @@ Outcome playWaves(const std::filesystem::path& dataDir) {
       }
       if (g && wave > g_config.lastWave) break;
       const double t0 = world.time();
+      const double c0 = threadCpuMs();
       const auto w0 = Clock::now();
       world.step(kStep);
       audio.tick(world);
       if (g_config.draw || g_config.paint) renderer.build(world, frame);
       if (g_config.paint) painter.paintOnly(frame);
       const auto w1 = Clock::now();
+      const auto cpu = static_cast<float>(threadCpuMs() - c0);
       ++out.frames;
       const float ms = std::chrono::duration<float, std::milli>(w1 - w0).count();
       // Frames count for a wave from its start ("startWave" sets the wave) until the next.
       if (playing) {
         WaveFigures& f = out.waves[wave];
         f.stepMs.push_back(ms);
+        f.cpuMs.push_back(cpu);
         f.gameSeconds += world.time() - t0;
         f.wallSeconds += std::chrono::duration<double>(w1 - w0).count();
         out.allSteps.push_back(ms);
+        out.allCpu.push_back(cpu);
       } else {
         out.menuSeconds += world.time() - t0;
         out.menuMaxMs = std::max(out.menuMaxMs, ms);
@@ -186,19 +198,21 @@ void printTable(const Outcome& o, int busiest) {
               g_config.paint  ? ", draw list built and painted offscreen each frame"
               : g_config.draw ? ", draw list built each frame"
                               : "");
-  std::printf("%5s %7s %8s %10s %10s %9s %9s %9s\n", "wave", "slots", "game_s", "wall_s", "game/wall", "med_ms", "p99_ms",
-              "max_ms");
+  std::printf("%5s %7s %8s %10s %10s %9s %9s %9s %9s %9s %9s\n", "wave", "slots", "game_s", "wall_s", "game/wall", "med_ms",
+              "p99_ms", "max_ms", "cpu_med", "cpu_p99", "cpu_max");
   double game = 0, wall = 0;
   for (const auto& [wave, f] : o.waves) {
     game += f.gameSeconds;
     wall += f.wallSeconds;
-    std::printf("%5d %7d %8.1f %10.4f %10.0f %9.4f %9.4f %9.3f%s\n", wave,
+    std::printf("%5d %7d %8.1f %10.4f %10.0f %9.4f %9.4f %9.3f %9.4f %9.4f %9.3f%s\n", wave,
                 std::popcount(static_cast<unsigned>(battle::waveRow(wave).active)), f.gameSeconds, f.wallSeconds,
                 f.wallSeconds > 0 ? f.gameSeconds / f.wallSeconds : 0.0, percentile(f.stepMs, 0.5),
-                percentile(f.stepMs, 0.99), percentile(f.stepMs, 1.0), wave == busiest ? "  <- busiest ordinary" : "");
+                percentile(f.stepMs, 0.99), percentile(f.stepMs, 1.0), percentile(f.cpuMs, 0.5), percentile(f.cpuMs, 0.99),
+                percentile(f.cpuMs, 1.0), wave == busiest ? "  <- busiest ordinary" : "");
   }
-  std::printf("%5s %7s %8.1f %10.4f %10.0f %9.4f %9.4f %9.3f\n", "all", "", game, wall, wall > 0 ? game / wall : 0.0,
-              percentile(o.allSteps, 0.5), percentile(o.allSteps, 0.99), percentile(o.allSteps, 1.0));
+  std::printf("%5s %7s %8.1f %10.4f %10.0f %9.4f %9.4f %9.3f %9.4f %9.4f %9.3f\n", "all", "", game, wall,
+              wall > 0 ? game / wall : 0.0, percentile(o.allSteps, 0.5), percentile(o.allSteps, 0.99),
+              percentile(o.allSteps, 1.0), percentile(o.allCpu, 0.5), percentile(o.allCpu, 0.99), percentile(o.allCpu, 1.0));
   std::printf("menu and character choice before wave 1: %.1f game s, longest step %.1f ms (the battle's load)%s; %s; "
               "peak RSS %ld KiB\n\n",
               o.menuSeconds, static_cast<double>(o.menuMaxMs), g_config.preloadAudio ? ", clips preloaded" : "", o.lost ? "the game was lost" : "the waves were played through", peakRssKiB());
@@ -224,6 +238,8 @@ void BM_BattleWaves(benchmark::State& state) {
     state.counters["busiest_wave"] = busiest;
     state.counters["busiest_med_ms"] = percentile(it->second.stepMs, 0.5);
     state.counters["busiest_p99_ms"] = percentile(it->second.stepMs, 0.99);
+    state.counters["busiest_cpu_med_ms"] = percentile(it->second.cpuMs, 0.5);
+    state.counters["busiest_cpu_p99_ms"] = percentile(it->second.cpuMs, 0.99);
   }
   state.counters["peak_rss_MiB"] = static_cast<double>(peakRssKiB()) / 1024;
   if (o.lost || static_cast<int>(o.waves.size()) < g_config.lastWave)
