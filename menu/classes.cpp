@@ -12,7 +12,7 @@ namespace wd {
 // The menu scene also brings the sound manager to life and shows its panels with the
 // battle's object switch, so both are known wherever the menu is.
 void registerMenuClasses() {
-  registerClasses<TempMenu, CtrlArmy, CtrlQuestState, TextoIdioma, RecorteLista, DesplazaLista, BotonAtras, PreguntaSalir,
+  registerClasses<TempMenu, CtrlArmy, CtrlQuestState, TextoIdioma, RecorteLista, DesplazaLista, BotonAtras, PreguntaSalir, JefeElegido,
                   ObjectSwitch,
                   SoundManager>();
 }

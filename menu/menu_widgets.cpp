@@ -86,4 +86,16 @@ void PreguntaSalir::onBack() {
   q->setActive(true);
 }
 
+void JefeElegido::reflect(Reflect<JefeElegido>& r) {
+  r.field("jefe", &JefeElegido::jefe).field("marca", &JefeElegido::marca);
+}
+
+void JefeElegido::lateUpdate() {
+  GameObject* m = marca.get();
+  if (!m) return;
+  const EstadoJuego* e = EstadoJuego::estadoJuego;
+  const bool chosen = e && e->bossActual == jefe;
+  if (m->activeSelf() != chosen) m->setActive(chosen);
+}
+
 }  // namespace wd

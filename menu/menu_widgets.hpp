@@ -18,6 +18,9 @@
 // PreguntaSalir: the back button with no panel open asks before quitting: it shows
 // `pregunta`, whose Yes quits through the menu and whose No (or the next back) hides it.
 // A press that closed a panel never also asks, whatever the creation order.
+//
+// JefeElegido: on a boss card, shows `marca` while that card's boss (`jefe`, 1 to 4) is the
+// chapter the next battle starts in, so a choice stays visible after its puff has faded.
 #include <cstdint>
 #include <string>
 
@@ -82,6 +85,16 @@ class PreguntaSalir : public Component {
   Ref<GameObject> pregunta;
   static void reflect(Reflect<PreguntaSalir>& r);
   void onBack();
+};
+
+class JefeElegido : public Component {
+ public:
+  WD_CLASS(JefeElegido)
+  int jefe = 0;
+  Ref<GameObject> marca;
+  static void reflect(Reflect<JefeElegido>& r);
+  void lateUpdate() override;
+  void start() override { lateUpdate(); }
 };
 
 }  // namespace wd

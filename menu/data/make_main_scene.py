@@ -414,13 +414,18 @@ def boss_panel(name, english):
     cards = []
     for i, (key, op, display, wave, sprite, (w, h)) in enumerate(BOSSES):
         caption = ("Wave %d" if english else "Ronda %d") % wave
-        cards.append(button(key + suffix, (-555 + i * 370, -10), (340, 470), "ui/panel", [call("Menu", op, "TempMenu")],
-                            sound=None, active=False, children=[
-                                obj("Portrait", (0, 60), [sprite_image((w, h), sprite)]),
-                                obj("Name", (0, -105), [text(display, 40, INK, "#00000000", width=300)]),
-                                board("Wave", (0, -175), (230, 70), "ui/banner",
-                                      [obj("Text", (0, 6), [text(caption, 34, CREAM, INK)])]),
-                            ]))
+        card = button(key + suffix, (-555 + i * 370, -10), (340, 470), "ui/panel", [call("Menu", op, "TempMenu")],
+                      sound=None, active=False, children=[
+                          obj("Portrait", (0, 60), [sprite_image((w, h), sprite)]),
+                          obj("Name", (0, -105), [text(display, 40, INK, "#00000000", width=300)]),
+                          board("Wave", (0, -175), (230, 70), "ui/banner",
+                                [obj("Text", (0, 6), [text(caption, 34, CREAM, INK)])]),
+                          # The chapter the next battle starts in keeps its check.
+                          icon("Chosen", (140, 205), "ui/icon_confirm", 96, active=False),
+                      ])
+        card["components"].append({"type": "JefeElegido", "jefe": i + 1,
+                                   "marca": "Canvas/PanelBoss%s/Board/%s%s/Chosen" % (suffix, key, suffix)})
+        cards.append(card)
     return obj("PanelBoss" + suffix, (0, 0), [{"type": "ObjectSwitch"}], [
         dim(),
         board("Board", (0, -20), (1640, 880), "ui/panel_dark", [

@@ -100,6 +100,29 @@ TEST_F(MenuWidgetsTest, TheBackButtonClosesOnePanelPerPressTheInnerOneFirst) {
   EXPECT_EQ(closed.size(), 2u) << "nothing open, nothing pressed";
 }
 
+TEST_F(MenuWidgetsTest, EachBossCardKeepsItsCheckWhileItsChapterIsTheOneToPlay) {
+  std::vector<GameObject*> marks;
+  for (int boss = 1; boss <= 4; ++boss) {
+    GameObject& card = object("Card" + std::to_string(boss), canvas);
+    GameObject& mark = object("Chosen", &card, boss % 2 == 0);  // some start shown, wrongly
+    auto& chosen = card.addComponent<JefeElegido>();
+    chosen.jefe = boss;
+    chosen.marca = Ref<GameObject>(&mark);
+    marks.push_back(&mark);
+  }
+  auto shown = [&] {
+    std::string s;
+    for (GameObject* m : marks) s += m->activeSelf() ? '1' : '0';
+    return s;
+  };
+  for (auto [boss, expected] : {std::pair{1, "1000"}, std::pair{3, "0010"}, std::pair{4, "0001"},
+                                std::pair{0, "0000"}, std::pair{2, "0100"}}) {
+    juego().bossActual = boss;
+    world->step(kFrame);
+    EXPECT_EQ(shown(), expected) << "bossActual " << boss;
+  }
+}
+
 // The main menu with its shop and the quit question, built with the asker either before the
 // panels (the scene's order: it sits on the menu object) or after them.
 class QuitQuestionTest : public test::MenuFixture, public ::testing::WithParamInterface<bool> {
