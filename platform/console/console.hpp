@@ -65,7 +65,7 @@ struct Reply {
   nlohmann::json value;  // what an answer that succeeded says (null: nothing to say)
   std::string error;     // why it failed
   int frames = 0;        // frames to run before the next command
-  double seconds = 0;  // game seconds to run before the next command
+  double seconds = 0;    // game seconds to run before the next command
   bool quit = false;
   // Checked after every frame of the wait: an answer ends the wait early with that answer.
   // When `seconds` run out first, the wait ends with the error that `timeout` words.
