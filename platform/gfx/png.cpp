@@ -86,6 +86,11 @@ bool savePng(const std::filesystem::path& file, const Image& image) {
     log::error("png: short write to " + file.string());
     return false;
   }
+  // A full disk often shows only when the buffered bytes are flushed at close.
+  if (std::fclose(f.release()) != 0) {
+    log::error("png: cannot finish writing " + file.string());
+    return false;
+  }
   return true;
 }
 
