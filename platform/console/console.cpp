@@ -846,7 +846,8 @@ void ConsoleSession::finish(const Reply& r, const Entry& e) {
 }
 
 void ConsoleSession::pump() {
-  while (!quit_ && !waiting() && !queue_.empty()) {
+  // A quit from the game itself (the menu's exit) ends the script too, in the window as headless.
+  while (!quit_ && !world_.quitRequested() && !waiting() && !queue_.empty()) {
     Entry e = std::move(queue_.front());
     queue_.pop_front();
     ConsoleContext ctx{world_, host_, this};
