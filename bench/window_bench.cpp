@@ -140,15 +140,58 @@ struct BareFrame {
     SDL_FRect dst;
     double angle;
     SDL_RendererFlip flip;
+    SDL_Rect src{0, 0, 0, 0};  // w 0: the whole texture
+    bool opaque = false;
+  };
+  // How the bare loop may imitate the painter, to find what costs: `atlas` packs the frames into
+  // shared 4096-pixel pages (shelves) and copies sub-rectangles; `modes` sets each copy's blend
+  // mode (none for opaque frames, as the painter does) and colour and alpha modulation.
+  struct Variant {
+    bool atlas = false, modes = false;
   };
   std::vector<SDL_Texture*> owned;
   std::vector<Copy> copies;
   std::vector<SDL_FRect> squares;  // plain particles, drawn as filled rectangles
   gfx::Color clear;
 
-  BareFrame(SDL_Renderer* r, const gfx::DrawList& list) : clear(list.clear) {
+  Variant variant;
+
+  BareFrame(SDL_Renderer* r, const gfx::DrawList& list, Variant v) : clear(list.clear), variant(v) {
     const gfx::SpriteBank& bank = assets().sprites;
     std::map<gfx::FrameId, SDL_Texture*> textures;
+    std::map<gfx::FrameId, SDL_Rect> placed;
+    if (v.atlas) {
+      // Shelves of the frames the list uses, each frame once, in pages of 4096 x 4096.
+      constexpr int kPage = 4096;
+      gfx::Image page(kPage, kPage);
+      int x = 0, y = 0, shelf = 0;
+      auto flush = [&] {
+        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kPage, kPage);
+        SDL_UpdateTexture(t, nullptr, page.pixels.data(), kPage * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        owned.push_back(t);
+        for (auto& [id, tex] : textures)
+          if (!tex) tex = t;
+        page = gfx::Image(kPage, kPage);
+        x = y = shelf = 0;
+      };
+      for (const gfx::DrawCommand& c : list.commands) {
+        const auto* sp = std::get_if<gfx::DrawSprite>(&c);
+        if (!sp || !bank.valid(sp->frame) || placed.count(sp->frame)) continue;
+        const gfx::Image& img = bank.image(sp->frame);
+        if (img.width > kPage || img.height > kPage) continue;
+        if (x + img.width > kPage) x = 0, y += shelf, shelf = 0;
+        if (y + img.height > kPage) flush();
+        for (int row = 0; row < img.height; ++row)
+          std::copy_n(img.pixels.begin() + static_cast<long>(row) * img.width * 4, img.width * 4,
+                      page.pixels.begin() + (static_cast<long>(y + row) * kPage + x) * 4);
+        placed[sp->frame] = {x, y, img.width, img.height};
+        textures[sp->frame] = nullptr;
+        x += img.width + 1;
+        shelf = std::max(shelf, img.height + 1);
+      }
+      flush();
+    }
     auto upload = [&](const gfx::Image& img) {
       SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
       if (!t) return t;
@@ -164,7 +207,10 @@ struct BareFrame {
         if (fresh) it->second = upload(bank.image(s->frame));
         if (!it->second) continue;
         const SDL_FRect dst{s->x - s->pivotX * s->width, s->y - s->pivotY * s->height, s->width, s->height};
-        copies.push_back({it->second, dst, s->angleDeg, s->flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE});
+        Copy copy{it->second, dst, s->angleDeg, s->flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE};
+        if (const auto p = placed.find(s->frame); p != placed.end()) copy.src = p->second;
+        copy.opaque = bank.info(s->frame).opaque;
+        copies.push_back(copy);
       } else if (const auto* q = std::get_if<gfx::DrawRect>(&c)) {
         squares.push_back({q->x, q->y, q->width, q->height});
       } else if (const auto* t = std::get_if<gfx::DrawText>(&c)) {
@@ -186,8 +232,14 @@ struct BareFrame {
     auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
     SDL_SetRenderDrawColor(r, byte(clear.r), byte(clear.g), byte(clear.b), 255);
     SDL_RenderClear(r);
-    for (const Copy& c : copies)
-      SDL_RenderCopyExF(r, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
+    for (const Copy& c : copies) {
+      if (variant.modes) {
+        SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+      }
+      SDL_RenderCopyExF(r, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst, c.angle, nullptr, c.flip);
+    }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r, 255, 200, 120, 200);
     if (!squares.empty()) SDL_RenderFillRectsF(r, squares.data(), static_cast<int>(squares.size()));
@@ -271,7 +323,7 @@ void BM_BareSdlWindow(benchmark::State& state) {
     gfx::DrawList list;
     buildDrawList(scene.world, assets().sprites, list);
     {
-      BareFrame bare(r, list);
+      BareFrame bare(r, list, BareFrame::Variant{});
       timeFrames(state, "window bare", driverName(r), [&] {
         for (SDL_Event e; SDL_PollEvent(&e);) {
         }
@@ -320,7 +372,11 @@ void BM_OursOffscreenParts(benchmark::State& state) {
 }
 BENCHMARK(BM_OursOffscreenParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
+// Argument: 0 own textures, one blend mode; 1 with the painter's modes; 2 atlas pages; 3 both.
 void BM_BareSdlOffscreen(benchmark::State& state) {
+  const int arg = static_cast<int>(state.range(0));
+  const BareFrame::Variant variant{(arg & 2) != 0, (arg & 1) != 0};
+  const char* names[] = {"offscreen bare", "bare +modes", "bare +atlas", "bare +atlas+modes"};
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (!r) {
@@ -330,8 +386,8 @@ void BM_BareSdlOffscreen(benchmark::State& state) {
     gfx::DrawList list;
     buildDrawList(scene.world, assets().sprites, list);
     {
-      BareFrame bare(r, list);
-      timeFrames(state, "offscreen bare", "software", [&] {
+      BareFrame bare(r, list, variant);
+      timeFrames(state, names[arg], "software", [&] {
         bare.draw(r);
         SDL_RenderFlush(r);
       });
@@ -340,7 +396,7 @@ void BM_BareSdlOffscreen(benchmark::State& state) {
   }
   if (surface) SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_BareSdlOffscreen)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BareSdlOffscreen)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void printSummary() {
   const char* env = SDL_getenv("SDL_RENDER_DRIVER");
