@@ -1,0 +1,226 @@
+// The enemies of the saloon's windows and door and of the bush and the skull never show their
+// boots or shadow on the wall, the boardwalk or the ground in front of what hides them: frame by
+// frame through their real clips, every visible pixel of the enemy is covered by the sprite in
+// front of its point, seen through that sprite's opening (window, doorway), or stands above the
+// top of the bush or skull.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "enemies/classes.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/anim/controller.hpp"
+#include "platform/gfx/sprite_bank.hpp"
+#include "platform/render/components.hpp"
+#include "platform/scene/engine_classes.hpp"
+#include "platform/scene/json_scene_source.hpp"
+#include "player/classes.hpp"
+#include "spawn/classes.hpp"
+#include "tests/spawn/bus_recorder.hpp"
+
+namespace wd {
+namespace {
+
+constexpr int kSolid = 200;    // front pixels at least this opaque hide what is behind them
+constexpr int kVisible = 32;   // enemy pixels at least this opaque can be seen
+
+// A sprite drawn in front of a point, as pixels placed in the world.
+struct Front {
+  const gfx::FrameInfo* info = nullptr;
+  const gfx::Image* image = nullptr;
+  Vec2 pos, scale{1, 1};
+  std::vector<char> hole;  // transparent pixels closed off from the top, left and right edges
+  int topRow(int x) const {
+    for (int y = 0; y < image->height; ++y)
+      if (image->at(x, y).a >= kSolid) return y;
+    return -1;
+  }
+  bool solid(int x, int y) const { return image->at(x, y).a >= kSolid; }
+  // World point -> pixel of the front (may fall outside its canvas).
+  void toPixel(Vec2 w, int& x, int& y) const {
+    x = static_cast<int>(std::floor((w.x - pos.x) / scale.x * info->ppu + info->pivotX * info->width));
+    y = static_cast<int>(std::floor(info->pivotY * info->height - (w.y - pos.y) / scale.y * info->ppu));
+  }
+  bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < image->width && y < image->height; }
+};
+
+// An opening (window, doorway) is the see-through part the front's frame closes in. A doorway
+// reaches the threshold at the bottom edge, so only the top, left and right edges count as open.
+std::vector<char> holeOf(const gfx::Image& img) {
+  const int w = img.width, h = img.height;
+  std::vector<char> outside(static_cast<size_t>(w * h), 0);
+  std::deque<std::pair<int, int>> todo;
+  auto push = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    char& o = outside[static_cast<size_t>(y * w + x)];
+    if (o || img.at(x, y).a >= kSolid) return;
+    o = 1;
+    todo.emplace_back(x, y);
+  };
+  for (int x = 0; x < w; ++x) push(x, 0);
+  for (int y = 0; y < h; ++y) push(0, y), push(w - 1, y);
+  while (!todo.empty()) {
+    auto [x, y] = todo.front();
+    todo.pop_front();
+    push(x + 1, y), push(x - 1, y), push(x, y + 1), push(x, y - 1);
+  }
+  std::vector<char> hole(outside.size(), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      hole[static_cast<size_t>(y * w + x)] = !outside[static_cast<size_t>(y * w + x)] && img.at(x, y).a < kSolid;
+  return hole;
+}
+
+enum class Cover { opening, prop };
+
+struct PointCase {
+  const char* slot;
+  const char* marker;
+  const char* front;  // object of the town backdrop
+  Cover cover;
+};
+
+class HiddenFeet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerEngineClasses();
+    registerSpawnClasses();
+    registerEnemiesClasses();
+    registerPlayerClasses();
+    anim::ControllerLibrary::global().setDirectory(std::string(WD_SOURCE_DIR) + "/assets/anim");
+    anim::ControllerLibrary::global().clear();
+    bank.loadFolder(std::string(WD_SOURCE_DIR) + "/assets/sprites");
+    world.setSceneSource(&source);
+    ASSERT_NE(world.instantiate("town/backdrop", {0, 0}), nullptr) << source.lastError();
+    ASSERT_NE(world.instantiate("player/personaje", {2.75f, -5.f}), nullptr) << source.lastError();
+    ASSERT_NE(world.instantiate("spawn/slots", {0, 0}), nullptr) << source.lastError();
+    world.step(0.02f);
+  }
+
+  Front frontOf(const char* path) {
+    Front f;
+    GameObject* o = world.find(path);
+    if (!o) return f;
+    auto* r = o->getComponent<SpriteRenderer>();
+    gfx::FrameId id = r ? bank.find(r->sprite.name) : gfx::kNoFrame;
+    if (!bank.valid(id)) return f;
+    f.info = &bank.info(id);
+    f.image = &bank.image(id);
+    f.pos = o->position();
+    f.scale = o->lossyScale();
+    f.hole = holeOf(*f.image);
+    return f;
+  }
+
+  // Pixels of the enemy's sprites (drawn under the front's layer) that show where they must not;
+  // one line for the first such pixel of each renderer.
+  std::vector<std::string> shownPixels(GameObject& body, const Front& f, Cover cover, int frontLayer) {
+    std::vector<std::string> out;
+    std::vector<SpriteRenderer*> rs;
+    body.getComponentsInChildren(rs);
+    for (SpriteRenderer* r : rs) {
+      if (r->sortingLayer >= frontLayer || r->sprite.empty()) continue;
+      gfx::FrameId id = bank.find(r->sprite.name);
+      if (!bank.valid(id)) {
+        out.push_back("unknown sprite " + r->sprite.name);
+        continue;
+      }
+      const gfx::FrameInfo& in = bank.info(id);
+      const gfx::Image& img = bank.image(id);
+      const GameObject& o = r->gameObject();
+      const Vec2 p = o.position(), s = o.lossyScale();
+      for (int py = 0; py < img.height; ++py)
+        for (int px = 0; px < img.width; ++px) {
+          if (img.at(px, py).a < kVisible) continue;
+          const float lx = (px + 0.5f - in.pivotX * in.width) / in.ppu * (r->flipX ? -1.f : 1.f);
+          const float ly = (in.pivotY * in.height - (py + 0.5f)) / in.ppu;
+          const Vec2 w{p.x + lx * s.x, p.y + ly * s.y};
+          int fx = 0, fy = 0;
+          f.toPixel(w, fx, fy);
+          bool ok = false;
+          if (cover == Cover::opening) {
+            ok = f.inside(fx, fy) && (f.solid(fx, fy) || f.hole[static_cast<size_t>(fy * f.image->width + fx)]);
+          } else if (fx >= 0 && fx < f.image->width) {
+            const int top = f.topRow(fx);
+            ok = top < 0 ? fy < 0 : (fy < top || (f.inside(fx, fy) && f.solid(fx, fy)));
+          } else {
+            ok = fy < 0;  // beside the prop only above its top
+          }
+          if (!ok) {
+            std::ostringstream line;
+            line << r->sprite.name << " pixel (" << px << ", " << py << ") at (" << w.x << ", " << w.y << ")";
+            out.push_back(line.str());
+            py = img.height;  // one line per renderer is enough
+            break;
+          }
+        }
+    }
+    return out;
+  }
+
+  gfx::SpriteBank bank;
+  World world;
+  JsonSceneSource source{std::string(WD_SOURCE_DIR) + "/assets"};
+  test::BusRecorder bus;
+};
+
+TEST_F(HiddenFeet, EnemiesAtTheHouseBushAndSkullShowNothingBelowWhatHidesThem) {
+  const PointCase cases[] = {
+      {"p1", "v1ON", "Town/WindowV1", Cover::opening}, {"p2", "v2ON", "Town/WindowV2", Cover::opening},
+      {"p3", "v3ON", "Town/WindowV3", Cover::opening}, {"p4", "puertaON", "Town/Door", Cover::opening},
+      {"p5", "bushON", "Town/Bush", Cover::prop},      {"p7", "skullON", "Town/Skull", Cover::prop},
+  };
+  for (const PointCase& c : cases) {
+    GameObject* slot = world.find(std::string("Slots/") + c.slot);
+    ASSERT_NE(slot, nullptr) << c.slot;
+    GameObject* marker = slot->findChild(c.marker);
+    ASSERT_NE(marker, nullptr) << c.marker;
+    const Front f = frontOf(c.front);
+    ASSERT_NE(f.image, nullptr) << c.front;
+    const int frontLayer = world.find(c.front)->getComponent<SpriteRenderer>()->sortingLayer;
+    int enemies = 0;
+    for (GameObject* z : std::vector<GameObject*>(slot->children())) {
+      auto* anim = z->getComponent<Animator>();
+      GameObject* body = z->findChild("Body");
+      if (!anim || !body) continue;
+      ++enemies;
+      z->setPosition(marker->position());
+      anim->setBool("aSalir", true);
+      // Every frame of its visit: out, exposed, cover, again, and away (or 15 s).
+      int shownFrames = 0;
+      bool wasOut = false;
+      std::vector<std::string> first;
+      for (int frame = 0; frame < 15 * 60; ++frame) {
+        world.step(1.f / 60);
+        if (body->activeInHierarchy()) {
+          wasOut = true;
+          auto shown = shownPixels(*body, f, c.cover, frontLayer);
+          if (!shown.empty()) {
+            if (first.empty()) {
+              first = shown;
+              first.insert(first.begin(), "state " + anim->currentStateName());
+            }
+            ++shownFrames;
+          }
+        } else if (wasOut && anim->currentStateName() == "Hidden") {
+          break;
+        }
+      }
+      EXPECT_TRUE(wasOut) << c.slot << "/" << z->name() << " never came out";
+      std::string detail;
+      for (const auto& s : first) detail += "\n  " + s;
+      EXPECT_EQ(shownFrames, 0) << c.slot << "/" << z->name() << " shows below " << c.front << detail;
+      anim->setBool("aSalir", false);
+      z->setPosition({marker->position().x, -9.f});
+      world.step(1.f / 60);
+    }
+    EXPECT_GT(enemies, 0) << c.slot;
+  }
+}
+
+}  // namespace
+}  // namespace wd
