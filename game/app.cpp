@@ -125,6 +125,11 @@ int run(const Options& options) {
 
   AudioService audio(options.headless ? AudioService::Output::silent : AudioService::Output::speakers);
   AudioService::install(&audio);
+  // In the window every clip is made in the background from the start, so no frame stalls to
+  // synthesise a music track the first time it plays (the battle's load did, for ~0.2 s).
+  // Joined before the service goes away; the bank's lock keeps the frame loop's asks safe.
+  std::jthread clipPreloader;
+  if (!options.headless) clipPreloader = std::jthread([&audio] { audio.clips().preloadAll(); });
   // Animators read their controllers from the same assets folder.
   anim::ControllerLibrary::global().setDirectory((options.assets / "anim").string());
 
