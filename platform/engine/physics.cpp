@@ -72,7 +72,8 @@ void Physics::step(float dt) {
       if (!a->isTrigger && !b->isTrigger) continue;
       if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
       if (!a->overlaps(*b)) continue;
-      auto k = std::minmax(key(*a), key(*b));
+      // A value pair: minmax of temporaries hands back references that die with the line.
+      const std::pair<uint64_t, uint64_t> k = std::minmax(key(*a), key(*b));
       now.insert(k);
       if (!touching_.contains(k)) begun.emplace_back(a, b);
     }
