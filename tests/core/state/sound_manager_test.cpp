@@ -91,19 +91,19 @@ class SoundManagerTest : public ::testing::Test {
 
 TEST_F(SoundManagerTest, EachMusicOperationPlaysItsTrackLoopedAtTheGivenVolume) {
   struct Case {
-    void (SoundManager::*op)(float);
+    void (*play)(SoundManager&, float);
     const char* track;
     float volume;
   };
   const Case cases[] = {
-      {&SoundManager::playMusicInGame, "music_battle", 0.3f},
-      {&SoundManager::playMusicInBoss, "music_boss", 0.4f},
-      {&SoundManager::playMusicMenu, "music_menu", 0.6f},
-      {&SoundManager::playMusicInBonus, "music_bonus", 0.3f},
+      {[](SoundManager& m, float v) { m.playMusicInGame(v); }, "music_battle", 0.3f},
+      {[](SoundManager& m, float v) { m.playMusicInBoss(v); }, "music_boss", 0.4f},
+      {[](SoundManager& m, float v) { m.playMusicMenu(v); }, "music_menu", 0.6f},
+      {[](SoundManager& m, float v) { m.playMusicInBonus(v); }, "music_bonus", 0.3f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.track);
-    (sm->*c.op)(c.volume);
+    c.play(*sm, c.volume);
     EXPECT_EQ(music().clip.name, c.track);
     const audio::SourceId id = music().mixerSource();
     ASSERT_NE(mixer().clip(id), nullptr);
