@@ -19,6 +19,8 @@ PARCH, PARCH_D = "#f7e8c4", "#dcbf86"
 GOLD_L, GOLD, GOLD_D = "#ffe98a", "#f6b730", "#b9780f"
 RED, RED_D = "#d9443a", "#922621"
 CREAM = "#fff4da"
+# Shop prices are white: a refused purchase flashes its price red and always ends it white.
+PRICE = "#ffffff"
 LEAF, LEAF_D = "#5fa140", "#3a6e31"
 DENIM, DENIM_D = "#3f6fb5", "#294a80"
 VIOLET, NIGHT = "#8b6cc0", "#1d1a33"
@@ -229,19 +231,19 @@ def shop_row(i, row):
     if stem == "lives":
         kids += [
             level_bar("Bar", (150, -30)),
-            obj("Price", (200, 28), [text("5.000", 48, GOLD_L, INK, align=2)]),
+            obj("Price", (200, 28), [text("5.000", 48, PRICE, INK, align=2)]),
             coin("Coin", (260, 28), 50),
         ]
     else:
         kids += [
             obj("Lock", (150, 0), None, [
                 icon("Padlock", (-110, 4), "ui/icon_lock", 84),
-                obj("UnlockPrice", (50, 0), [text("", 52, GOLD_L, INK, align=2)]),
+                obj("UnlockPrice", (50, 0), [text("", 52, PRICE, INK, align=2)]),
                 coin("Coin", (110, 0), 54),
             ]),
             obj("Group", (0, 0), None, [
                 level_bar("Bar", (150, -30)),
-                obj("Price", (200, 28), [text("", 48, GOLD_L, INK, align=2)]),
+                obj("Price", (200, 28), [text("", 48, PRICE, INK, align=2)]),
                 coin("Coin", (260, 28), 50),
             ], active=False),
         ]
