@@ -1,5 +1,6 @@
 #include "battle/classes.hpp"
 
+#include "battle/choice_mark.hpp"
 #include "battle/game_ctrl.hpp"
 #include "battle/object_switch.hpp"
 #include "battle/rewarded_video.hpp"
@@ -13,7 +14,7 @@ namespace wd {
 
 void registerBattleClasses() {
   registerClasses<GameCtrl, TvCtrl, ObjectSwitch, StandInBoss, LanguagePair, ShowWhile, RewardedVideo, RewardedVideo2,
-                  NonRewardedVideo>();
+                  NonRewardedVideo, ChoiceMark>();
   registerAdsClasses();
 }
 
