@@ -9,11 +9,11 @@
 
 namespace wd {
 
-using scene::ComponentSpec;
+using scene::ComponentDesc;
 using scene::describeError;
-using scene::FieldSpec;
-using scene::FileSpec;
-using scene::ObjectSpec;
+using scene::FieldDesc;
+using scene::FileDesc;
+using scene::ObjectDesc;
 
 namespace {
 
@@ -103,13 +103,13 @@ struct JsonSceneSource::Build {
   // Checking a template on its own: paths from the scene's roots ("/Personaje") name objects
   // of the scenes that will copy it, so they cannot be judged here (the scene checks do).
   bool sceneRootsUnknown = false;
-  const FileSpec* top = nullptr;  // the file being built; templates it copies are named in messages
+  const FileDesc* top = nullptr;  // the file being built; templates it copies are named in messages
 
   struct PendingSet {
     Component* component;
-    const FieldSpec* field;
+    const FieldDesc* field;
     GameObject* base;  // relative paths start here; null: the scene's roots
-    const FileSpec* file;
+    const FileDesc* file;
     const std::string* objectPath;
   };
   // No game code runs between the two passes (awake waits for the batch), so plain
@@ -123,10 +123,10 @@ struct JsonSceneSource::Build {
     if (std::find(errors.begin(), errors.end(), message) == errors.end()) errors.push_back(std::move(message));
   }
 
-  void addComponents(const FileSpec& file, const ObjectSpec& spec, GameObject& o, GameObject* base,
+  void addComponents(const FileDesc& file, const ObjectDesc& desc, GameObject& o, GameObject* base,
                      const std::vector<Component*>& fromTemplate) {
     std::vector<bool> used(fromTemplate.size(), false);
-    for (const ComponentSpec& cs : spec.components) {
+    for (const ComponentDesc& cs : desc.components) {
       Component* c = nullptr;
       // On a template copy, an entry of a class the copy root already carries sets fields
       // on that component (the k-th entry of a class on the k-th such component).
@@ -137,44 +137,44 @@ struct JsonSceneSource::Build {
         }
       if (!c) c = &o.addComponent(*cs.cls);
       if (cs.enabled) c->setEnabled(*cs.enabled);
-      for (const FieldSpec& f : cs.fields) sets.push_back({c, &f, base, &file, &spec.dataPath});
+      for (const FieldDesc& f : cs.fields) sets.push_back({c, &f, base, &file, &desc.dataPath});
     }
   }
 
-  GameObject* make(const FileSpec& file, const ObjectSpec& spec, GameObject* parent, GameObject* base,
+  GameObject* make(const FileDesc& file, const ObjectDesc& desc, GameObject* parent, GameObject* base,
                    bool templateRoot) {
     GameObject* o = nullptr;
     std::vector<Component*> fromTemplate;
-    if (!spec.templateName.empty()) {
-      o = copyTemplate(spec.templateName, parent, file, spec);
+    if (!desc.templateName.empty()) {
+      o = copyTemplate(desc.templateName, parent, file, desc);
       if (!o) return nullptr;
-      if (spec.name) o->setName(*spec.name);
+      if (desc.name) o->setName(*desc.name);
       for (auto& c : o->components()) fromTemplate.push_back(c.get());
     } else {
-      o = &world.createObject(spec.name.value_or("?"), parent);
+      o = &world.createObject(desc.name.value_or("?"), parent);
     }
     if (templateRoot) base = o;
-    if (spec.tag) o->setTag(*spec.tag);
-    if (spec.pos) o->setLocalPosition(*spec.pos);
-    if (spec.rot) o->setLocalRotation(*spec.rot);
-    if (spec.scale) o->setLocalScale(*spec.scale);
-    if (spec.active) o->setActive(*spec.active);
-    if (spec.survives) world.dontDestroyOnLoad(*o);
-    addComponents(file, spec, *o, base, fromTemplate);
-    for (const ObjectSpec& child : spec.children) {
+    if (desc.tag) o->setTag(*desc.tag);
+    if (desc.pos) o->setLocalPosition(*desc.pos);
+    if (desc.rot) o->setLocalRotation(*desc.rot);
+    if (desc.scale) o->setLocalScale(*desc.scale);
+    if (desc.active) o->setActive(*desc.active);
+    if (desc.survives) world.dontDestroyOnLoad(*o);
+    addComponents(file, desc, *o, base, fromTemplate);
+    for (const ObjectDesc& child : desc.children) {
       make(file, child, o, base, false);
       if (stopped()) break;
     }
     return o;
   }
 
-  GameObject* copyTemplate(const std::string& name, GameObject* parent, const FileSpec& from, const ObjectSpec& at) {
+  GameObject* copyTemplate(const std::string& name, GameObject* parent, const FileDesc& from, const ObjectDesc& at) {
     if (std::find(templateStack.begin(), templateStack.end(), name) != templateStack.end()) {
       fail(describeError(from.label, at.dataPath, "", "template", "template '" + name + "' contains itself"));
       return nullptr;
     }
     std::string why;
-    const FileSpec* t = source.templateFile(name, why);
+    const FileDesc* t = source.templateFile(name, why);
     if (!t) {
       fail(describeError(from.label, at.dataPath, "", "template", why));
       return nullptr;
@@ -234,7 +234,7 @@ void JsonSceneSource::clearCache() noexcept {
   templates_.clear();
 }
 
-const FileSpec* JsonSceneSource::sceneFile(std::string_view name, std::string& error) {
+const FileDesc* JsonSceneSource::sceneFile(std::string_view name, std::string& error) {
   if (auto it = scenes_.find(name); it != scenes_.end()) return it->second.get();
   auto path = root_ / "scenes" / (std::string(name) + ".json");
   std::string text;
@@ -242,11 +242,11 @@ const FileSpec* JsonSceneSource::sceneFile(std::string_view name, std::string& e
     error = labelFor(path) + ": no scene named '" + std::string(name) + "'";
     return nullptr;
   }
-  auto spec = std::make_unique<FileSpec>(scene::parseSceneText(text, labelFor(path)));
-  return scenes_.emplace(std::string(name), std::move(spec)).first->second.get();
+  auto desc = std::make_unique<FileDesc>(scene::parseSceneText(text, labelFor(path)));
+  return scenes_.emplace(std::string(name), std::move(desc)).first->second.get();
 }
 
-const FileSpec* JsonSceneSource::templateFile(std::string_view name, std::string& error) {
+const FileDesc* JsonSceneSource::templateFile(std::string_view name, std::string& error) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
   auto path = root_ / "templates" / (std::string(name) + ".json");
   std::string text;
@@ -254,8 +254,8 @@ const FileSpec* JsonSceneSource::templateFile(std::string_view name, std::string
     error = "unknown template '" + std::string(name) + "'";
     return nullptr;
   }
-  auto spec = std::make_unique<FileSpec>(scene::parseTemplateText(text, labelFor(path)));
-  return templates_.emplace(std::string(name), std::move(spec)).first->second.get();
+  auto desc = std::make_unique<FileDesc>(scene::parseTemplateText(text, labelFor(path)));
+  return templates_.emplace(std::string(name), std::move(desc)).first->second.get();
 }
 
 bool JsonSceneSource::hasScene(std::string_view name) const {
@@ -274,7 +274,7 @@ bool JsonSceneSource::hasTemplate(std::string_view name) const {
 std::vector<std::string> JsonSceneSource::sceneNames() const { return listJson(root_ / "scenes", false); }
 std::vector<std::string> JsonSceneSource::templateNames() const { return listJson(root_ / "templates", true); }
 
-bool JsonSceneSource::run(World& world, const FileSpec* file, std::string_view templateName, GameObject* parent,
+bool JsonSceneSource::run(World& world, const FileDesc* file, std::string_view templateName, GameObject* parent,
                           bool keepGoing, std::vector<std::string>& errors, GameObject** created) {
   Build b{*this, world, keepGoing, errors, keepGoing && file->isTemplate, file, {}, {}};
   // A template that contains itself, even through others, is caught by its own name.
@@ -283,8 +283,8 @@ bool JsonSceneSource::run(World& world, const FileSpec* file, std::string_view t
   if (b.stopped()) return false;
   world.beginBatch();
   std::vector<GameObject*> roots;
-  for (const ObjectSpec& spec : file->roots) {
-    if (GameObject* o = b.make(*file, spec, parent, nullptr, file->isTemplate)) roots.push_back(o);
+  for (const ObjectDesc& desc : file->roots) {
+    if (GameObject* o = b.make(*file, desc, parent, nullptr, file->isTemplate)) roots.push_back(o);
     if (b.stopped()) break;
   }
   if (!b.stopped()) b.setFields();
@@ -298,7 +298,7 @@ bool JsonSceneSource::run(World& world, const FileSpec* file, std::string_view t
 
 bool JsonSceneSource::buildScene(World& world, std::string_view name) {
   std::vector<std::string> errors;
-  const FileSpec* file = sceneFile(name, errors.emplace_back());
+  const FileDesc* file = sceneFile(name, errors.emplace_back());
   if (file) {
     errors.clear();
     if (run(world, file, {}, nullptr, false, errors, nullptr)) return true;
@@ -311,7 +311,7 @@ bool JsonSceneSource::buildScene(World& world, std::string_view name) {
 GameObject* JsonSceneSource::instantiate(World& world, std::string_view name, GameObject* parent) {
   std::vector<std::string> errors;
   std::string why;
-  const FileSpec* file = templateFile(name, why);
+  const FileDesc* file = templateFile(name, why);
   if (!file) {
     lastError_ = "instantiate: " + why;
     log::error(lastError_);
@@ -328,7 +328,7 @@ GameObject* JsonSceneSource::instantiate(World& world, std::string_view name, Ga
 
 bool JsonSceneSource::checkScene(World& world, std::string_view name, std::vector<std::string>& errors) {
   std::string why;
-  const FileSpec* file = sceneFile(name, why);
+  const FileDesc* file = sceneFile(name, why);
   if (!file) {
     errors.push_back(why);
     return false;
@@ -341,7 +341,7 @@ bool JsonSceneSource::checkScene(World& world, std::string_view name, std::vecto
 
 bool JsonSceneSource::checkTemplate(World& world, std::string_view name, std::vector<std::string>& errors) {
   std::string why;
-  const FileSpec* file = templateFile(name, why);
+  const FileDesc* file = templateFile(name, why);
   if (!file) {
     errors.push_back(why);
     return false;

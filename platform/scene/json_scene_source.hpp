@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/engine/world.hpp"
-#include "platform/scene/scene_spec.hpp"
+#include "platform/scene/scene_data.hpp"
 
 namespace wd {
 
@@ -46,14 +46,14 @@ class JsonSceneSource final : public SceneSource {
 
  private:
   struct Build;
-  const scene::FileSpec* sceneFile(std::string_view name, std::string& error);
-  const scene::FileSpec* templateFile(std::string_view name, std::string& error);
-  bool run(World& world, const scene::FileSpec* file, std::string_view templateName, GameObject* parent,
+  const scene::FileDesc* sceneFile(std::string_view name, std::string& error);
+  const scene::FileDesc* templateFile(std::string_view name, std::string& error);
+  bool run(World& world, const scene::FileDesc* file, std::string_view templateName, GameObject* parent,
            bool keepGoing, std::vector<std::string>& errors, GameObject** created);
 
   std::filesystem::path root_;
-  std::map<std::string, std::unique_ptr<scene::FileSpec>, std::less<>> scenes_;
-  std::map<std::string, std::unique_ptr<scene::FileSpec>, std::less<>> templates_;
+  std::map<std::string, std::unique_ptr<scene::FileDesc>, std::less<>> scenes_;
+  std::map<std::string, std::unique_ptr<scene::FileDesc>, std::less<>> templates_;
   std::string lastError_;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/scene/scene_spec.hpp"
+#include "platform/scene/scene_data.hpp"
 
 #include <cmath>
 #include <map>
@@ -22,7 +22,7 @@ namespace {
 
 class Parser {
  public:
-  explicit Parser(FileSpec& file) : file_(file) {}
+  explicit Parser(FileDesc& file) : file_(file) {}
 
   void error(std::string_view path, std::string_view cls, std::string_view field, std::string_view what) {
     file_.errors.push_back(describeError(file_.label, path, cls, field, what));
@@ -38,8 +38,8 @@ class Parser {
   // Names must stay addressable by object paths: no '/' and no index brackets.
   static bool validName(const std::string& n) { return !n.empty() && n.find_first_of("/[]") == std::string::npos; }
 
-  std::vector<ObjectSpec> objectList(const Json& arr, const std::string& parentPath) {
-    std::vector<ObjectSpec> out;
+  std::vector<ObjectDesc> objectList(const Json& arr, const std::string& parentPath) {
+    std::vector<ObjectDesc> out;
     std::map<std::string, int> count;
     auto shownName = [](const Json& j) -> std::string {
       if (j.is_object()) {
@@ -65,8 +65,8 @@ class Parser {
     return out;
   }
 
-  std::optional<ObjectSpec> object(const Json& j, const std::string& path) {
-    ObjectSpec o;
+  std::optional<ObjectDesc> object(const Json& j, const std::string& path) {
+    ObjectDesc o;
     o.dataPath = path;
     const size_t errorsBefore = file_.errors.size();
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -102,7 +102,7 @@ class Parser {
         if (!v.is_array()) error(path, "", "components", "expected an array");
         else
           for (const Json& c : v)
-            if (auto spec = component(c, path)) o.components.push_back(std::move(*spec));
+            if (auto desc = component(c, path)) o.components.push_back(std::move(*desc));
       } else if (key == "children") {
         if (!v.is_array()) error(path, "", "children", "expected an array");
         else o.children = objectList(v, path);
@@ -115,7 +115,7 @@ class Parser {
     return o;
   }
 
-  std::optional<ComponentSpec> component(const Json& j, const std::string& path) {
+  std::optional<ComponentDesc> component(const Json& j, const std::string& path) {
     if (!j.is_object()) {
       error(path, "", "", "a component entry must be an object");
       return std::nullopt;
@@ -126,7 +126,7 @@ class Parser {
       return std::nullopt;
     }
     const std::string cls = type->get<std::string>();
-    ComponentSpec c;
+    ComponentDesc c;
     c.cls = ClassRegistry::global().find(cls);
     if (!c.cls) {
       error(path, cls, "", "unknown component class");
@@ -155,17 +155,17 @@ class Parser {
         ok = false;
         continue;
       }
-      c.fields.push_back(FieldSpec{f, it.value()});
+      c.fields.push_back(FieldDesc{f, it.value()});
     }
     if (!ok) return std::nullopt;
     return c;
   }
 
  private:
-  FileSpec& file_;
+  FileDesc& file_;
 };
 
-bool parseJson(std::string_view text, FileSpec& file, Json& out) {
+bool parseJson(std::string_view text, FileDesc& file, Json& out) {
   try {
     out = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
     return true;
@@ -181,8 +181,8 @@ bool parseJson(std::string_view text, FileSpec& file, Json& out) {
 
 }  // namespace
 
-FileSpec parseSceneText(std::string_view text, std::string label) {
-  FileSpec file;
+FileDesc parseSceneText(std::string_view text, std::string label) {
+  FileDesc file;
   file.label = std::move(label);
   Json j;
   if (!parseJson(text, file, j)) return file;
@@ -197,8 +197,8 @@ FileSpec parseSceneText(std::string_view text, std::string label) {
   return file;
 }
 
-FileSpec parseTemplateText(std::string_view text, std::string label) {
-  FileSpec file;
+FileDesc parseTemplateText(std::string_view text, std::string label) {
+  FileDesc file;
   file.label = std::move(label);
   file.isTemplate = true;
   Json j;

@@ -13,18 +13,18 @@
 
 namespace wd::scene {
 
-struct FieldSpec {
+struct FieldDesc {
   const FieldEntry* entry = nullptr;
   nlohmann::json value;
 };
 
-struct ComponentSpec {
+struct ComponentDesc {
   const ClassInfo* cls = nullptr;
   std::optional<bool> enabled;
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDesc> fields;
 };
 
-struct ObjectSpec {
+struct ObjectDesc {
   std::optional<std::string> name;  // required unless the object is a template copy
   std::optional<std::string> tag;
   std::optional<bool> active;
@@ -33,15 +33,15 @@ struct ObjectSpec {
   std::optional<Vec2> scale;
   bool survives = false;
   std::string templateName;  // empty: a plain object
-  std::vector<ComponentSpec> components;
-  std::vector<ObjectSpec> children;
+  std::vector<ComponentDesc> components;
+  std::vector<ObjectDesc> children;
   std::string dataPath;  // "Canvas/Panel/Retry" inside its file, for messages
 };
 
-struct FileSpec {
+struct FileDesc {
   std::string label;  // the file as messages name it: "assets/scenes/Demo.json"
   bool isTemplate = false;
-  std::vector<ObjectSpec> roots;    // a template file has exactly one
+  std::vector<ObjectDesc> roots;    // a template file has exactly one
   std::vector<std::string> errors;  // parse errors, each a complete message line
 };
 
@@ -52,7 +52,7 @@ struct FileSpec {
 
 // Parses a scene file ({"objects": [...]}) or a template file (one object). Every
 // structural problem found is recorded in `errors`; the parts that parsed are kept.
-[[nodiscard]] FileSpec parseSceneText(std::string_view text, std::string label);
-[[nodiscard]] FileSpec parseTemplateText(std::string_view text, std::string label);
+[[nodiscard]] FileDesc parseSceneText(std::string_view text, std::string label);
+[[nodiscard]] FileDesc parseTemplateText(std::string_view text, std::string label);
 
 }  // namespace wd::scene
