@@ -327,6 +327,29 @@ std::optional<FieldTarget> fieldTarget(World& world, const std::string& path, co
   return t;
 }
 
+// The words "<object path> <Component> <field>" that get, set and expect start with, resolved.
+// `valueFollows`: set and expect need at least one more word after them.
+struct AddressedField {
+  console::FieldAddress address;
+  FieldTarget target;
+};
+std::optional<AddressedField> addressedField(World& world, const CommandLine& cl, bool valueFollows,
+                                             const char* usage, std::string& error) {
+  if (cl.size() < 2) {
+    error = usage;
+    return std::nullopt;
+  }
+  auto address = console::fieldWords(cl, 1, error);
+  if (!address) return std::nullopt;
+  if (valueFollows ? address->next >= cl.size() : address->next != cl.size()) {
+    error = usage;
+    return std::nullopt;
+  }
+  auto target = fieldTarget(world, cl[0], *address, error);
+  if (!target) return std::nullopt;
+  return AddressedField{std::move(*address), std::move(*target)};
+}
+
 std::optional<nlohmann::json> readField(const FieldTarget& t, std::string& error) {
   if (!t.component) {
     auto v = objectField(*t.object, t.fieldName);
@@ -620,15 +643,10 @@ void addBuiltinCommands(CommandRegistry& r) {
          "A field's value as JSON, as scene data writes it (references as the object's path or null, lists as "
          "arrays); GameObject active/activeSelf/tag/pos/localPos/rot/scale/childCount/name for the object itself.",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
-           const char* usage = "usage: get <object path> <Component> <field>";
-           if (cl.size() < 2) return Reply::failure(usage);
            std::string err;
-           auto address = console::fieldWords(cl, 1, err);
-           if (!address) return Reply::failure(err);
-           if (address->next != cl.size()) return Reply::failure(usage);
-           auto t = fieldTarget(ctx.world, cl[0], *address, err);
-           if (!t) return Reply::failure(err);
-           auto v = readField(*t, err);
+           auto f = addressedField(ctx.world, cl, false, "usage: get <object path> <Component> <field>", err);
+           if (!f) return Reply::failure(err);
+           auto v = readField(f->target, err);
            if (!v) return Reply::failure(err);
            return Reply::success(*v);
          }});
@@ -637,34 +655,24 @@ void addBuiltinCommands(CommandRegistry& r) {
          "Sets a field as scene data would (paths for references, names for sprites and sounds, a bare word is a "
          "string) and answers the value it now has.",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
-           const char* usage = "usage: set <object path> <Component> <field> <json>";
-           if (cl.size() < 2) return Reply::failure(usage);
            std::string err;
-           auto address = console::fieldWords(cl, 1, err);
-           if (!address) return Reply::failure(err);
-           if (address->next >= cl.size()) return Reply::failure(usage);
-           auto t = fieldTarget(ctx.world, cl[0], *address, err);
-           if (!t) return Reply::failure(err);
-           return setField(ctx, *t, cl.rest(address->next), address->component + "." + address->field);
+           auto f = addressedField(ctx.world, cl, true, "usage: set <object path> <Component> <field> <json>", err);
+           if (!f) return Reply::failure(err);
+           return setField(ctx, f->target, cl.rest(f->address.next), f->address.component + "." + f->address.field);
          }});
 
   r.add({"expect", "expect <object path> <Component> <field> <json>",
          "Fails unless the field has that value (numbers match within 1e-4); the run then ends with exit code 1.",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
-           const char* usage = "usage: expect <object path> <Component> <field> <json>";
-           if (cl.size() < 2) return Reply::failure(usage);
            std::string err;
-           auto address = console::fieldWords(cl, 1, err);
-           if (!address) return Reply::failure(err);
-           if (address->next >= cl.size()) return Reply::failure(usage);
-           auto t = fieldTarget(ctx.world, cl[0], *address, err);
-           if (!t) return Reply::failure(err);
-           auto want = parseJsonArg(cl.rest(address->next), err);
+           auto f = addressedField(ctx.world, cl, true, "usage: expect <object path> <Component> <field> <json>", err);
+           if (!f) return Reply::failure(err);
+           auto want = parseJsonArg(cl.rest(f->address.next), err);
            if (!want) return Reply::failure(err);
-           auto got = readField(*t, err);
+           auto got = readField(f->target, err);
            if (!got) return Reply::failure(err);
            if (!console::sameValue(*got, *want))
-             return Reply::failure(cl[0] + " " + address->component + " " + address->field + " is " +
+             return Reply::failure(cl[0] + " " + f->address.component + " " + f->address.field + " is " +
                                    console::dump(*got) + ", expected " + console::dump(*want));
            return Reply::success(*got);
          }});
