@@ -13,7 +13,7 @@
 namespace wd {
 
 void registerBattleClasses() {
-  registerClasses<GameCtrl, TvCtrl, ObjectSwitch, StandInBoss, LanguagePair, ShowWhile, RewardedVideo, RewardedVideo2,
+  registerClasses<GameCtrl, TvCtrl, ObjectSwitch, StandInBoss, LanguagePair, ShowWhile, BannerForText, RewardedVideo, RewardedVideo2,
                   NonRewardedVideo, ChoiceMark>();
   registerAdsClasses();
 }

@@ -19,4 +19,12 @@ void ShowWhile::lateUpdate() {
   if (t->activeSelf() != any) t->setActive(any);
 }
 
+void BannerForText::lateUpdate() {
+  UiImage* b = banner.get();
+  const UiText* l = label.get();
+  if (!b || !l) return;
+  const bool titled = !l->text.empty();
+  if (b->enabled() != titled) b->setEnabled(titled);
+}
+
 }  // namespace wd

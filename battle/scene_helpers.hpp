@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine/object.hpp"
+#include "platform/render/components.hpp"
 
 namespace wd {
 
@@ -25,6 +26,20 @@ class ShowWhile : public Component {
   Ref<GameObject> target;
   std::vector<Ref<GameObject>> watch;
   static void reflect(Reflect<ShowWhile>& r) { r.field("target", &ShowWhile::target).field("watch", &ShowWhile::watch); }
+  void start() override { lateUpdate(); }
+  void lateUpdate() override;
+};
+
+// Draws `banner` only while `label` has text: the wave banner stays out of sight until the
+// first wave gives it a title.
+class BannerForText : public Component {
+ public:
+  WD_CLASS(BannerForText)
+  Ref<UiImage> banner;
+  Ref<UiText> label;
+  static void reflect(Reflect<BannerForText>& r) {
+    r.field("banner", &BannerForText::banner).field("label", &BannerForText::label);
+  }
   void start() override { lateUpdate(); }
   void lateUpdate() override;
 };

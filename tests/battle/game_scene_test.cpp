@@ -157,5 +157,15 @@ TEST_F(ShippedGameScene, TheRewardTvShowsItsPictureDarkThenLit) {
   EXPECT_EQ(offer->sprite.name, "ui/tv:on");
 }
 
+TEST_F(ShippedGameScene, TheWaveBannerShowsOnceTheFirstWaveHasItsTitle) {
+  auto* banner = world->find("Canvas/Hud/Ronda")->getComponent<UiImage>();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_FALSE(banner->enabled()) << "no empty banner over the character choice";
+  g().comienzaJuego();
+  world->step(kFrame);
+  EXPECT_FALSE(g().textRonda->text.empty());
+  EXPECT_TRUE(banner->enabled());
+}
+
 }  // namespace
 }  // namespace wd::test
