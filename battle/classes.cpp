@@ -2,7 +2,6 @@
 
 #include "battle/choice_mark.hpp"
 #include "battle/game_ctrl.hpp"
-#include "battle/object_switch.hpp"
 #include "battle/rewarded_video.hpp"
 #include "battle/scene_helpers.hpp"
 #include "battle/stand_in_boss.hpp"
@@ -13,7 +12,7 @@
 namespace wd {
 
 void registerBattleClasses() {
-  registerClasses<GameCtrl, TvCtrl, ObjectSwitch, StandInBoss, LanguagePair, ShowWhile, BannerForText, RewardedVideo, RewardedVideo2,
+  registerClasses<GameCtrl, TvCtrl, StandInBoss, LanguagePair, ShowWhile, BannerForText, RewardedVideo, RewardedVideo2,
                   NonRewardedVideo, ChoiceMark>();
   registerAdsClasses();
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/anim/animator.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/render/components.hpp"
 

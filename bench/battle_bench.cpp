@@ -28,7 +28,7 @@
 #include "platform/anim/controller.hpp"
 #include "platform/backend/offscreen.hpp"
 #include "platform/device/device.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/gfx/font.hpp"
 #include "platform/gfx/sprite_bank.hpp"

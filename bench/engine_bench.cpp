@@ -2,7 +2,7 @@
 // scene, an operation call by name against a direct call, a message send, and routine resumes.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 
 namespace wd {

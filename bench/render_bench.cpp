@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/backend/offscreen.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/render/draw.hpp"
 

@@ -24,7 +24,7 @@
 
 #include "platform/backend/offscreen.hpp"
 #include "platform/backend/video.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/gfx/font.hpp"
 #include "platform/gfx/sprite_bank.hpp"

@@ -1,20 +1,9 @@
 #pragma once
-// Opening a web address from the game (the rating prompt's store page). The window build hands
-// it to the system's browser or store; headless runs only log it.
-#include <string_view>
+// The rating prompt's store page: the battle asks, the device opens it (platform/device).
 
 namespace wd {
 
-// True for an address the game hands to the system: "https://" followed by a host, no
-// spaces, control characters or quotes anywhere (the system's opener may pass it to a shell
-// or a command line).
-[[nodiscard]] bool isOpenableWebAddress(std::string_view url) noexcept;
-
-// Opens `url` if it is openable: with the system's browser when `window`, else one log line.
-// Refused and failed addresses are logged; returns whether the address was handed on.
-bool openWebAddress(std::string_view url, bool window);
-
-// Makes GameCtrl::openWebAddress use openWebAddress(url, window).
+// Makes GameCtrl::openWebAddress use device::openWebAddress(url, window).
 void installWebAddressOpener(bool window);
 
 }  // namespace wd

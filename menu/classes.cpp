@@ -1,6 +1,5 @@
 #include "menu/classes.hpp"
 
-#include "battle/object_switch.hpp"
 #include "core/state/sound_manager.hpp"
 #include "menu/ctrl_army.hpp"
 #include "menu/ctrl_quest_state.hpp"
@@ -9,11 +8,9 @@
 
 namespace wd {
 
-// The menu scene also brings the sound manager to life and shows its panels with the
-// battle's object switch, so both are known wherever the menu is.
+// The menu scene also brings the sound manager to life, so it is known wherever the menu is.
 void registerMenuClasses() {
   registerClasses<TempMenu, CtrlArmy, CtrlQuestState, TextoIdioma, RecorteLista, DesplazaLista, BotonAtras, PreguntaSalir, JefeElegido,
-                  ObjectSwitch,
                   SoundManager>();
 }
 

@@ -18,14 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/gfx/draw_list.hpp"
 #include "platform/gfx/font.hpp"
-#include "platform/gfx/painter.hpp"
+#include "platform/backend/painter.hpp"
 #include "platform/gfx/png.hpp"
+#include "platform/backend/read_pixels.hpp"
 #include "platform/gfx/sprite_bank.hpp"
-#include "tools/sprview_demo.hpp"
-#include "tools/sprview_scene.hpp"
+#include "sprview_demo.hpp"
+#include "sprview_scene.hpp"
 
 using namespace wd::gfx;
 

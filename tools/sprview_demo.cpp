@@ -1,4 +1,4 @@
-#include "tools/sprview_demo.hpp"
+#include "sprview_demo.hpp"
 
 using namespace wd::gfx;
 

@@ -1,4 +1,4 @@
-#include "tools/sprview_scene.hpp"
+#include "sprview_scene.hpp"
 
 #include <algorithm>
 #include <fstream>

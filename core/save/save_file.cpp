@@ -11,7 +11,7 @@
 #define WD_HAVE_FSYNC 1
 #endif
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::save {
 namespace {

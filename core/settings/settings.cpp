@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd {
 namespace {

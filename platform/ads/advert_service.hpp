@@ -36,8 +36,8 @@ class AdvertService {
  public:
   virtual ~AdvertService() = default;
 
-  // An empty identifier takes the one of the game's settings; with none there either the
-  // service stays off (one log line) and nothing is ever ready.
+  // With an empty identifier the service stays off (one log line) and nothing is ever ready;
+  // the game passes the one of its settings when its scene gives none.
   virtual void initialize(std::string_view gameId, bool testMode) = 0;
   [[nodiscard]] virtual bool isInitialized() const noexcept = 0;
   // A listener that is a component is dropped once that component is destroyed.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/settings/settings.hpp"
 #include "platform/ads/advert_screen.hpp"
 #include "platform/engine/log.hpp"
 
@@ -13,10 +12,10 @@ bool knownPlacement(std::string_view p) { return p == kRewardedPlacement || p ==
 }  // namespace
 
 void TestAdvertService::initialize(std::string_view gameId, bool testMode) {
-  std::string id = gameId.empty() ? currentSettings().advertGameId : std::string(gameId);
+  std::string id(gameId);
   if (initialized_ && id == gameId_ && testMode == testMode_) return;  // every advert button initialises
   if (id.empty()) {
-    if (!initialized_) log::warn("adverts: no game identifier in the settings; adverts are off");
+    if (!initialized_) log::warn("adverts: no game identifier; adverts are off");
     return;
   }
   gameId_ = std::move(id);

@@ -1,7 +1,7 @@
 #include "platform/audio/clip_bank.hpp"
 
 #include "platform/audio/recipes/recipes.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::audio {
 namespace {

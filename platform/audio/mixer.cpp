@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::audio {
 namespace {

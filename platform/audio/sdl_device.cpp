@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/audio/device.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::audio {
 namespace {

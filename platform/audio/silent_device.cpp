@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "platform/audio/device.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::audio {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::audio {
 namespace {

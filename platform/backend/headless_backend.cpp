@@ -2,7 +2,7 @@
 // painted only when a screenshot asks for one.
 #include "platform/backend/offscreen.hpp"
 #include "platform/backend/video.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/gfx/png.hpp"
 
 namespace wd {

@@ -3,7 +3,7 @@
 // bars (black) on the two sides that have room left.
 #include <algorithm>
 
-#include "platform/engine/math.hpp"
+#include "platform/base/math.hpp"
 
 namespace wd {
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/log.hpp"
-#include "platform/gfx/painter.hpp"
+#include "platform/base/log.hpp"
+#include "platform/backend/painter.hpp"
 
 namespace wd {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/math.hpp"
+#include "platform/base/input_event.hpp"
 #include "platform/gfx/draw_list.hpp"
 
 namespace wd::gfx {
@@ -14,21 +14,6 @@ class Font;
 }  // namespace wd::gfx
 
 namespace wd {
-
-struct InputEvent {
-  enum class Kind {
-    pointerDown,  // a finger or the mouse went down at `canvas`
-    pointerMove,
-    pointerUp,
-    back,         // Esc / the phone's back button
-    quit,         // the window was closed
-    pause,        // hidden or lost focus: the game pauses
-    resume,
-  };
-  Kind kind = Kind::pointerDown;
-  Vec2 canvas{};    // position in reference canvas pixels: origin top-left, 1920 x 1080, y down
-  long finger = 0;  // -1 for the mouse
-};
 
 struct WindowOptions {
   int width = 1280, height = 720;

@@ -6,9 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/engine/log.hpp"
-#include "platform/gfx/painter.hpp"
+#include "platform/base/log.hpp"
+#include "platform/backend/painter.hpp"
 #include "platform/gfx/png.hpp"
+#include "platform/backend/read_pixels.hpp"
 
 namespace wd {
 

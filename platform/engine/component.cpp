@@ -1,6 +1,6 @@
 #include "platform/engine/component.hpp"
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/world.hpp"
 

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/handle.hpp"
-#include "platform/engine/math.hpp"
-#include "platform/gfx/draw_list.hpp"
+#include "platform/base/math.hpp"
+#include "platform/base/color.hpp"
 
 namespace wd {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/engine/component.hpp"
-#include "platform/engine/math.hpp"
+#include "platform/base/math.hpp"
 
 namespace wd {
 

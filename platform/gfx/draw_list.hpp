@@ -7,16 +7,9 @@
 #include <variant>
 #include <vector>
 
+#include "platform/base/color.hpp"
+
 namespace wd::gfx {
-
-struct Color {
-  float r = 1, g = 1, b = 1, a = 1;
-  friend bool operator==(const Color&, const Color&) = default;
-};
-
-// Index of one frame of a sprite in the SpriteBank; -1 draws nothing.
-using FrameId = int32_t;
-inline constexpr FrameId kNoFrame = -1;
 
 enum class Fill : uint8_t { none, horizontal, vertical, radial };
 

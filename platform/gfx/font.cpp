@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/gfx/text_util.hpp"
 #include "platform/gfx/utf8.hpp"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/gfx/text_util.hpp"
 
 namespace wd::gfx {

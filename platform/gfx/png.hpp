@@ -1,10 +1,8 @@
 #pragma once
-// Screenshots: a small PNG writer (8-bit RGBA, zlib) and a read-back of a renderer.
+// Screenshots: a small PNG writer (8-bit RGBA, zlib).
 #include <filesystem>
 
 #include "platform/gfx/image.hpp"
-
-struct SDL_Renderer;
 
 namespace wd::gfx {
 
@@ -14,8 +12,5 @@ namespace wd::gfx {
 
 // The PNG file bytes, for callers that send them elsewhere (empty on failure).
 [[nodiscard]] std::vector<uint8_t> encodePng(const Image& image);
-
-// Everything the renderer has drawn so far, as RGBA8 (empty image on failure).
-[[nodiscard]] Image readPixels(SDL_Renderer* renderer);
 
 }  // namespace wd::gfx

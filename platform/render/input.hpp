@@ -7,7 +7,7 @@
 // Points are reference canvas pixels (1920 x 1080, origin top-left, y down).
 #include <vector>
 
-#include "platform/backend/video.hpp"
+#include "platform/base/input_event.hpp"
 #include "platform/render/draw.hpp"
 
 namespace wd {

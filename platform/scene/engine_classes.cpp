@@ -3,6 +3,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/engine/physics.hpp"
 #include "platform/render/components.hpp"
+#include "platform/render/object_switch.hpp"
 #include "platform/render/particles.hpp"
 #include "platform/sound/audio_source.hpp"
 
@@ -10,7 +11,7 @@ namespace wd {
 
 void registerEngineClasses() {
   registerClasses<Camera, SpriteRenderer, Canvas, UiImage, UiText, Button, ScrollBar, Collider2D, Rigidbody2D,
-                  Animator, AudioSource, ParticleBurst>();
+                  Animator, AudioSource, ParticleBurst, ObjectSwitch>();
 }
 
 }  // namespace wd

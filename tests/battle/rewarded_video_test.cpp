@@ -3,7 +3,7 @@
 #include "platform/ads/advert_screen.hpp"
 #include "platform/ads/test_advert_service.hpp"
 #include "platform/engine/log.hpp"
-#include "tests/platform/engine/engine_test_support.hpp"
+#include "tests/support/engine_test_support.hpp"
 
 namespace wd::test {
 namespace {

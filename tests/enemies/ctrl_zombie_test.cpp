@@ -9,8 +9,8 @@
 #include "platform/sound/audio_service.hpp"
 #include "platform/sound/audio_source.hpp"
 #include "player/ctrl_personaje.hpp"
-#include "tests/platform/engine/engine_test_support.hpp"
-#include "tests/spawn/bus_recorder.hpp"
+#include "tests/support/engine_test_support.hpp"
+#include "tests/support/bus_recorder.hpp"
 
 namespace wd {
 namespace {

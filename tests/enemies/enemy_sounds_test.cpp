@@ -14,7 +14,7 @@
 #include "enemies/ctrl_space_zombie.hpp"
 #include "platform/sound/audio_service.hpp"
 #include "platform/sound/audio_source.hpp"
-#include "tests/spawn/bus_recorder.hpp"
+#include "tests/support/bus_recorder.hpp"
 
 namespace wd {
 namespace {

@@ -20,7 +20,7 @@
 #include "spawn/classes.hpp"
 #include "spawn/ctrl_random_pool.hpp"
 #include "spawn/slots.hpp"
-#include "tests/spawn/bus_recorder.hpp"
+#include "tests/support/bus_recorder.hpp"
 
 namespace wd {
 namespace {

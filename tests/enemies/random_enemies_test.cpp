@@ -12,8 +12,8 @@
 #include "platform/anim/controller.hpp"
 #include "platform/engine/physics.hpp"
 #include "platform/render/components.hpp"
-#include "tests/platform/engine/engine_test_support.hpp"
-#include "tests/spawn/bus_recorder.hpp"
+#include "tests/support/engine_test_support.hpp"
+#include "tests/support/bus_recorder.hpp"
 
 namespace wd {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/bus/notification_center.hpp"
 #include "menu_fixture.hpp"
-#include "tests/platform/engine/engine_test_support.hpp"
+#include "tests/support/engine_test_support.hpp"
 
 namespace wd {
 namespace {

@@ -7,7 +7,7 @@
 #include "menu/ctrl_quest_state.hpp"
 #include "menu_fixture.hpp"
 #include "platform/sound/audio_source.hpp"
-#include "tests/platform/engine/engine_test_support.hpp"
+#include "tests/support/engine_test_support.hpp"
 
 namespace wd {
 namespace {

@@ -13,7 +13,7 @@
 #include "player/autoplay.hpp"
 #include "player/classes.hpp"
 #include "spawn/classes.hpp"
-#include "tests/spawn/bus_recorder.hpp"
+#include "tests/support/bus_recorder.hpp"
 
 namespace wd {
 namespace {

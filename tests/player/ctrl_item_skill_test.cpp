@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "player/ctrl_item_skill.hpp"
-#include "tests/spawn/bus_recorder.hpp"
+#include "tests/support/bus_recorder.hpp"
 
 namespace wd {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/sound/audio_service.hpp"
 #include "platform/sound/audio_source.hpp"
 #include "player/ctrl_personaje.hpp"
-#include "tests/spawn/bus_recorder.hpp"
+#include "tests/support/bus_recorder.hpp"
 
 namespace wd {
 namespace {

@@ -12,7 +12,7 @@
 #include "player/ctrl_personaje.hpp"
 #include "spawn/classes.hpp"
 #include "spawn/slots.hpp"
-#include "tests/spawn/bus_recorder.hpp"
+#include "tests/support/bus_recorder.hpp"
 
 namespace wd {
 namespace {

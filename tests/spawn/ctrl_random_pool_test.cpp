@@ -2,8 +2,8 @@
 
 #include "core/state/estado_juego.hpp"
 #include "spawn/ctrl_random_pool.hpp"
-#include "tests/platform/engine/engine_test_support.hpp"
-#include "tests/spawn/bus_recorder.hpp"
+#include "tests/support/engine_test_support.hpp"
+#include "tests/support/bus_recorder.hpp"
 
 namespace wd {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/anim/controller.hpp"
 #include "spawn/slots.hpp"
-#include "tests/spawn/bus_recorder.hpp"
+#include "tests/support/bus_recorder.hpp"
 
 namespace wd {
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/scene/json_scene_source.hpp"
 #include "player/classes.hpp"
 #include "spawn/classes.hpp"
-#include "tests/spawn/bus_recorder.hpp"
+#include "tests/support/bus_recorder.hpp"
 
 namespace wd {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::audio::recipes {
 

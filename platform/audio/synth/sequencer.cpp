@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/audio/synth/osc.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::audio::synth {
 namespace {

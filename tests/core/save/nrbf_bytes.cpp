@@ -1,4 +1,4 @@
-#include "tests/core/save/nrbf_bytes.hpp"
+#include "nrbf_bytes.hpp"
 
 #include <fstream>
 #include <iterator>

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "tests/core/save/nrbf_bytes.hpp"
+#include "nrbf_bytes.hpp"
 
 namespace wd::save::nrbf {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/save/game_record.hpp"
 #include "core/save/quest_record.hpp"
-#include "tests/core/save/nrbf_bytes.hpp"
+#include "nrbf_bytes.hpp"
 
 namespace wd::save {
 namespace {

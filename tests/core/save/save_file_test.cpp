@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/save/record_store.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::save {
 namespace {

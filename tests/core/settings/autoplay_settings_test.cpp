@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/settings/settings.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd {
 namespace {

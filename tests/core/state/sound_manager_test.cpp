@@ -14,7 +14,7 @@
 #include "platform/render/components.hpp"
 #include "platform/sound/audio_service.hpp"
 #include "platform/sound/audio_source.hpp"
-#include "tests/platform/engine/engine_test_support.hpp"
+#include "tests/support/engine_test_support.hpp"
 
 namespace wd {
 namespace {

@@ -10,7 +10,7 @@
 #include "core/state/estado_quest.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/world.hpp"
-#include "tests/platform/engine/engine_test_support.hpp"
+#include "tests/support/engine_test_support.hpp"
 
 namespace wd {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/engine/world.hpp"
 #include "platform/render/components.hpp"
-#include "tests/platform/gfx/log_capture.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace wd {
 namespace {

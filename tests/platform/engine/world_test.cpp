@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_test_support.hpp"
+#include "tests/support/engine_test_support.hpp"
 #include "platform/engine/physics.hpp"
 #include "platform/engine/world.hpp"
 

@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/gfx/sprite_bank.hpp"
-#include "tests/platform/gfx/log_capture.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace wd::gfx {
 namespace {

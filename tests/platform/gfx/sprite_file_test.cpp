@@ -2,7 +2,7 @@
 
 #include "platform/gfx/raster.hpp"
 #include "platform/gfx/sprite_bank.hpp"
-#include "tests/platform/gfx/log_capture.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace wd::gfx {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::log {
 namespace {

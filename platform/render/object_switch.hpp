@@ -1,6 +1,7 @@
 #pragma once
-// Lets the scene's buttons show and hide panels: `show`, `hide` and `toggle` act on the
-// switch's own object (call them with the component named, so they reach a hidden object).
+// A generic widget that lets a scene's buttons show and hide panels: `show`, `hide` and
+// `toggle` act on the switch's own object (call them with the component named, so they reach
+// a hidden object).
 #include "platform/engine/object.hpp"
 
 namespace wd {

@@ -1,4 +1,4 @@
-#include "platform/gfx/painter.hpp"
+#include "platform/backend/painter.hpp"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::gfx {
 namespace {

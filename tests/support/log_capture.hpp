@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::gfx::test {
 

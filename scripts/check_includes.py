@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Fails when an #include crosses folders against the graph in docs/architecture.md.
+
+The graph is the fenced block after the "## Include graph" heading: one line per folder,
+"folder: allowed folder ...". A file belongs to the longest folder of the graph its path
+starts with; it may include its own folder and the ones on its line. "SDL" stands for SDL2's
+headers. A test file, tests/<path>, may include what <path> may, <path> itself, tests/support,
+and what a "tests/<folder>:" line adds.
+
+Also fails when a CMakeLists.txt puts the repository root on a library's public include path,
+which would let everything that links it include anything.
+
+Usage: check_includes.py [repository root]   (exit status 1 and one line per fault)
+"""
+import os
+import re
+import sys
+
+CODE_SUFFIXES = (".hpp", ".cpp", ".h", ".cc")
+SKIP_DIRS = {"build", ".git", "node_modules", "assets", "docs"}
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+ROOT_ON_PATH = re.compile(
+    r"target_include_directories\s*\([^)]*\b(PUBLIC|INTERFACE)\b[^)]*\$\{(PROJECT|CMAKE)_SOURCE_DIR\}\s*[)\s]")
+
+
+def read_graph(root):
+    text = open(os.path.join(root, "docs", "architecture.md"), encoding="utf-8").read()
+    m = re.search(r"^## Include graph\s*$.*?^```[^\n]*\n(.*?)^```", text, re.S | re.M)
+    if not m:
+        raise SystemExit("docs/architecture.md: no fenced block under '## Include graph'")
+    graph = {}
+    for line in m.group(1).splitlines():
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        folder, _, targets = line.partition(":")
+        graph.setdefault(folder.strip(), set()).update(targets.split())
+    return graph
+
+
+def node_of(path, graph):
+    best = None
+    for folder in graph:
+        if folder == "SDL" or folder.startswith("tests/"):
+            continue
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best):
+                best = folder
+    return best
+
+
+def allowed_for(rel, graph):
+    """(node name for messages, set of allowed target nodes) or None when the file is not covered."""
+    if rel.startswith("tests/"):
+        if rel.startswith("tests/support/"):
+            return "tests/support", graph.get("tests/support", set()) | {"tests/support"}
+        inner = node_of(rel[len("tests/"):], graph)
+        if inner is None:
+            return None
+        extra = graph.get("tests/" + inner, set())
+        return "tests/" + inner, graph[inner] | {inner, "tests/" + inner, "tests/support"} | extra
+    n = node_of(rel, graph)
+    if n is None:
+        return None
+    return n, graph[n] | {n}
+
+
+def target_of(include, bracket, including_dir, root, graph):
+    if bracket == "<":
+        return "SDL" if include.startswith("SDL") else None
+    for base in (including_dir, root):
+        full = os.path.normpath(os.path.join(base, include))
+        if os.path.exists(full):
+            rel = os.path.relpath(full, root).replace(os.sep, "/")
+            if rel.startswith("tests/support/"):
+                return "tests/support"
+            if rel.startswith("tests/"):
+                return "tests/" + (node_of(rel[len("tests/"):], graph) or "?")
+            return node_of(rel, graph) or "(outside the graph)"
+    return None  # a system or generated header
+
+
+def top_folders_with_code(root):
+    for entry in sorted(os.listdir(root)):
+        if entry in SKIP_DIRS or entry.startswith(".") or not os.path.isdir(os.path.join(root, entry)):
+            continue
+        yield entry
+
+
+def check(root):
+    graph = read_graph(root)
+    faults = []
+    for top in top_folders_with_code(root):
+        for d, dirs, files in os.walk(os.path.join(root, top)):
+            dirs[:] = [x for x in dirs if x not in SKIP_DIRS]
+            for name in sorted(files):
+                full = os.path.join(d, name)
+                rel = os.path.relpath(full, root).replace(os.sep, "/")
+                if name == "CMakeLists.txt":
+                    text = open(full, encoding="utf-8", errors="replace").read()
+                    if ROOT_ON_PATH.search(text):
+                        faults.append(f"{rel}: puts the repository root on a public include path "
+                                      "(use wd_add_library, which exports only the library's folders)")
+                    continue
+                if not name.endswith(CODE_SUFFIXES):
+                    continue
+                rule = allowed_for(rel, graph)
+                if rule is None:
+                    folder = rel.rsplit("/", 1)[0]
+                    faults.append(f"{rel}: folder {folder} is not in the include graph of docs/architecture.md "
+                                  "(add a line for it)")
+                    continue
+                node, allowed = rule
+                with open(full, encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if not m:
+                            continue
+                        target = target_of(m.group(2), m.group(1), d, root, graph)
+                        if target is None or target in allowed:
+                            continue
+                        faults.append(f"{rel}:{number}: {node} may not include {m.group(2)} ({target})")
+    return faults
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    faults = check(root)
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} include(s) against docs/architecture.md")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
