@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "core/settings/settings.hpp"
 #include "game/autoplay_option.hpp"
 #include "game/frame_clock.hpp"
 #include "game/game_classes.hpp"
@@ -112,6 +113,9 @@ int run(const Options& options) {
   device::configure(device::detect(dev, device::processEnvironment()));
   log::info(std::string("device: data folder ") + device::dataFolder().string() + ", language " +
             device::languageCode(device::language()));
+  log::info("data: " + options.assets.string());
+  // The settings travel with the data folder (--assets), wherever the game was started from.
+  setCurrentSettings(loadSettings(options.assets / kSettingsFile));
 
   registerEverything();
 
@@ -140,9 +144,16 @@ int run(const Options& options) {
     w.height = options.height;
     w.fullscreen = options.fullscreen;
     video = makeWindowBackend(sprites, font, w);
-    if (!video) log::warn("no window could be opened: running headless");
+    if (!video) {
+      // An invisible game at full speed helps nobody: say how to run without a window.
+      log::error("no window could be opened: start the game from a graphical session, under xvfb-run, or "
+                 "with --headless (and --script, --console, --autoplay or --frames; docs/automation.md)");
+      UiImage::nativeSizeOf = nullptr;
+      AudioService::install(nullptr);
+      return 1;
+    }
   }
-  const bool headless = !video;
+  const bool headless = options.headless;
   if (!video) video = makeHeadlessBackend(sprites, font);
   installWebAddressOpener(!headless);
 
@@ -213,17 +224,29 @@ int run(const Options& options) {
   // One frame before any command, so the scene's objects have started when the first one runs.
   oneFrame();
   if (options.autoplay) startAutoplay(world);
+  // --frames / --seconds end every kind of run; counted from here, as the autoplay run counts.
+  long framesRun = 0;
+  const double startTime = world.time();
+  auto limitReached = [&] {
+    return (options.maxFrames > 0 && framesRun >= options.maxFrames) ||
+           (options.maxSeconds > 0 && world.time() - startTime >= options.maxSeconds - 1e-9);
+  };
+  auto limitedFrame = [&] {
+    oneFrame();
+    ++framesRun;
+  };
+  const bool limited = options.maxFrames > 0 || options.maxSeconds > 0;
   if (headless && options.autoplay && !options.script && !options.console) {
     const AutoplayRun played =
         runAutoplay(world, options, oneFrame, [&] { return world.quitRequested() || session.quitRequested(); });
     std::puts(played.line().c_str());
+  } else if (headless && !options.script && !options.console) {
+    if (!limited) log::warn("headless: nothing to run (give --script FILE, --console, --autoplay or --frames N); quitting");
+    while (limited && !limitReached() && !world.quitRequested()) limitedFrame();
   } else if (headless) {
-    if (!options.script && !options.console) {
-      log::info("headless: nothing to run (give --script FILE or --console); quitting");
-    }
-    while (options.script || options.console) {
+    while (true) {
       session.pump();
-      if (session.quitRequested() || world.quitRequested()) break;
+      if (session.quitRequested() || world.quitRequested() || limitReached()) break;
       if (session.idle()) {
         std::string line;
         if (stdinLines && stdinLines->next(line, true)) {
@@ -232,13 +255,13 @@ int run(const Options& options) {
         }
         break;  // the script is done and no console is listening
       }
-      oneFrame();
+      limitedFrame();
     }
   } else {
     std::vector<InputEvent> events;
     auto last = std::chrono::steady_clock::now();
     FrameClock clock(kStep, kMaxCatchUp);
-    while (!world.quitRequested() && !session.quitRequested()) {
+    while (!world.quitRequested() && !session.quitRequested() && !limitReached()) {
       events.clear();
       video->pollEvents(events);
       for (const InputEvent& e : events) {
@@ -264,9 +287,9 @@ int run(const Options& options) {
       last = now;
       // Time spent paused is not game time.
       const int steps = paused ? 0 : clock.advance(elapsed);
-      for (int i = 0; i < steps && !world.quitRequested() && !session.quitRequested(); ++i) {
+      for (int i = 0; i < steps && !world.quitRequested() && !session.quitRequested() && !limitReached(); ++i) {
         session.pump();
-        oneFrame();
+        limitedFrame();
       }
       session.pump();
       renderer.build(world, frame);
@@ -275,6 +298,9 @@ int run(const Options& options) {
     }
   }
 
+  if (limited && limitReached())
+    log::info("stopped after " + std::to_string(framesRun) + " frames (" + std::to_string(world.time() - startTime) +
+              " s of game time), as --frames / --seconds asked");
   const int code = session.failed() ? 1 : 0;
   world.shutdown();
   UiImage::nativeSizeOf = nullptr;  // it reads the sprite bank, which ends with this function

@@ -33,14 +33,14 @@ bool parseAutoplayOption(const std::vector<std::string>& args, size_t& i, Option
     if (v.empty() || r.ec != std::errc() || r.ptr != end || n <= 0)
       error = "--frames takes a positive whole number, not '" + v + "'";
     else
-      o.autoplayFrames = n;
+      o.maxFrames = n;
   } else {
     double s = 0;
     auto r = std::from_chars(v.data(), end, s);
     if (v.empty() || r.ec != std::errc() || r.ptr != end || !(s > 0) || !std::isfinite(s))
       error = "--seconds takes a positive number, not '" + v + "'";
     else
-      o.autoplaySeconds = s;
+      o.maxSeconds = s;
   }
   return true;
 }
@@ -49,8 +49,8 @@ const char* autoplayUsage() {
   return "  --autoplay         the game plays itself (headless without a script: until the\n"
          "                     game is lost or a limit, at most 2 h of game time, then one\n"
          "                     line of figures)\n"
-         "  --frames N         with --autoplay: stop after N frames\n"
-         "  --seconds S        with --autoplay: stop after S seconds of game time\n";
+         "  --frames N         stop after N frames (1/60 s each), in a window or headless\n"
+         "  --seconds S        stop after S seconds of game time, in a window or headless\n";
 }
 
 std::string AutoplayRun::line() const {
@@ -78,10 +78,10 @@ AutoplayRun runAutoplay(World& world, const Options& options, const std::functio
   using Clock = std::chrono::steady_clock;
   AutoplayRun run;
   std::vector<float> steps;
-  const long maxFrames = options.autoplayFrames > 0 ? options.autoplayFrames : -1;
+  const long maxFrames = options.maxFrames > 0 ? options.maxFrames : -1;
   // Without a limit the run ends with the lost game; a game that cannot be lost (a scene without
   // a battle, a panel autoplay never presses) still ends after two hours of game time.
-  const double maxSeconds = options.autoplaySeconds > 0 ? options.autoplaySeconds : maxFrames > 0 ? -1 : kAutoplayMaxSeconds;
+  const double maxSeconds = options.maxSeconds > 0 ? options.maxSeconds : maxFrames > 0 ? -1 : kAutoplayMaxSeconds;
   const double startTime = world.time();
   const auto start = Clock::now();
   while (!quit()) {

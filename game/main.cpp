@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "game/app.hpp"
+#include "game/data_folder.hpp"
 #include "game/options.hpp"
+#include "platform/device/device.hpp"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,6 +20,18 @@ int main(int argc, char** argv) {
     std::fputs(wd::game::usageText().c_str(), stdout);
     return 0;
   }
-  if (parsed.options.checkData) return wd::game::checkData(parsed.options);
-  return wd::game::run(parsed.options);
+  if (parsed.options.version) {
+    std::printf("westerndefense %s\n", wd::game::version());
+    return 0;
+  }
+  wd::game::Options options = parsed.options;
+  const auto requested = options.assets.empty() ? std::nullopt : std::optional(options.assets);
+  const wd::game::DataFolder data = wd::game::findDataFolder(requested, wd::device::executablePath());
+  if (data.folder.empty()) {
+    std::fprintf(stderr, "westerndefense: %s\n", data.error.c_str());
+    return 1;
+  }
+  options.assets = data.folder;
+  if (options.checkData) return wd::game::checkData(options);
+  return wd::game::run(options);
 }

@@ -2,6 +2,10 @@
 
 #include <charconv>
 
+#ifndef WD_VERSION
+#error "the build passes the project's version"
+#endif
+
 #include "game/autoplay_option.hpp"
 
 namespace wd::game {
@@ -25,6 +29,8 @@ bool parseSize(const std::string& s, int& w, int& h) {
 }
 
 }  // namespace
+
+const char* version() noexcept { return WD_VERSION; }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
   ParseResult r;
@@ -52,6 +58,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.fullscreen = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--data-dir") {
       if (!value(v)) return r;
       if (v.empty()) return r.error = "--data-dir needs a folder", r;
@@ -94,6 +102,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!o.logLevel) return r.error = "--log-level takes debug, info, warn, error or off, not '" + v + "'", r;
     } else if (a == "--assets") {
       if (!value(v)) return r;
+      if (v.empty()) return r.error = "--assets needs a folder", r;
       o.assets = v;
     } else {
       r.error = "unknown option '" + a + "' (see --help)";
@@ -105,7 +114,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
 
 std::string usageText() {
   return "usage: westerndefense [options]\n"
-         "  --headless         no window; frames run only under --script or --console\n"
+         "  --headless         no window; frames run under --script, --console, --autoplay,\n"
+         "                     or up to --frames / --seconds\n"
          "  --data-dir DIR     private data folder (default $XDG_DATA_HOME/westerndefense\n"
          "                     or ~/.local/share/westerndefense)\n"
          "  --lang es|en       device language (default from LC_ALL, LC_MESSAGES, LANG)\n"
@@ -117,8 +127,10 @@ std::string usageText() {
          "  --fullscreen       start in full screen (F11 or Alt+Enter toggles)\n"
          "  --size WxH         window size (default 1280x720)\n"
          "  --out-dir DIR      folder for screenshots given by relative paths\n"
-         "  --assets DIR       data folder (default assets)\n"
+         "  --assets DIR       the game's data folder, settings.json included (default: the\n"
+         "                     one installed with the game, found from its own file)\n"
          "  --log-level L      debug, info (default), warn, error or off (standard error)\n"
+         "  --version          the version\n"
          "  --help             this text\n" +
          std::string(autoplayUsage());
 }

@@ -21,14 +21,16 @@ struct Options {
   bool checkData = false;
   bool fullscreen = false;
   int width = 1280, height = 720;
-  std::filesystem::path assets = "assets";
+  std::filesystem::path assets;  // --assets; empty: found from the executable (game/data_folder.hpp)
   std::filesystem::path outDir;  // relative screenshot paths land here (empty: the working folder)
   std::optional<log::Level> logLevel;
   bool help = false;
-  // --autoplay, --frames N, --seconds S (game/autoplay_option.hpp); 0: no limit.
+  bool version = false;
+  // --autoplay, --frames N, --seconds S (game/autoplay_option.hpp). The limits end any run, in
+  // a window or headless, with or without --autoplay; 0: no limit.
   bool autoplay = false;
-  long autoplayFrames = 0;
-  double autoplaySeconds = 0;
+  long maxFrames = 0;
+  double maxSeconds = 0;
 };
 
 struct ParseResult {
@@ -38,5 +40,7 @@ struct ParseResult {
 
 [[nodiscard]] ParseResult parseOptions(const std::vector<std::string>& args);
 [[nodiscard]] std::string usageText();
+// The game's version, from the project's one version number in the build.
+[[nodiscard]] const char* version() noexcept;
 
 }  // namespace wd::game

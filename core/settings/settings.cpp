@@ -237,7 +237,7 @@ Settings loadSettings(const fs::path& file) {
 }
 
 const Settings& currentSettings() {
-  if (!current()) current() = loadSettings(kSettingsFile);
+  if (!current()) current() = loadSettings(fs::path("assets") / kSettingsFile);
   return *current();
 }
 

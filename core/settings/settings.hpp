@@ -1,8 +1,8 @@
 #pragma once
 // The game's four external settings: the video-advert service (game identifier, test flag),
 // the store page opened by the rating prompt (host and package identifier) and the time
-// service's address. Their values live in one JSON file, assets/settings.json, read once at
-// start-up. A key that is missing, of the wrong type or unusable gets one log line naming it
+// service's address. Their values live in one JSON file, settings.json in the game's data
+// folder, read once at start-up. A key that is missing, of the wrong type or unusable gets one log line naming it
 // and its fallback; the other keys are unaffected. The fallbacks below carry no identifier of
 // the game: without the file the adverts, the store page and the time service stay off.
 #include <filesystem>
@@ -34,15 +34,16 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-// Relative to the folder the game's assets are loaded from (the game runs from the repository root).
-inline constexpr const char* kSettingsFile = "assets/settings.json";
+// The file's name inside the data folder; the game loads it from there at start-up
+// (setCurrentSettings), so --assets carries it along.
+inline constexpr const char* kSettingsFile = "settings.json";
 
 // Reads `file`; never throws. A file that is missing, unreadable, too large or not a JSON
 // object gives one log line and every fallback.
 [[nodiscard]] Settings loadSettings(const std::filesystem::path& file);
 
-// The settings the game runs with. The first call loads kSettingsFile, so the game's start-up
-// calls it once to have the log lines at the start; later calls return the same values.
+// The settings the game runs with: what setCurrentSettings gave, else (tests run from the source
+// folder) assets/settings.json under the working folder, loaded on the first call.
 [[nodiscard]] const Settings& currentSettings();
 // Replaces them (tests, tools); the next currentSettings() returns `settings`.
 void setCurrentSettings(Settings settings);

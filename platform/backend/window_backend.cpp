@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,11 @@
 #include "platform/backend/read_pixels.hpp"
 
 namespace wd {
+
+bool refusesVideoDriver(std::string_view driver, const char* requested) noexcept {
+  if (driver != "offscreen" && driver != "dummy") return false;
+  return requested == nullptr || driver != requested;
+}
 
 WindowBackend::WindowBackend(const gfx::SpriteBank& sprites, const gfx::Font& font, const WindowOptions& options)
     : sprites_(sprites), font_(font), fullscreen_(options.fullscreen) {
@@ -26,6 +32,12 @@ WindowBackend::WindowBackend(const gfx::SpriteBank& sprites, const gfx::Font& fo
     return;
   }
   videoInit_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && refusesVideoDriver(driver, std::getenv("SDL_VIDEODRIVER"))) {
+    log::error(std::string("window: no display to open a window on (SDL chose its invisible '") + driver +
+               "' video driver; set SDL_VIDEODRIVER=" + driver + " if that is what you want)");
+    return;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int w = options.width > 0 ? options.width : 1280, h = options.height > 0 ? options.height : 720;

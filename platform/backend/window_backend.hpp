@@ -3,6 +3,7 @@
 // letterboxed (black bars), with fullscreen on F11 or Alt+Enter and optional vsync.
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/backend/offscreen.hpp"
 #include "platform/backend/video.hpp"
@@ -17,6 +18,10 @@ class Painter;
 }
 
 namespace wd {
+
+// SDL falls back by itself to drivers that show nothing ("offscreen", "dummy") when there is no
+// display; a window nobody sees is refused unless SDL_VIDEODRIVER asked for that driver.
+[[nodiscard]] bool refusesVideoDriver(std::string_view driver, const char* requested) noexcept;
 
 class WindowBackend final : public VideoBackend {
  public:

@@ -1,8 +1,12 @@
 #include "platform/device/device.hpp"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #include "platform/base/log.hpp"
 
@@ -43,13 +47,43 @@ std::optional<Language> parseLanguage(std::string_view code) noexcept {
 
 const char* languageCode(Language l) noexcept { return l == Language::spanish ? "es" : "en"; }
 
-std::filesystem::path defaultDataFolder(const EnvLookup& env) {
-  if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty() && std::filesystem::path(*xdg).is_absolute())
-    return std::filesystem::path(*xdg) / "westerndefense";
-  if (auto home = env("HOME"); home && !home->empty())
-    return std::filesystem::path(*home) / ".local" / "share" / "westerndefense";
-  log::warn("device: neither XDG_DATA_HOME nor HOME is set; saves go to ./westerndefense-data");
-  return std::filesystem::path("westerndefense-data");
+AccountHome accountHomeFromPasswordDatabase() {
+  return []() -> std::optional<std::filesystem::path> {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+      return std::nullopt;
+    std::filesystem::path home(found->pw_dir);
+    if (!home.is_absolute()) return std::nullopt;
+    return home;
+  };
+}
+
+std::filesystem::path defaultDataFolder(const EnvLookup& env, const AccountHome& accountHome) {
+  namespace fs = std::filesystem;
+  if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty() && fs::path(*xdg).is_absolute())
+    return fs::path(*xdg) / "westerndefense";
+  std::optional<fs::path> home;
+  if (auto h = env("HOME"); h && fs::path(*h).is_absolute()) home = fs::path(*h);
+  if (!home && accountHome) home = accountHome();
+  if (home) return *home / ".local" / "share" / "westerndefense";
+  // No home at all: never the working folder (a source checkout, a system folder).
+  std::error_code ec;
+  fs::path temp = fs::temp_directory_path(ec);
+  if (ec || !temp.is_absolute()) temp = "/tmp";
+  const fs::path folder = temp / ("westerndefense-" + std::to_string(getuid()));
+  log::warn("device: no home folder (HOME unset, no account entry); saves go to " + folder.string() +
+            ", which may not survive a restart: give --data-dir DIR to keep them");
+  return folder;
+}
+
+std::filesystem::path executablePath() {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return self;
 }
 
 bool ensureFolder(const std::filesystem::path& folder) {

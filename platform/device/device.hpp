@@ -27,9 +27,19 @@ using EnvLookup = std::function<std::optional<std::string>(std::string_view)>;
 [[nodiscard]] std::optional<Language> parseLanguage(std::string_view code) noexcept;
 [[nodiscard]] const char* languageCode(Language l) noexcept;
 
+// The home folder of the account the game runs as, from the password database (HOME can be
+// unset: cron, systemd units, `env -i`). Injected so tests need no account.
+using AccountHome = std::function<std::optional<std::filesystem::path>()>;
+[[nodiscard]] AccountHome accountHomeFromPasswordDatabase();
+
 // $XDG_DATA_HOME/westerndefense when XDG_DATA_HOME is an absolute path, else
-// $HOME/.local/share/westerndefense; without a HOME, ./westerndefense-data.
-[[nodiscard]] std::filesystem::path defaultDataFolder(const EnvLookup& env);
+// $HOME/.local/share/westerndefense (HOME absolute, else the account's home). Never relative to
+// the working folder: without any home the saves go to a per-user temporary folder, with a warning.
+[[nodiscard]] std::filesystem::path defaultDataFolder(const EnvLookup& env,
+                                                      const AccountHome& accountHome = accountHomeFromPasswordDatabase());
+
+// The running program's own file (/proc/self/exe, links resolved); empty when it cannot be read.
+[[nodiscard]] std::filesystem::path executablePath();
 // Creates the folder (and its parents) if missing. False, with a log line, when it cannot be made.
 bool ensureFolder(const std::filesystem::path& folder);
 

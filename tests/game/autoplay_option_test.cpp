@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "game/options.hpp"
+#include "tests/support/shell.hpp"
 
 namespace wd::game {
 namespace {
@@ -42,8 +43,8 @@ TEST(AutoplayOptions, AreParsedOrRefusedWithAReason) {
     }
     EXPECT_EQ(r.error, "") << label;
     EXPECT_EQ(r.options.autoplay, c.autoplay) << label;
-    EXPECT_EQ(r.options.autoplayFrames, c.frames) << label;
-    EXPECT_DOUBLE_EQ(r.options.autoplaySeconds, c.seconds) << label;
+    EXPECT_EQ(r.options.maxFrames, c.frames) << label;
+    EXPECT_DOUBLE_EQ(r.options.maxSeconds, c.seconds) << label;
   }
   EXPECT_NE(usageText().find("--autoplay"), std::string::npos);
 }
@@ -56,8 +57,8 @@ struct PlayRun {
 PlayRun play(const std::string& args) {
   const auto data = std::filesystem::temp_directory_path() / ("wd_autoplay_" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
-  const std::string cmd = std::string(WD_GAME_BINARY) + " --headless --autoplay --log-level off --data-dir " +
-                          data.string() + " " + args;
+  const std::string cmd = wd::testing::shellQuote(WD_GAME_BINARY) + " --headless --autoplay --log-level off --data-dir " +
+                          wd::testing::shellQuote(data) + " " + args;
   PlayRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -16,7 +16,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/shell.hpp"
+
 namespace {
+
+using wd::testing::shellQuote;
 
 struct GameRun {
   int code = -1;
@@ -33,7 +37,7 @@ GameRun runGame(const std::string& args) {
   static int serial = 0;
   const auto logFile = std::filesystem::temp_directory_path() /
                        ("wd_game_log_" + std::to_string(::getpid()) + "_" + std::to_string(serial++) + ".txt");
-  const std::string cmd = std::string(WD_GAME_BINARY) + " " + args + " 2>" + logFile.string();
+  const std::string cmd = shellQuote(WD_GAME_BINARY) + " " + args + " 2>" + shellQuote(logFile);
   GameRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -88,9 +92,9 @@ class GameBinary : public ::testing::Test {
   std::string script(const std::string& text) {
     auto f = dir_ / "t.console";
     std::ofstream(f) << text;
-    return f.string();
+    return shellQuote(f);
   }
-  std::string common() const { return "--headless --seed 1 --data-dir " + (dir_ / "data").string(); }
+  std::string common() const { return "--headless --seed 1 --data-dir " + shellQuote(dir_ / "data"); }
   std::filesystem::path dir_;
 };
 
@@ -120,8 +124,8 @@ TEST_F(GameBinary, SmokeScriptTapsExpectsAndTakesAScreenshot) {
 }
 
 TEST_F(GameBinary, TheSmokeScriptPasses) {
-  GameRun r = runGame(common() + " --scene Demo --out-dir " + (dir_ / "shots").string() + " --script " +
-                      std::string(WD_SOURCE_DIR) + "/scripts/smoke.console");
+  GameRun r = runGame(common() + " --scene Demo --out-dir " + shellQuote(dir_ / "shots") + " --script " +
+                      shellQuote(std::string(WD_SOURCE_DIR) + "/scripts/smoke.console"));
   EXPECT_EQ(r.code, 0) << r.out << r.log;
   EXPECT_EQ(failures(r.out), 0u) << r.out << r.log;
   EXPECT_FALSE(replies(r.out).empty()) << r.log;
@@ -221,7 +225,7 @@ TEST_F(GameBinary, AFirstSceneThatCannotBeBuiltFallsBackToTheDemo) {
   std::filesystem::create_directories(assets / "scenes");
   std::ofstream(assets / "scenes" / "Broken.json") << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
   std::ofstream(assets / "scenes" / "Demo.json") << R"({"objects": [{"name": "Fallback"}]})";
-  GameRun r = runGame(common() + " --assets " + assets.string() + " --scene Broken --script " +
+  GameRun r = runGame(common() + " --assets " + shellQuote(assets) + " --scene Broken --script " +
                       script("scene\ninfo Fallback\n"));
   EXPECT_EQ(r.code, 0) << r.out << r.log;
   const auto got = replies(r.out);
@@ -244,7 +248,7 @@ TEST_F(GameBinary, EveryPrintedPathIsAcceptedByTheOtherCommands) {
     ]},
     {"name": "Sign", "tag": "Enemy"}
   ]})";
-  GameRun first = runGame(common() + " --assets " + assets.string() + " --scene Demo --script " +
+  GameRun first = runGame(common() + " --assets " + shellQuote(assets) + " --scene Demo --script " +
                           script("ls\nls Zombies\nls Zombies/Zombie[2]\nwhich UiText\nfind Enemy\n"));
   ASSERT_EQ(first.code, 0) << first.out << first.log;
   std::set<std::string> paths;
@@ -254,12 +258,12 @@ TEST_F(GameBinary, EveryPrintedPathIsAcceptedByTheOtherCommands) {
                                           "Zombies/Zombie[2]", "Zombies/Zombie[2]/Eye"}));
   std::string again;
   for (const auto& p : paths) again += "info " + p + "\n";
-  GameRun second = runGame(common() + " --assets " + assets.string() + " --scene Demo --script " + script(again));
+  GameRun second = runGame(common() + " --assets " + shellQuote(assets) + " --scene Demo --script " + script(again));
   EXPECT_EQ(second.code, 0) << second.out << second.log;
   std::set<std::string> back;
   for (auto& j : replies(second.out)) back.insert(j["value"]["path"].get<std::string>());
   EXPECT_EQ(back, paths);
-  GameRun texts = runGame(common() + " --assets " + assets.string() + " --scene Demo --script " +
+  GameRun texts = runGame(common() + " --assets " + shellQuote(assets) + " --scene Demo --script " +
                           script("text Zombies/Zombie[1]\ntext Zombies/Zombie[2]/Eye\n"));
   const auto got = replies(texts.out);
   ASSERT_EQ(got.size(), 2u) << texts.out;
@@ -289,14 +293,14 @@ TEST_F(GameBinary, ADashReadsTheScriptFromStandardInput) {
 
 TEST_F(GameBinary, BadOptionsAndMissingScriptsExitNonZero) {
   EXPECT_EQ(runGame("--lang fr").code, 2);
-  EXPECT_EQ(runGame(common() + " --scene Demo --script " + (dir_ / "none.console").string()).code, 1);
+  EXPECT_EQ(runGame(common() + " --scene Demo --script " + shellQuote(dir_ / "none.console")).code, 1);
   GameRun help = runGame("--help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--check-data"), std::string::npos);
 }
 
 TEST_F(GameBinary, CheckDataPassesOnTheGameAssets) {
-  GameRun r = runGame("--check-data --assets " + std::string(WD_SOURCE_DIR) + "/assets");
+  GameRun r = runGame("--check-data --assets " + shellQuote(std::string(WD_SOURCE_DIR) + "/assets"));
   EXPECT_EQ(r.code, 0) << r.out << r.log;
   EXPECT_NE(r.out.find(" 0 problems"), std::string::npos) << r.out << r.log;
 }
@@ -305,7 +309,7 @@ TEST_F(GameBinary, CheckDataFailsOnBrokenAssets) {
   std::filesystem::create_directories(dir_ / "assets" / "scenes");
   std::ofstream(dir_ / "assets" / "scenes" / "Broken.json")
       << R"({"objects": [{"name": "A", "components": [{"type": "UiText", "colour": "#fff"}]}]})";
-  GameRun r = runGame("--check-data --assets " + (dir_ / "assets").string());
+  GameRun r = runGame("--check-data --assets " + shellQuote(dir_ / "assets"));
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.out.find("Broken.json: object 'A', component UiText, field 'colour': unknown field"), std::string::npos)
       << r.out << r.log;

@@ -10,6 +10,7 @@
 #include "core/save/game_record.hpp"
 #include "core/save/quest_record.hpp"
 #include "core/save/record_store.hpp"
+#include "tests/support/shell.hpp"
 
 namespace {
 
@@ -21,8 +22,8 @@ TEST_P(FirstRun, LeavesBothFilesWithTheFirstRunValues) {
   const std::string lang = GetParam();
   const fs::path dir = fs::temp_directory_path() / ("wd_first_run_" + lang + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  const std::string cmd = std::string(WD_GAME_BINARY) + " --headless --log-level warn --lang " + lang +
-                          " --data-dir " + dir.string() + " >/dev/null 2>&1";
+  const std::string cmd = wd::testing::shellQuote(WD_GAME_BINARY) + " --headless --log-level warn --lang " + lang +
+                          " --data-dir " + wd::testing::shellQuote(dir) + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 
   const auto game = wd::save::loadRecord<wd::save::GameRecord>(dir / "datos.dat");

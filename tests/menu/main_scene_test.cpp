@@ -18,6 +18,7 @@
 #include "core/save/game_record.hpp"
 #include "core/save/quest_record.hpp"
 #include "core/save/record_store.hpp"
+#include "tests/support/shell.hpp"
 
 namespace wd {
 namespace {
@@ -46,10 +47,10 @@ class MainSceneScript : public ::testing::Test {
   GameRun play(const std::string& language, const std::string& script) {
     GameRun r;
 #ifdef WD_GAME_BINARY
-    const std::string cmd = std::string(WD_GAME_BINARY) + " --headless --seed 1 --lang " + language +
-                            " --data-dir " + (dir / "data").string() + " --out-dir " + (dir / "shots").string() +
-                            " --script " + WD_SOURCE_DIR +
-                            "/tests/menu/" + script + " 2>/dev/null";
+    using wd::testing::shellQuote;
+    const std::string cmd = shellQuote(WD_GAME_BINARY) + " --headless --seed 1 --lang " + language + " --data-dir " +
+                            shellQuote(dir / "data") + " --out-dir " + shellQuote(dir / "shots") + " --script " +
+                            shellQuote(std::string(WD_SOURCE_DIR) + "/tests/menu/" + script) + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};

@@ -61,7 +61,7 @@ Settings goodSettings() {
 }
 
 TEST_F(SettingsTest, TheShippedFileHasEveryKeyAndLogsNothing) {
-  const auto s = loadSettings(fs::path(WD_SOURCE_DIR) / kSettingsFile);
+  const auto s = loadSettings(fs::path(WD_SOURCE_DIR) / "assets" / kSettingsFile);
   EXPECT_TRUE(g_lines.empty()) << g_lines.front();
   EXPECT_FALSE(s.advertGameId.empty());
   EXPECT_FALSE(s.packageId.empty());

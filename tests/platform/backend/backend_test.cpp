@@ -438,3 +438,26 @@ TEST(WindowBackend, OpensPresentsLetterboxedAndTakesScreenshots) {
 
 }  // namespace
 }  // namespace wd
+
+namespace wd {
+namespace {
+
+// With no display SDL picks an invisible driver by itself; only an explicit request keeps it.
+TEST(WindowBackend, RefusesInvisibleDriversUnlessAskedFor) {
+  struct Case {
+    const char* driver;
+    const char* requested;  // SDL_VIDEODRIVER; null: unset
+    bool refused;
+  };
+  const Case cases[] = {
+      {"x11", nullptr, false},         {"wayland", nullptr, false},     {"offscreen", nullptr, true},
+      {"dummy", nullptr, true},        {"offscreen", "offscreen", false}, {"dummy", "dummy", false},
+      {"offscreen", "x11", true},      {"dummy", "", true},             {"x11", "wayland", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(refusesVideoDriver(c.driver, c.requested), c.refused)
+        << c.driver << " with SDL_VIDEODRIVER=" << (c.requested ? c.requested : "(unset)");
+}
+
+}  // namespace
+}  // namespace wd

@@ -62,7 +62,30 @@ TEST(DeviceDataFolder, XdgDataHomeThenHome) {
             std::filesystem::path("/home/a/.local/share/westerndefense"));
   EXPECT_EQ(defaultDataFolder(envOf({{"XDG_DATA_HOME", ""}, {"HOME", "/home/b"}})),
             std::filesystem::path("/home/b/.local/share/westerndefense"));
-  EXPECT_FALSE(defaultDataFolder(envOf({})).is_absolute());
+}
+
+// HOME unset (cron, `env -i`): the account's home, and never a folder under the working one.
+TEST(DeviceDataFolder, WithoutHomeTheAccountHomeThenATemporaryFolder) {
+  const AccountHome account = [] { return std::optional<std::filesystem::path>("/home/c"); };
+  const AccountHome none = [] { return std::optional<std::filesystem::path>(); };
+  EXPECT_EQ(defaultDataFolder(envOf({}), account), std::filesystem::path("/home/c/.local/share/westerndefense"));
+  EXPECT_EQ(defaultDataFolder(envOf({{"HOME", ""}}), account), std::filesystem::path("/home/c/.local/share/westerndefense"));
+  EXPECT_EQ(defaultDataFolder(envOf({{"HOME", "relative"}}), account),
+            std::filesystem::path("/home/c/.local/share/westerndefense"));
+  EXPECT_EQ(defaultDataFolder(envOf({{"HOME", "/home/a"}}), account), std::filesystem::path("/home/a/.local/share/westerndefense"));
+  const auto fallback = defaultDataFolder(envOf({}), none);
+  EXPECT_TRUE(fallback.is_absolute()) << fallback;
+  EXPECT_EQ(fallback.parent_path(), std::filesystem::temp_directory_path()) << fallback;
+  // This process's own account: root or a user, it has a home in the password database.
+  const auto own = accountHomeFromPasswordDatabase()();
+  ASSERT_TRUE(own.has_value());
+  EXPECT_TRUE(own->is_absolute());
+}
+
+TEST(DeviceExecutable, IsThisTestProgram) {
+  const auto self = executablePath();
+  EXPECT_TRUE(self.is_absolute()) << self;
+  EXPECT_EQ(self.filename(), "device_tests");
 }
 
 class DeviceFolder : public ::testing::Test {

@@ -1,0 +1,87 @@
+# `cmake --install` and `cpack -G DEB` (scripts/build-deb.sh): the game, its whole data folder
+# (new scenes and sprites under assets/ need no change here), a menu entry, icons drawn from the
+# game's own art at the usual hicolor sizes, AppStream metadata, a manual page and the
+# package's copyright and changelog.
+include(GNUInstallDirs)
+
+set(WD_APP_ID "com.westerndefense.game")       # AppStream id and desktop file name
+set(WD_RELEASE_DATE "2026-12-24")             # the date of PROJECT_VERSION
+set(WD_CHANGELOG_DATE "Thu, 24 Dec 2026 12:00:00 +0000")
+set(WD_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(WD_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
+
+# Icons: the cowboy's portrait badge, redrawn at each size.
+add_executable(make_icons ${PROJECT_SOURCE_DIR}/tools/make_icons.cpp)
+target_link_libraries(make_icons PRIVATE wd_gfx wd_warnings)
+set(WD_ICON_SPRITE ${PROJECT_SOURCE_DIR}/assets/sprites/player/portrait0.spr)
+set(WD_ICON_FILES)
+foreach(size IN LISTS WD_ICON_SIZES)
+  list(APPEND WD_ICON_FILES ${WD_PACKAGING_OUT}/icons/${size}x${size}/westerndefense.png)
+endforeach()
+add_custom_command(OUTPUT ${WD_ICON_FILES}
+                   COMMAND make_icons ${WD_ICON_SPRITE} ${PROJECT_SOURCE_DIR}/assets/sprites/palette.pal
+                           ${WD_PACKAGING_OUT}/icons ${WD_ICON_SIZES}
+                   DEPENDS make_icons ${WD_ICON_SPRITE} ${PROJECT_SOURCE_DIR}/assets/sprites/palette.pal
+                   COMMENT "Drawing the menu icons" VERBATIM)
+
+# Text files with the version in them; the manual page and the changelog compressed as Debian
+# wants them (gzip -9, no time stamp, so the package is reproducible).
+set(WD_MAN_DATADIR "${CMAKE_INSTALL_PREFIX}/${WD_INSTALL_DATADIR}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/metainfo.xml.in ${WD_PACKAGING_OUT}/${WD_APP_ID}.metainfo.xml @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/westerndefense.6.in ${WD_PACKAGING_OUT}/westerndefense.6 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${WD_PACKAGING_OUT}/changelog @ONLY)
+find_program(WD_GZIP gzip REQUIRED)
+foreach(doc westerndefense.6 changelog)
+  add_custom_command(OUTPUT ${WD_PACKAGING_OUT}/${doc}.gz
+                     COMMAND ${WD_GZIP} -9 -n -c ${WD_PACKAGING_OUT}/${doc} > ${WD_PACKAGING_OUT}/${doc}.gz
+                     DEPENDS ${WD_PACKAGING_OUT}/${doc} VERBATIM)
+endforeach()
+add_custom_target(wd_install_files ALL
+                  DEPENDS ${WD_ICON_FILES} ${WD_PACKAGING_OUT}/westerndefense.6.gz ${WD_PACKAGING_OUT}/changelog.gz)
+
+install(TARGETS westerndefense RUNTIME DESTINATION ${WD_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${WD_INSTALL_DATADIR}/assets)
+foreach(size IN LISTS WD_ICON_SIZES)
+  install(FILES ${WD_PACKAGING_OUT}/icons/${size}x${size}/westerndefense.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${WD_PACKAGING_OUT}/${WD_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${WD_PACKAGING_OUT}/westerndefense.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${WD_PACKAGING_OUT}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/westerndefense)
+# The menu entry names the installed executable by its full path, known only at install time
+# (`cmake --install --prefix`, or /usr inside the package).
+install(CODE "
+  set(WD_EXEC \"\${CMAKE_INSTALL_PREFIX}/${WD_INSTALL_BINDIR}/westerndefense\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/westerndefense.desktop.in\"
+                 \"${WD_PACKAGING_OUT}/installed/${WD_APP_ID}.desktop\" @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
+       FILES \"${WD_PACKAGING_OUT}/installed/${WD_APP_ID}.desktop\")
+")
+
+# The .deb: dependencies computed from the binary by dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME westerndefense)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Western Defense developers <maintainers@westerndefense.example>")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "western arcade shooter against zombies
+ Defend the house at the edge of a western town by tapping the attack zones
+ while zombies come out of its windows, its door, the bush, the cactus and
+ the skull. Waves follow a fixed table, bosses fight twice each, power-ups
+ come out of an item box, and the coins of every game buy upgrades in the
+ shop. Every text exists in Spanish and English.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "western arcade shooter against zombies")
+include(CPack)
+
+# The package setup script, on stand-ins for apt-get and sudo.
+if(WD_TESTS)
+  add_test(NAME setup_script COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/setup_test.sh ${PROJECT_SOURCE_DIR}/scripts/setup.sh)
+endif()
