@@ -1,5 +1,8 @@
 // The wave director: which slots run, the enemy quota, the slots' stops and the completion.
 #include "battle/game_ctrl.hpp"
+
+#include <algorithm>
+
 #include "battle/scene_util.hpp"
 #include "battle/wave_table.hpp"
 #include "core/state/estado_juego.hpp"
@@ -35,11 +38,13 @@ void GameCtrl::desactivaPiscinas() {
   for (auto* o : slotObjects()) hide(*o);
 }
 
+// A battle resumed at a checkpoint or continued on a boss wave skips the rows that bring
+// the hostages, disguised zombies and rifle zombies in: post every unlock already passed.
+// The row of the starting wave posts its own in `nextWave`.
 void GameCtrl::actualizaPiscinas() {
-  if (waveActual < 16) return;
-  post("zombieRifleActivo");
-  post("girlActiva");
-  post("zombieGirlActivo");
+  const int passed = std::min(waveActual - 1, battle::kLastTableWave);
+  for (int w = 1; w <= passed; ++w)
+    if (const battle::WaveRow& row = battle::waveRow(w); !row.unlock.empty()) post(row.unlock);
 }
 
 void GameCtrl::tintSky(gfx::Color c) {

@@ -69,6 +69,30 @@ void playSfx(const SoundRef& clip, float volume) {
   if (SoundManager* s = SoundManager::soundManager) s->playSfx(clip, volume);
 }
 
+// A Buy button the player cannot pay for (or a row at its top) is drawn greyed out; it
+// still takes the tap, so the refusal's red shake tells why nothing was bought.
+constexpr gfx::Color kBuyOk{1, 1, 1, 1};
+constexpr gfx::Color kBuyGreyed{0.55f, 0.55f, 0.55f, 1};
+constexpr gfx::Color kBuyLabelOk{1, 0.957f, 0.855f, 1};
+constexpr gfx::Color kBuyLabelGreyed{0.78f, 0.78f, 0.78f, 1};
+
+// The row's Buy button, found from one of the row's price labels.
+GameObject* buyButtonOf(const Ref<UiText>& priceLabel) {
+  const UiText* t = priceLabel.get();
+  if (!t) return nullptr;
+  for (GameObject* o = t->gameObject().parent(); o; o = o->parent())
+    if (GameObject* buy = o->findChild("Buy")) return buy;
+  return nullptr;
+}
+
+void paintBuy(const Ref<UiText>& priceLabel, bool affordable) {
+  GameObject* buy = buyButtonOf(priceLabel);
+  if (!buy) return;
+  if (UiImage* face = buy->getComponent<UiImage>()) face->color = affordable ? kBuyOk : kBuyGreyed;
+  if (GameObject* caption = buy->findChild("Label"))
+    if (UiText* text = caption->getComponent<UiText>()) text->color = affordable ? kBuyLabelOk : kBuyLabelGreyed;
+}
+
 }  // namespace
 
 void CtrlArmy::reflect(Reflect<CtrlArmy>& r) {
@@ -156,6 +180,7 @@ void CtrlArmy::muestraMonedas() {
   if (!EstadoJuego::estadoJuego) return;
   coinsStateShop = EstadoJuego::estadoJuego->coinsState;
   setText(coinsTextValue, std::to_string(coinsStateShop));
+  pintaCompras();
 }
 
 void CtrlArmy::desactivaTienda() {
@@ -179,6 +204,16 @@ void CtrlArmy::actualizaStates() {
   actualizaTntState();
   actualizaTormentaState();
   actualizaDozorState();
+}
+
+void CtrlArmy::pintaCompras() {
+  for (const Row* row : {&kBird, &kGatling, &kShield, &kTnt, &kTormenta, &kDozor}) {
+    const bool unlock = this->*row->state == 0;
+    const int price = unlock ? this->*row->priceUnlock : this->*row->upgradePriceValue;
+    const bool open = this->*row->state < kTopLevel;
+    paintBuy(unlock ? this->*row->unlockPrice : this->*row->upgradePrice, open && coinsStateShop >= price);
+  }
+  paintBuy(livesUpgradePrice, livesState < 4 && coinsStateShop >= livesUpgradePriceValue);
 }
 
 void CtrlArmy::actualizaBirdState() { actualizaRow(kBird); }
@@ -280,6 +315,7 @@ void CtrlArmy::upgradeRow(const Row& row) {
   playSfx(buttonUpgrade, 0.5f);
   if (UiImage* bar = (this->*row.fillBar).get()) spawnAt(world(), efectoMejora, bar->gameObject());
   actualizaRow(row);
+  pintaCompras();  // the balance went down: other rows may now be out of reach
 }
 
 void CtrlArmy::upgradeLives() {
@@ -303,6 +339,7 @@ void CtrlArmy::upgradeLives() {
   }
   if (UiImage* bar = fillBarLives.get()) spawnAt(world(), efectoMejora, bar->gameObject());
   actualizaLivesState();
+  pintaCompras();
 }
 
 void CtrlArmy::rechaza(const Ref<UiText>& label) {

@@ -2,7 +2,8 @@
 // The shop panel: sells the levels of the lives and of the six power-ups for coins. A
 // power-up is first unlocked, then upgraded through five levels; the lives go from 2 to 4.
 // The levels live in the game state, the shop keeps copies it refreshes from there. A
-// purchase the player cannot afford shakes its price label in red.
+// purchase the player cannot afford shakes its price label in red; its Buy button is greyed
+// out beforehand.
 #include "platform/render/components.hpp"
 
 namespace wd {
@@ -78,6 +79,8 @@ class CtrlArmy : public Component {
   void actualizaTntState();
   void actualizaTormentaState();
   void actualizaDozorState();
+  // Greys out the Buy buttons the balance cannot pay for.
+  void pintaCompras();
   void upgradeLives();
   void upgradeBird();
   void upgradeGatling();

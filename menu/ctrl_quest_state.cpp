@@ -153,8 +153,9 @@ void CtrlQuestState::actualizaMisiones() {
                                                 "Kill \n 'Rodiv-Ired'", "Kill \n 'Rov-Ezer'"};
   if (bossActual >= 1 && bossActual <= 4) {
     setText(textoObjetivo, en ? kObjetivoEn[bossActual - 1] : kObjetivoEs[bossActual - 1]);
+    // Only the current boss's portrait: a boss chosen since the last opening replaces it.
     const Ref<GameObject>* portraits[] = {&imagenJoe, &imagenJack, &imagenBill, &imagenBony};
-    show(*portraits[bossActual - 1], true);
+    for (int i = 0; i < 4; ++i) show(*portraits[i], i == bossActual - 1);
   }
   const std::string none = en ? "No more tasks for now" : "No hay mas tareas por ahora";
   auto textOf = [&](int n) {

@@ -147,9 +147,9 @@ def top_bar():
         round_icon_button("Exit", (-865, 465), "ui/icon_exit", [call("Menu", "quitaJuego", "TempMenu")], sound=None),
         obj("Coins", (-600, 465), None, [counter("Box", (0, 0), 330)], active=False),
         round_icon_button("SoundButton", (720, 465), "ui/icon_sound", [call("Menu", "muteSfx", "TempMenu")],
-                          sound=None, children=[icon("Off", (0, 4), "ui/icon_off", 84, active=False)]),
+                          sound=None, children=[icon("Off", (38, -34), "ui/icon_off", 60, active=False)]),
         round_icon_button("MusicButton", (865, 465), "ui/icon_music", [call("Menu", "muteMusic", "TempMenu")],
-                          sound=None, children=[icon("Off", (0, 4), "ui/icon_off", 84, active=False)]),
+                          sound=None, children=[icon("Off", (38, -34), "ui/icon_off", 60, active=False)]),
     ]
 
 

@@ -313,20 +313,31 @@ TEST_F(WaveDirector, ALossDuringTheCelebrationStillShowsTheWavePanel) {
   EXPECT_EQ(gc.waveActual, 2);
 }
 
-TEST_F(WaveDirector, AResumedGameUnlocksTheEnemyKindsOnlyFromWaveSixteen) {
-  for (int wave : {11, 16, 40}) {
-    SCOPED_TRACE(wave);
-    estado().waveCheckPoint = wave;
+TEST_F(WaveDirector, AResumedGameUnlocksEveryEnemyKindWhoseWaveHasPassed) {
+  // The starting wave's own row posts its unlock when the first wave begins, not at start.
+  struct Case {
+    int wave;
+    std::vector<std::string> unlocks;
+  };
+  const std::vector<Case> cases = {
+      {1, {}},
+      {2, {}},
+      {3, {"girlActiva"}},
+      {7, {"girlActiva", "zombieGirlActivo"}},
+      {11, {"girlActiva", "zombieGirlActivo", "zombieRifleActivo"}},
+      {15, {"girlActiva", "zombieGirlActivo", "zombieRifleActivo"}},
+      {40, {"girlActiva", "zombieGirlActivo", "zombieRifleActivo"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wave);
+    estado().waveCheckPoint = c.wave;
     posts.clear();
     startBattle();
-    const std::vector<std::string> expected =
-        wave >= 16 ? std::vector<std::string>{"zombieRifleActivo", "girlActiva", "zombieGirlActivo"}
-                   : std::vector<std::string>{};
     std::vector<std::string> unlocks;
     for (const std::string& p : posts)
       if (p == "zombieRifleActivo" || p == "girlActiva" || p == "zombieGirlActivo") unlocks.push_back(p);
-    EXPECT_EQ(unlocks, expected);
-    EXPECT_EQ(g().waveActual, wave);
+    EXPECT_EQ(unlocks, c.unlocks);
+    EXPECT_EQ(g().waveActual, c.wave);
   }
 }
 

@@ -2,6 +2,7 @@
 // pooled enemies, the player character and the attack zones, played through their real clips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,10 +11,14 @@
 #include "enemies/classes.hpp"
 #include "enemies/ctrl_fat.hpp"
 #include "enemies/ctrl_girl.hpp"
+#include "enemies/ctrl_little_bony_random.hpp"
 #include "enemies/ctrl_rifle.hpp"
 #include "enemies/ctrl_space_zombie.hpp"
+#include "enemies/ctrl_zombie.hpp"
 #include "platform/anim/controller.hpp"
 #include "platform/render/components.hpp"
+#include "platform/render/draw.hpp"
+#include "platform/render/input.hpp"
 #include "platform/scene/engine_classes.hpp"
 #include "platform/scene/json_scene_source.hpp"
 #include "player/classes.hpp"
@@ -37,8 +42,9 @@ class SpecialPieces : public ::testing::Test {
     anim::ControllerLibrary::global().clear();
     world.setSceneSource(&source);
     ASSERT_NE(world.instantiate("player/personaje", {2.75f, -5.f}), nullptr) << source.lastError();
-    ASSERT_NE(world.instantiate("spawn/slots", {0, 0}), nullptr) << source.lastError();
+    // As in the battle scene: the zones first, so the enemies' own touch regions lie over them.
     ASSERT_NE(world.instantiate("player/zonas", {0, 0}), nullptr) << source.lastError();
+    ASSERT_NE(world.instantiate("spawn/slots", {0, 0}), nullptr) << source.lastError();
     world.step(kStep);
     // No wave runs: an enemy freeing its slot brings out nobody else.
     post("endingWave");
@@ -59,6 +65,11 @@ class SpecialPieces : public ::testing::Test {
     return t;
   }
   void tap(const std::string& zone) { world.find("Zonas/" + zone)->getComponent<Button>()->click(); }
+  // The middle of a touch region on the screen, where a finger would land.
+  static Vec2 centre(GameObject& region) {
+    const Rect r = screenRectOf(region).value_or(Rect{});
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
   // Brings a pooled enemy out at its slot's point, as the slot does.
   GameObject& bringOut(const std::string& path, const std::string& marker) {
     GameObject& e = *world.find("Slots/" + path);
@@ -143,7 +154,7 @@ TEST_F(SpecialPieces, ASparedRifleZombieFiresAfterAFairDelayAndReloads) {
   EXPECT_LT(until([&] { return bus.count("V2free") > 0; }, 10.0), 10.0) << "it never left by itself";
 }
 
-TEST_F(SpecialPieces, TheHostageDiesOnlyWhenHerZoneIsTappedWhileSheStandsThere) {
+TEST_F(SpecialPieces, TheHostageDiesOnlyWhenAFingerLandsOnHerWhileSheStandsThere) {
   GameObject& g = *world.find("Slots/p1/Z5");
   tap("ZonaV1");  // parked: nobody is hurt
   EXPECT_EQ(bus.count("girlMuerta"), 0);
@@ -151,15 +162,67 @@ TEST_F(SpecialPieces, TheHostageDiesOnlyWhenHerZoneIsTappedWhileSheStandsThere) 
   GameObject* hit = g.findChild("Body/Hit");
   ASSERT_NE(hit, nullptr);
   EXPECT_LT(until([&] { return hit->activeInHierarchy(); }, 2.0), 1.0);
+  // The window's zone reaches the enemies at the window, not her.
   bus.clear();
   tap("ZonaV1");
+  EXPECT_EQ(bus.posts, std::vector<std::string>{"muerteV1"});
+  // A finger on her: her own region lies over the zone.
+  bus.clear();
+  const Vec2 onHer = centre(*hit);
+  ASSERT_TRUE(tapAt(world, onHer));
   EXPECT_EQ(bus.only({"muerteV1", "DisparoZombie", "girlMuerta", "V1free"}),
-            (std::vector<std::string>{"muerteV1", "DisparoZombie", "girlMuerta", "V1free"}));
+            (std::vector<std::string>{"DisparoZombie", "girlMuerta", "V1free"}));
   EXPECT_EQ(g.position(), world.find("Slots/p1/Off")->position());
   world.step(kStep);
   bus.clear();
-  tap("ZonaV1");  // she is gone: the tap only shoots the window
+  ASSERT_TRUE(tapAt(world, onHer));  // she is gone: the tap only shoots the window
   EXPECT_EQ(bus.posts, std::vector<std::string>{"muerteV1"});
+}
+
+TEST_F(SpecialPieces, ATapOnTheRunnerOrTheFatZombieInFrontOfAHostageHitsThemNotHer) {
+  bringOut("p4/Z5", "p4/puertaON");
+  GameObject* her = world.find("Slots/p4/Z5/Body/Hit");
+  ASSERT_LT(until([&] { return her->activeInHierarchy(); }, 2.0), 1.0);
+  struct Case {
+    const char *enemy, *marker;
+  };
+  for (const Case c : {Case{"p8/Z0", "p8/mohawkON"}, Case{"fatPool/Z0", "fatPool/fatON"}}) {
+    SCOPED_TRACE(c.enemy);
+    GameObject& e = bringOut(c.enemy, c.marker);
+    GameObject* hit = e.findChild("Body/Hit");
+    ASSERT_NE(hit, nullptr);
+    auto* fat = e.getComponent<CtrlFat>();
+    auto* runner = e.getComponent<CtrlZombie>();
+    ASSERT_LT(until([&] { return fat ? fat->onScene : runner->hittable(); }, 4.0), 4.0);
+    // A point where the enemy stands over her body, if the two overlap; else the enemy's middle.
+    const Rect a = *screenRectOf(*hit), b = *screenRectOf(*her);
+    const float x0 = std::max(a.x, b.x), x1 = std::min(a.x + a.width, b.x + b.width);
+    const float y0 = std::max(a.y, b.y), y1 = std::min(a.y + a.height, b.y + b.height);
+    const Vec2 at = x0 < x1 && y0 < y1 ? Vec2{(x0 + x1) / 2, (y0 + y1) / 2} : centre(*hit);
+    EXPECT_EQ(topTargetAt(world, at), hit);
+    const int fatLife = fat ? fat->vidaZombie : 0;
+    bus.clear();
+    tapAt(world, at);
+    if (fat) EXPECT_EQ(fat->vidaZombie, fatLife - 1) << "the fat zombie takes the hit";
+    else EXPECT_EQ(bus.count("zombieMuerto"), 1) << "the runner dies";
+    EXPECT_EQ(bus.count("girlMuerta"), 0);
+    EXPECT_EQ(bus.count("DisparoZombie"), 0);
+  }
+  EXPECT_TRUE(her->activeInHierarchy()) << "the hostage is still standing in the doorway";
+}
+
+TEST_F(SpecialPieces, TheWalkingSkeletonTakesATapOnItsOwnBones) {
+  GameObject* copy = world.instantiate("enemies/skeleton", {3.0f, -3.9f});
+  ASSERT_NE(copy, nullptr) << source.lastError();
+  world.step(kStep);
+  GameObject* hit = copy->findChild("Walk/Skeleton/Hit");
+  ASSERT_NE(hit, nullptr);
+  auto* bones = copy->findChild("Walk/Skeleton")->getComponent<CtrlLittleBonyRandom>();
+  const int life = bones->vidaZombie;
+  bus.clear();
+  ASSERT_TRUE(tapAt(world, centre(*hit)));
+  EXPECT_EQ(bones->vidaZombie, life - 1);
+  EXPECT_EQ(bus.count("disparaFrente"), 1) << "the player fires at it";
 }
 
 TEST_F(SpecialPieces, ASparedHostageLeavesByHerselfAtEveryPoint) {

@@ -61,6 +61,7 @@ class ShopTest : public test::MenuFixture {
     label("Price", &lives);
     object("Coin", &lives);
     object("Bar", &lives).addComponent<UiImage>();
+    buyButton(lives);
     setField(*army, "coinsTextValue", "Canvas/Shop/Coins");
     setField(*army, "mainCoinText", "Canvas/MainCoins");
     setField(*army, "panelAyuda", "Canvas/Shop/Help");
@@ -77,6 +78,7 @@ class ShopTest : public test::MenuFixture {
       label("Price", &group);
       object("Coin", &group);
       object("Bar", &group).addComponent<UiImage>();
+      buyButton(row);
       const std::string at = std::string("Canvas/Shop/List/") + l.Stem + "/";
       setField(*army, std::string(l.stem) + "UnlockPrice", at + "UnlockPrice");
       setField(*army, std::string(l.stem) + "UpgradePrice", at + "Group/Price");
@@ -86,6 +88,20 @@ class ShopTest : public test::MenuFixture {
       setField(*army, std::string("fillBar") + l.Stem, at + "Group/Bar");
     }
     if (open) openShop();
+  }
+  void buyButton(GameObject& row) {
+    GameObject& buy = object("Buy", &row);
+    buy.addComponent<UiImage>();
+    label("Label", &buy);
+  }
+  // Whether a row's Buy button is drawn in full colour (not greyed out).
+  bool buyLit(const std::string& row) {
+    const GameObject& buy = at("Canvas/Shop/List/" + row + "/Buy");
+    const bool face = buy.getComponent<UiImage>()->color.r > 0.9f;
+    const bool caption = buy.findChild("Label")->getComponent<UiText>()->color.b > 0.8f &&
+                         buy.findChild("Label")->getComponent<UiText>()->color.r > 0.9f;
+    EXPECT_EQ(face, caption) << row << ": the button and its caption disagree";
+    return face;
   }
   void openShop() {
     panel->setActive(true);
@@ -104,6 +120,33 @@ class ShopTest : public test::MenuFixture {
   GameObject* panel = nullptr;
   CtrlArmy* army = nullptr;
 };
+
+TEST_F(ShopTest, BuyButtonsThePlayerCannotPayForAreGreyedOutAndFollowTheBalance) {
+  juego().coinsState = 900;
+  buildShop();
+  // Lives 5.000, bird 100, gatling 500, shield 800, TNT 800, storm 1.000, Dozor 1.000.
+  const std::pair<const char*, bool> before[] = {{"Lives", false}, {"Bird", true},      {"Gatling", true},
+                                                 {"Shield", true}, {"Tnt", true},       {"Tormenta", false},
+                                                 {"Dozor", false}};
+  for (auto [row, lit] : before) EXPECT_EQ(buyLit(row), lit) << row;
+  buy("upgradeTnt");  // 100 left; the TNT's next level costs 1.000
+  const std::pair<const char*, bool> after[] = {{"Bird", true}, {"Gatling", false}, {"Shield", false}, {"Tnt", false}};
+  for (auto [row, lit] : after) EXPECT_EQ(buyLit(row), lit) << row;
+  // A greyed button still answers: the refusal shakes the price and nothing is bought.
+  buy("upgradeGatling");
+  EXPECT_EQ(juego().gatlingState, 0);
+  EXPECT_EQ(juego().coinsState, 100);
+}
+
+TEST_F(ShopTest, ARowAtItsTopIsGreyedOutWhateverTheBalance) {
+  juego().coinsState = 1000000;
+  juego().birdState = 5;
+  juego().livesState = 4;
+  buildShop();
+  EXPECT_FALSE(buyLit("Bird"));
+  EXPECT_FALSE(buyLit("Lives"));
+  EXPECT_TRUE(buyLit("Dozor"));
+}
 
 TEST_F(ShopTest, EveryPowerUpClimbsItsLadderFromLockedToTheTop) {
   for (const Ladder& l : kLadders) {

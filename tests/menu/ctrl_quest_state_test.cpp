@@ -106,6 +106,16 @@ TEST_F(QuestPanelTest, TheBossObjectiveFollowsTheCurrentBoss) {
   }
 }
 
+TEST_F(QuestPanelTest, ReopeningAfterABossChoiceShowsOnlyTheNewBossPortrait) {
+  juego().bossActual = 1;
+  buildPanel();
+  ASSERT_TRUE(active("Joe"));
+  // The menu's boss choice, then the quest panel opened again without a scene load.
+  juego().bossActual = 3;
+  quests->iniciar();
+  for (const char* p : {"Joe", "Jack", "Bill", "Bony"}) EXPECT_EQ(active(p), std::string(p) == "Bill") << p;
+}
+
 TEST_F(QuestPanelTest, ConfirmingPaysAndPutsTheNextNumberAfterTheHigherSlot) {
   struct Case {
     int one, two, confirm;
