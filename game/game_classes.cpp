@@ -4,6 +4,7 @@
 #include "game/game_classes.hpp"
 
 #include "battle/classes.hpp"
+#include "bosses/classes.hpp"
 #include "core/state/estado_juego.hpp"
 #include "core/state/estado_quest.hpp"
 #include "core/state/sound_manager.hpp"
@@ -24,6 +25,7 @@ void registerGameClasses() {
   registerBattleClasses();
   registerSpawnClasses();
   registerEnemiesClasses();
+  registerBossesClasses();
   registerPlayerClasses();
   registerMenuClasses();
 }

@@ -48,6 +48,11 @@ constexpr Recipe kCatalogue[] = {
     {"boss_hit", ClipKind::effect, bossHit},
     {"boss_roar", ClipKind::effect, bossRoar},
     {"dozor_laugh", ClipKind::effect, dozorLaugh},
+    {"ball_charge", ClipKind::effect, ballCharge},
+    {"ball_burst", ClipKind::effect, ballBurst},
+    {"machine_step", ClipKind::effect, machineStep},
+    {"machine_voice", ClipKind::effect, machineVoice},
+    {"glass_break", ClipKind::effect, glassBreak},
 
     {"wave_complete", ClipKind::effect, waveComplete},
     {"game_over", ClipKind::effect, gameOver},

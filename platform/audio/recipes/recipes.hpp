@@ -64,6 +64,13 @@ synth::Samples bossHit();
 synth::Samples bossRoar();
 synth::Samples dozorLaugh();
 
+// Rodiv-Ired's machine and the energy balls.
+synth::Samples ballCharge();
+synth::Samples ballBurst();
+synth::Samples machineStep();
+synth::Samples machineVoice();
+synth::Samples glassBreak();
+
 // Jingles.
 synth::Samples waveComplete();
 synth::Samples gameOver();

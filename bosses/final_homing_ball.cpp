@@ -1,0 +1,97 @@
+#include "bosses/final_homing_ball.hpp"
+
+#include "bosses/homing.hpp"
+#include "enemies/enemy_fx.hpp"
+#include "platform/engine/log.hpp"
+#include "player/ctrl_personaje.hpp"
+
+namespace wd {
+
+void FinalHomingBall::reflect(Reflect<FinalHomingBall>& r) {
+  r.field("target", &FinalHomingBall::target)
+      .field("btn", &FinalHomingBall::btn)
+      .field("rotateSpeed", &FinalHomingBall::rotateSpeed)
+      .field("ballSFX", &FinalHomingBall::ballSFX)
+      .field("ballGrowSFX", &FinalHomingBall::ballGrowSFX)
+      .field("ballEfect", &FinalHomingBall::ballEfect)
+      .field("rb", &FinalHomingBall::rb)
+      .field("seguimiento", &FinalHomingBall::seguimiento)
+      .field("lifeToChange", &FinalHomingBall::lifeToChange)
+      .field("ctrlPerson", &FinalHomingBall::ctrlPerson)
+      .field("personaje", &FinalHomingBall::personaje)
+      .field("changed", &FinalHomingBall::changed);
+  r.op("activaSeguimiento", &FinalHomingBall::activaSeguimiento)
+      .op("activaBoton", &FinalHomingBall::activaBoton)
+      .op("recibeDisparo", &FinalHomingBall::recibeDisparo)
+      .op("disparoZombie", &FinalHomingBall::disparoZombie)
+      .op("explotaSola", &FinalHomingBall::explotaSola)
+      .op("suenaCreciendo", &FinalHomingBall::suenaCreciendo);
+}
+
+void FinalHomingBall::start() {
+  target = world().findWithTag("Player");
+  btn = gameObject().child(0);
+  rb = gameObject().getComponent<Rigidbody2D>();
+  if (GameObject* p = personaje.get()) ctrlPerson = p->getComponent<CtrlPersonaje>();
+}
+
+void FinalHomingBall::activaSeguimiento() {
+  seguimiento = true;
+  invoke("activaBoton", 0.3);
+}
+
+void FinalHomingBall::activaBoton() {
+  if (GameObject* b = btn.get()) b->setActive(true);
+}
+
+void FinalHomingBall::fixedUpdate() {
+  if (!seguimiento) return;
+  if (GameObject* t = target.get())
+    homing::steer(gameObject(), rb.get(), t->position(), rotateSpeed, world().fixedDeltaTime(), kSpeed);
+}
+
+void FinalHomingBall::recibeDisparo() {
+  if (changed) return;
+  if (CtrlPersonaje* p = ctrlPerson.get()) p->dispara(3);
+  if (lifeToChange > 0) {
+    --lifeToChange;
+    return;
+  }
+  changed = true;
+  enemy::post(*this, "activaColliderBill");  // Rodiv-Ired shows his trigger now
+  target = world().findWithTag("Bill");
+  if (!target) {
+    // Nothing to fly back to: it breaks the cockpit at once rather than hang in the air.
+    log::warn("FinalHomingBall '" + gameObject().name() + "': no object tagged 'Bill' to turn back on");
+    hitBill();
+  }
+}
+
+void FinalHomingBall::onTriggerEnter(GameObject& other) {
+  if (other.compareTag("Bill")) {
+    hitBill();
+  } else if (other.compareTag("Player") && !changed) {
+    disparoZombie();
+    enemy::post(*this, "DisparoZombie");
+  }
+}
+
+void FinalHomingBall::hitBill() {
+  explotaSola();
+  enemy::post(*this, "impactoColliderBill");
+}
+
+void FinalHomingBall::disparoZombie() {
+  explotaSola();
+  for (int i = 0; i < 5; ++i) enemy::post(*this, "DisparoZombie");
+}
+
+void FinalHomingBall::explotaSola() {
+  enemy::playSfx(ballSFX, 0.1f);
+  enemy::effect(world(), ballEfect, gameObject().position());
+  world().destroy(gameObject());
+}
+
+void FinalHomingBall::suenaCreciendo() { enemy::playSfx(ballGrowSFX, 0.2f); }
+
+}  // namespace wd
