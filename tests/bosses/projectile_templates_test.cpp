@@ -1,0 +1,113 @@
+// The energy ball and Rov-Ezer's skeleton as the bosses copy them, with the player character
+// and the attack zones of the battle: the ball's button only after its release, the skeleton
+// out of the door zone's reach until it walks into it, and stopping at the player inside it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bosses/classes.hpp"
+#include "bosses/ctrl_little_bony.hpp"
+#include "bosses/homing_ball.hpp"
+#include "enemies/classes.hpp"
+#include "platform/anim/controller.hpp"
+#include "platform/render/components.hpp"
+#include "platform/scene/engine_classes.hpp"
+#include "platform/scene/json_scene_source.hpp"
+#include "player/classes.hpp"
+#include "spawn/classes.hpp"
+#include "tests/support/bus_recorder.hpp"
+
+namespace wd {
+namespace {
+
+class ProjectileTemplates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerEngineClasses();
+    registerEnemiesClasses();
+    registerBossesClasses();
+    registerPlayerClasses();
+    registerSpawnClasses();
+    anim::ControllerLibrary::global().setDirectory(std::string(WD_SOURCE_DIR) + "/assets/anim");
+    world.setSceneSource(&source);
+    ASSERT_NE(world.instantiate("player/personaje", {2.75f, -5.f}), nullptr) << source.lastError();
+    ASSERT_NE(world.instantiate("spawn/slots", {0, 0}), nullptr) << source.lastError();
+    ASSERT_NE(world.instantiate("player/zonas", {0, 0}), nullptr) << source.lastError();
+    frame();
+    post("endingWave");  // no wave runs: the slots bring nobody out
+    bus.clear();
+  }
+  void frame() { world.step(1.f / 60); }
+  void post(const char* n) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, n); }
+  template <class F>
+  double until(F done, double limit) {
+    double t = 0;
+    for (; !done() && t < limit; t += 1.0 / 60) frame();
+    return t;
+  }
+  void tapDoor() { world.find("Zonas/ZonaPuerta")->getComponent<Button>()->click(); }
+
+  World world;
+  JsonSceneSource source{std::string(WD_SOURCE_DIR) + "/assets"};
+  test::BusRecorder bus;
+};
+
+TEST_F(ProjectileTemplates, TheBallCanBeTappedOnlyOnceReleasedAndBurstsForTheShooter) {
+  for (const char* name : {"bosses/energy_ball", "bosses/energy_ball_bony"}) {
+    SCOPED_TRACE(name);
+    bus.clear();
+    Ref<GameObject> ball = world.instantiate(name, {-6.4f, -1.5f});
+    ASSERT_TRUE(ball) << source.lastError();
+    EXPECT_EQ(ball->getComponent<HomingBall>()->isBony, std::string(name).ends_with("bony"));
+    Button* btn = ball->child(0)->getComponent<Button>();
+    ASSERT_NE(btn, nullptr) << "the button is the first child";
+    frame();
+    const double released = until([&] { return ball->getComponent<HomingBall>()->seguimiento; }, 3);
+    EXPECT_GT(released, 0.5) << "it grows in the hand first: the throw's telegraph";
+    EXPECT_EQ(ball->position(), (Vec2{-6.4f, -1.5f}));
+    btn->click();
+    EXPECT_TRUE(bus.posts.empty()) << "no button yet";
+    until([&] { return ball->child(0)->activeInHierarchy(); }, 0.5);
+    const Vec2 at = ball->position();
+    EXPECT_LT(at.x, -5.5f) << "still far from the player when it can be tapped";
+    btn->click();
+    EXPECT_EQ(bus.only({"dispara", "DisparoZombie"}), std::vector<std::string>{"dispara"});
+    frame();
+    EXPECT_FALSE(ball);
+  }
+}
+
+TEST_F(ProjectileTemplates, AnUntouchedBallReachesThePlayerInAboutTwoSeconds) {
+  Ref<GameObject> ball = world.instantiate("bosses/energy_ball", {-6.4f, -1.5f});
+  const double took = until([&] { return !ball; }, 6);
+  EXPECT_GT(took, 2.0);  // 0.8 s in the hand, then 8 units at 5 a second
+  EXPECT_LT(took, 3.2);
+  EXPECT_EQ(bus.count("DisparoZombie"), 2);
+}
+
+TEST_F(ProjectileTemplates, TheSkeletonWalksIntoTheDoorZoneAndStopsAtThePlayerStillInside) {
+  Ref<GameObject> copy = world.instantiate("bosses/little_bony", {-7.8f, -3.9f});
+  ASSERT_TRUE(copy) << source.lastError();
+  GameObject& skeleton = *copy->child(0)->child(0);
+  auto* s = skeleton.getComponent<CtrlLittleBony>();
+  ASSERT_NE(s, nullptr);
+  until([] { return false; }, 2);
+  tapDoor();
+  EXPECT_EQ(s->vidaZombie, 2) << "out of reach while walking in";
+  until([&] { return s->onScene; }, 8);
+  ASSERT_TRUE(s->onScene);
+  // In the door zone (x -2.25 ... 1.45) from the moment it can be hit.
+  EXPECT_GT(skeleton.position().x, -2.25f);
+  until([&] { return bus.count("DisparoZombie") > 0; }, 8);
+  ASSERT_EQ(bus.count("DisparoZombie"), 1) << "it never reached the player";
+  EXPECT_LT(skeleton.position().x + 0.4f, 1.45f) << "it attacks from inside the door zone";
+  tapDoor();
+  tapDoor();
+  EXPECT_EQ(bus.count("esqueletoEliminado"), 1);
+  EXPECT_EQ(bus.count("disparaFrente"), 2);
+  frame();
+  EXPECT_FALSE(copy);
+}
+
+}  // namespace
+}  // namespace wd
