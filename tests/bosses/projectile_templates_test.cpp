@@ -91,9 +91,13 @@ TEST_F(ProjectileTemplates, TheSkeletonWalksIntoTheDoorZoneAndStopsAtThePlayerSt
   GameObject& skeleton = *copy->child(0)->child(0);
   auto* s = skeleton.getComponent<CtrlLittleBony>();
   ASSERT_NE(s, nullptr);
+  Button* bones = skeleton.child(0)->getComponent<Button>();
+  ASSERT_NE(bones, nullptr);
   until([] { return false; }, 2);
   tapDoor();
+  bones->click();
   EXPECT_EQ(s->vidaZombie, 2) << "out of reach while walking in";
+  EXPECT_LT(skeleton.getComponent<SpriteRenderer>()->color.a, 0.9f) << "and drawn pale so";
   until([&] { return s->onScene; }, 8);
   ASSERT_TRUE(s->onScene);
   // In the door zone (x -2.25 ... 1.45) from the moment it can be hit.
@@ -101,8 +105,9 @@ TEST_F(ProjectileTemplates, TheSkeletonWalksIntoTheDoorZoneAndStopsAtThePlayerSt
   until([&] { return bus.count("DisparoZombie") > 0; }, 8);
   ASSERT_EQ(bus.count("DisparoZombie"), 1) << "it never reached the player";
   EXPECT_LT(skeleton.position().x + 0.4f, 1.45f) << "it attacks from inside the door zone";
+  EXPECT_EQ(skeleton.getComponent<SpriteRenderer>()->color, (gfx::Color{1, 1, 1, 1}));
   tapDoor();
-  tapDoor();
+  bones->click();  // a tap on its bones is a door shot of its own
   EXPECT_EQ(bus.count("esqueletoEliminado"), 1);
   EXPECT_EQ(bus.count("disparaFrente"), 2);
   frame();
