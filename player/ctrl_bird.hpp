@@ -1,0 +1,44 @@
+#pragma once
+// The bird that brings the item box: every so often during a wave (the interval set by its
+// upgrade level) it flies in with the box for 8 s. Its countdown pauses while a wave ends,
+// stops for good when the player dies and never runs on a boss wave or when nothing is bought.
+#include "platform/engine/object.hpp"
+
+namespace wd {
+
+class CtrlBird : public Component {
+ public:
+  WD_CLASS(CtrlBird)
+
+  Ref<GameObject> itemBird;  // the bird with the box in its claws
+  SoundRef birdSFX;          // its call as it flies in
+  float timeToSpawn = 0;
+  int birdState = 0;
+  bool oleadaTerminada = false;
+  bool jugando = false;
+  bool unlocked = false;
+  bool anyItem = false;
+
+  static constexpr double kStay = 8.0;     // seconds on screen
+  static constexpr double kFlyOff = 0.8;   // the exit flight after the box was taken
+
+  static void reflect(Reflect<CtrlBird>& r);
+
+  void start() override;
+  void update() override;
+
+  void actualizaBird();
+  void startWave();
+  void endingWave();
+  void personajeMuerto();
+  void apareceBird();
+  void desactivaBird();
+  // The box was tapped: the bird flies off with empty claws (one draw per visit).
+  void cajaTomada();
+
+  // The interval of an upgrade level 1..5; 0 for any other level.
+  [[nodiscard]] static float intervalFor(int level) noexcept;
+  [[nodiscard]] static bool isBossWave(int wave) noexcept;
+};
+
+}  // namespace wd
