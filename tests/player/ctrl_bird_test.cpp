@@ -111,7 +111,7 @@ TEST_F(BirdTest, ABirdLeftUnsetIsLoggedOnceAndStillCountsDown) {
   LogCapture log;
   CtrlBird& b = object("PowerUps").addComponent<CtrlBird>();
   world.step(kStep);
-  EXPECT_EQ(LogCapture::lines(), std::vector<std::string>{"CtrlBird on 'PowerUps': field 'itemBird' is not set"});
+  EXPECT_EQ(unsetFields(), std::vector<std::string>{"CtrlBird on 'PowerUps': field 'itemBird' is not set"});
   post("startWave");
   run(21);  // appears with nothing to show: no crash, the interval starts again
   EXPECT_GT(b.timeToSpawn, 18);

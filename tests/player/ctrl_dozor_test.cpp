@@ -108,7 +108,7 @@ TEST_F(DozorTest, WithoutHisAnimationHeStillLeaves) {
   o.setActive(true);
   run(1.1);
   EXPECT_EQ(bus.count("finDeDozor"), 1);
-  EXPECT_EQ(LogCapture::lines(), std::vector<std::string>{"CtrlDozor on 'Dozor': field 'animatorDozor' is not set"});
+  EXPECT_EQ(unsetFields(), std::vector<std::string>{"CtrlDozor on 'Dozor': field 'animatorDozor' is not set"});
 }
 
 }  // namespace

@@ -141,8 +141,8 @@ TEST_F(StormTest, UnsetBoltsAreLoggedAndTheirPointsStillStruck) {
   cloud->addComponent<CtrlTormenta>();
   world.endBatch();
   begin();
-  EXPECT_EQ(LogCapture::lines().size(), 8u) << "the sky and seven bolts, one line each";
-  EXPECT_EQ(LogCapture::lines()[0], "CtrlTormenta on 'Tormenta': field 'cieloA' is not set");
+  EXPECT_EQ(unsetFields().size(), 8u) << "the sky and seven bolts, one line each";
+  EXPECT_EQ(unsetFields()[0], "CtrlTormenta on 'Tormenta': field 'cieloA' is not set");
   run(1.4);
   post("rayoASkull");
   world.step(0.01f);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 #include "core/state/estado_juego.hpp"
 #include "platform/engine/world.hpp"
 #include "tests/support/bus_recorder.hpp"
@@ -22,6 +21,13 @@ class PowerUpFixture : public ::testing::Test {
   void SetUp() override { EstadoJuego::estadoJuego = &state; }
   void TearDown() override { EstadoJuego::estadoJuego = nullptr; }
 
+  // The lines that name a scene field left unset.
+  static std::vector<std::string> unsetFields() {
+    std::vector<std::string> out;
+    for (const std::string& l : LogCapture::lines())
+      if (l.find("is not set") != std::string::npos) out.push_back(l);
+    return out;
+  }
   void post(const char* n) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, n); }
   void run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += kStep) world.step(kStep);
