@@ -1,6 +1,6 @@
 #pragma once
 
 namespace wd {
-// Makes the boss components and what they throw known to scene data by class name.
+// Makes the boss components, their projectiles and minions known to scene data by class name.
 void registerBossesClasses();
 }  // namespace wd

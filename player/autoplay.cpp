@@ -1,5 +1,7 @@
 #include "player/autoplay.hpp"
 
+#include <limits>
+
 #include <algorithm>
 #include <deque>
 #include <optional>
@@ -9,6 +11,7 @@
 #include "platform/engine/world.hpp"
 #include "platform/render/draw.hpp"
 #include "platform/render/input.hpp"
+#include "player/auto_target.hpp"
 
 namespace wd {
 
@@ -41,6 +44,8 @@ const std::vector<TargetKind>& targetKinds() {
       {"CtrlSpaceZombie", {"onScene"}, "atacaSuperior"},
       // The skeleton can be hit for as long as it walks: no flag, any lower zone.
       {"CtrlLittleBonyRandom", {}, "atacaPuerta"},
+      // Rov-Ezer's skeletons: the door zone reaches them once they stand in the street.
+      {"CtrlLittleBony", {"onScene"}, "atacaPuerta"},
   };
   return kinds;
 }
@@ -104,7 +109,7 @@ bool AutoPlay::wantsButton(const Button& b) {
   for (const ButtonCall& call : b.onClick) {
     // The item box, the next wave once a wave is completed, the bombs and ghost skulls that fly
     // at the player (a tap on them blows them up), the practice zombie of the how-to-play page.
-    if (call.op == "activaItem" || call.op == "nextWave" || call.op == "explotaBomba" || call.op == "explotaSkull" ||
+    if (call.op == "activaItem" || call.op == "nextWave" || call.op == "explotaBomba" || call.op == "explotaSkull" || call.op == "explotaSola" ||
         call.op == "zombieHowToPlay")
       return true;
     if (call.op == "rateButton") return call.hasArg && call.arg == 2;  // later
@@ -132,6 +137,7 @@ bool AutoPlay::wantsButton(const Button& b) {
 void AutoPlay::update() {
   if (!on) {
     pending_.clear();
+    marked_.clear();
     return;
   }
   const double now = world().time();
@@ -191,6 +197,48 @@ void AutoPlay::update() {
     }
     pending_.erase(pending_.begin() + static_cast<long>(i));
   }
+  tapMarked(now);
+}
+
+// The marked targets keep their own list up to date; each one that shows is first tapped
+// after a reaction, a boss's body then again at the follow-up rhythm while it stays on screen.
+// Threats come first: the finger leaves the boss while a projectile's tap is due.
+void AutoPlay::tapMarked(double now) {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  std::erase_if(marked_, [](const Marked& m) { return !m.target || !m.target->isActiveAndEnabled(); });
+  for (AutoTarget* t : AutoTarget::showing()) {
+    if (&t->world() != &world()) continue;
+    if (std::none_of(marked_.begin(), marked_.end(), [t](const Marked& m) { return m.target.get() == t; }))
+      marked_.push_back({Ref<Component>(t), now + rng_.range(reactionMin, reactionMax)});
+  }
+  if (now - lastTap_ < tapGap) return;
+  Marked* due = nullptr;
+  for (Marked& m : marked_) {
+    if (m.at > now) continue;
+    const bool threat = static_cast<AutoTarget*>(m.target.get())->threat;
+    if (!due || (threat && !static_cast<AutoTarget*>(due->target.get())->threat)) due = &m;
+  }
+  if (!due) return;
+  auto* t = static_cast<AutoTarget*>(due->target.get());
+  const bool miss = missChance > 0 && rng_.range(0.f, 1.f) < missChance;
+  bool tapped = false;
+  if (!t->zone.empty()) {
+    tapped = tapZone(t->zone.c_str(), miss);
+  } else if (std::optional<Rect> r = screenRectOf(t->gameObject());
+             r && r->centre().x > 0 && r->centre().x < 1920 && r->centre().y > 0 && r->centre().y < 1080) {
+    const float side = rng_.range(0, 2) == 0 ? -1.f : 1.f;
+    tapAt(world(), miss ? Vec2{r->centre().x + side * (r->width / 2 + 24), r->centre().y} : r->centre());
+    tapped = true;
+  }
+  if (!tapped) {  // off screen for now: a fresh reaction once it shows
+    due->at = now + rng_.range(reactionMin, reactionMax);
+    return;
+  }
+  ++taps;
+  misses += miss ? 1 : 0;
+  lastTap_ = now;
+  due->at = miss ? now + rng_.range(reactionMin, reactionMax)
+                 : t->repeat ? now + rng_.range(followUpMin, followUpMax) : kNever;
 }
 
 bool AutoPlay::tapZone(const char* op, bool miss) {

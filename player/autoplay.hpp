@@ -1,7 +1,9 @@
 #pragma once
 // Plays the battle by itself for headless runs: when on, it taps the attack zone of every
 // enemy that stands exposed (zombies, rifle, fat and space zombies), after a short human-like delay, the item box when it shows, and
-// the next-wave button of the wave-completed panel.
+// the next-wave button of the wave-completed panel. In boss fights it taps every marked
+// target that shows (AutoTarget: projectiles and minions that threaten first, then the boss's
+// body again and again while it is on screen).
 // Taps go through the same screen hit test as a finger, so a panel on top blocks them.
 // Hostages are never targeted. Like a player it picks a character at the battle's start (and
 // answers the rating prompt with "later"), taps one thing at a time, and now and then its tap
@@ -47,6 +49,11 @@ class AutoPlay : public Component {
     Ref<Component> target;  // a zombie, or the item box's button
     double at;
   };
+  struct Marked {
+    Ref<Component> target;  // an AutoTarget
+    double at;              // its next tap
+  };
+  void tapMarked(double now);
   bool tapZone(const char* op, bool miss = false);
   [[nodiscard]] bool wantsButton(const Button& b);
   bool tapObject(GameObject& o);
@@ -56,6 +63,7 @@ class AutoPlay : public Component {
   std::vector<Pending> pending_;
   std::vector<Ref<Component>> done_;  // buttons pressed and still showing
   std::vector<Ref<Component>> hit_;   // enemies tapped and still exposed
+  std::vector<Marked> marked_;        // showing AutoTargets with their next tap
   bool charPicked_ = false;   // a portrait was tapped in this showing of the character choice
   double lastTap_ = -1e9;
   Random rng_{20261223};  // its own numbers, so turning it on does not change the game's draws

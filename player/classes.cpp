@@ -1,6 +1,7 @@
 #include "player/classes.hpp"
 
 #include "platform/console/console.hpp"
+#include "player/auto_target.hpp"
 #include "player/autoplay.hpp"
 #include "player/ctrl_bird.hpp"
 #include "player/ctrl_dinamita.hpp"
@@ -13,7 +14,7 @@
 namespace wd {
 
 void registerPlayerClasses() {
-  registerClasses<CtrlPersonaje, CtrlItemSkill, CtrlBird, CtrlTormenta, CtrlNubes, CtrlDinamita, CtrlDozor, AutoPlay>();
+  registerClasses<CtrlPersonaje, CtrlItemSkill, CtrlBird, CtrlTormenta, CtrlNubes, CtrlDinamita, CtrlDozor, AutoPlay, AutoTarget>();
   // The console's `autoplay` command comes with the classes it drives.
   addAutoplayCommand(CommandRegistry::global());
 }

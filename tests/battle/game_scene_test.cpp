@@ -61,9 +61,10 @@ TEST_F(ShippedGameScene, AWaveOfTheRealSlotsCompletes) {
 }
 
 TEST_F(ShippedGameScene, TheStandInBossEndsItsRoundAndThenDies) {
-  g().waveActual = 10;
+  g().waveActual = 42;
+  g().bossActual = 3;
   g().comienzaJuego();
-  auto* boss = world->find("Bosses/bomberJoe")->getComponent<StandInBoss>();
+  auto* boss = world->find("Bosses/billBrain")->getComponent<StandInBoss>();
   ASSERT_NE(boss, nullptr);
   ASSERT_TRUE(boss->fighting);
   posts.clear();
@@ -73,15 +74,15 @@ TEST_F(ShippedGameScene, TheStandInBossEndsItsRoundAndThenDies) {
   run(boss->endDelay + 0.1);
   EXPECT_EQ(count("bossEnd"), 1);
   EXPECT_EQ(count("bossKilled"), 0);
-  EXPECT_EQ(estado().waveCheckPoint, 11);
+  EXPECT_EQ(estado().waveCheckPoint, 43);
 
-  g().waveActual = 15;
+  g().waveActual = 47;
   g().nextWave();
   ASSERT_TRUE(boss->fighting);
   for (int i = 0; i < boss->hitsToKill; ++i) postAs(boss->hitBy);
   run(boss->endDelay + 0.1);
   EXPECT_EQ(count("bossKilled"), 1);
-  EXPECT_EQ(estado().waveCheckPoint, 16);
+  EXPECT_EQ(estado().waveCheckPoint, 48);
 }
 
 // A first game opens on how to play: its card lies over the character choice and keeps taps

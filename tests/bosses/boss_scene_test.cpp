@@ -1,0 +1,120 @@
+// The shipped battle scene's popping bosses fought through the screen: taps on the body as
+// they show, running away on the first wave, dying on the second, and the checkpoints and
+// chapter that follow.
+#include "bosses/ctrl_bomber.hpp"
+#include "bosses/ctrl_ugly_jack.hpp"
+#include "game/game_classes.hpp"
+#include "platform/render/draw.hpp"
+#include "platform/render/input.hpp"
+#include "platform/scene/engine_classes.hpp"
+#include "platform/scene/json_scene_source.hpp"
+#include "../battle/battle_fixture.hpp"
+
+namespace wd::test {
+namespace {
+
+class ShippedBosses : public BattleFixture {
+ protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    registerEngineClasses();
+    registerGameClasses();
+    world->setSceneSource(&source);
+    ASSERT_TRUE(world->loadSceneNow("GameScene")) << source.lastError();
+    world->step(kFrame);
+    ctrl = Ref<GameCtrl>(world->find("GameCtrl")->getComponent<GameCtrl>());
+  }
+  // Taps the boss's body whenever it shows until `done`, keeping the player alive (this is
+  // about the boss). Answers the taps that landed on it.
+  template <class B>
+  int tapUntil(const std::string& path, B& boss, const std::function<bool()>& done, double seconds = 240) {
+    GameObject* touch = world->find(path + "/Cuerpo/Toque");
+    EXPECT_NE(touch, nullptr);
+    int taps = 0;
+    for (double t = 0; t < seconds && !done(); t += kFrame) {
+      world->step(kFrame);
+      g().vidasActuales = 3;
+      if (!touch || !touch->activeInHierarchy()) continue;
+      auto r = screenRectOf(*touch);
+      if (!r) continue;
+      const float before = boss.fillValue;
+      tapAt(*world, r->centre());
+      taps += boss.fillValue < before ? 1 : 0;
+    }
+    return taps;
+  }
+  JsonSceneSource source{std::filesystem::path(WD_SOURCE_DIR) / "assets"};
+};
+
+struct Chapter {
+  const char* path;
+  int boss, firstWave, secondWave, roundCheckpoint, killCheckpoint;
+};
+const Chapter kChapters[] = {{"Bosses/bomberJoe", 1, 10, 15, 11, 16}, {"Bosses/uglyJack", 2, 26, 31, 27, 32}};
+
+TEST_F(ShippedBosses, EachPoppingBossRunsAwayThenDiesThroughTapsOnItsBody) {
+  for (const Chapter& c : kChapters) {
+    SCOPED_TRACE(c.path);
+    g().bossActual = c.boss;
+    g().waveActual = c.firstWave;
+    if (c.boss == 1) {
+      g().comienzaJuego();
+      // The character choice and the first game's how-to-play card: a player has closed them.
+      for (const char* panel : {"Canvas/PanelInicio", "Canvas/ComoJugar"}) world->find(panel)->setActive(false);
+    } else {
+      g().nextWave();
+    }
+    GameObject* o = world->find(c.path);
+    ASSERT_NE(o, nullptr);
+    ASSERT_TRUE(o->activeInHierarchy());
+    auto fight = [&](auto* boss) {
+      ASSERT_NE(boss, nullptr);
+      EXPECT_EQ(boss->waveActual, c.firstWave) << "the wave is read from the game state";
+      posts.clear();
+      const int counted = tapUntil(c.path, *boss, [&] { return boss->rondaTerminada; });
+      EXPECT_EQ(counted, 101);
+      EXPECT_EQ(count("endingWave"), 1);
+      tapUntil(c.path, *boss, [] { return false; }, 3.1);
+      EXPECT_FLOAT_EQ(boss->fillValue, 99) << "no hit counts once it ran away";
+      EXPECT_EQ(count("bossEnd"), 1);
+      EXPECT_EQ(count("bossKilled"), 0);
+      EXPECT_EQ(estado().waveCheckPoint, c.roundCheckpoint);
+
+      g().waveActual = c.firstWave + 1;  // the wave after hides the boss...
+      g().nextWave();
+      EXPECT_FALSE(o->activeInHierarchy());
+      g().waveActual = c.secondWave;  // ...and its second wave shows it again
+      g().nextWave();
+      ASSERT_TRUE(o->activeInHierarchy());
+      posts.clear();
+      EXPECT_EQ(tapUntil(c.path, *boss, [&] { return boss->rondaTerminada; }), 199);
+      std::vector<std::string> ends;
+      for (const std::string& p : posts)
+        if (p == "endingWave" || p == "bossKilled") ends.push_back(p);
+      EXPECT_EQ(ends, (std::vector<std::string>{"endingWave", "bossKilled"}));
+      run(0.2);
+      EXPECT_EQ(world->find(c.path), nullptr) << "the dead boss is gone";
+      EXPECT_EQ(estado().waveCheckPoint, c.killCheckpoint);
+      EXPECT_EQ(estado().bossActual, c.boss + 1);
+      run(2.5);
+      EXPECT_TRUE(g().bossFightended);
+    };
+    if (c.boss == 1) fight(o->getComponent<CtrlBomber>());
+    else fight(o->getComponent<CtrlUglyJack>());
+  }
+}
+
+// The health bar names the boss, with a label of the language over it.
+TEST_F(ShippedBosses, TheHealthBarShowsTheBossNameAndTheWordBossInTheGamesLanguage) {
+  g().waveActual = 10;
+  g().comienzaJuego();
+  run(0.1);
+  GameObject* bar = g().healthBar.get();
+  ASSERT_TRUE(bar && bar->activeInHierarchy());
+  EXPECT_EQ(world->find("Canvas/Hud/healthBar/Nombre")->getComponent<UiText>()->text, "Vavada Vad");
+  EXPECT_TRUE(world->find("Canvas/Hud/healthBar/JefeEs")->activeInHierarchy()) << "the test device is Spanish";
+  EXPECT_FALSE(world->find("Canvas/Hud/healthBar/JefeEn")->activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace wd::test
