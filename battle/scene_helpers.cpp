@@ -16,14 +16,15 @@ void ShowWhile::lateUpdate() {
   bool any = false;
   for (const Ref<GameObject>& w : watch)
     if (GameObject* o = w.get(); o && o->activeInHierarchy()) any = true;
-  if (t->activeSelf() != any) t->setActive(any);
+  const bool shown = whileHidden ? !any : any;
+  if (t->activeSelf() != shown) t->setActive(shown);
 }
 
 void BannerForText::lateUpdate() {
   UiImage* b = banner.get();
   const UiText* l = label.get();
   if (!b || !l) return;
-  const bool titled = !l->text.empty();
+  const bool titled = !l->text.empty() && l->color.a > 0;  // a label faded out takes its banner along
   if (b->enabled() != titled) b->setEnabled(titled);
 }
 

@@ -19,19 +19,24 @@ class LanguagePair : public Component {
 };
 
 // Keeps `target` shown exactly while any of `watch` is shown (the practice zombie of the
-// how-to-play panel belongs to both language versions of it).
+// how-to-play panel belongs to both language versions of it); with `whileHidden`, exactly
+// while none is (a stand-in that fills the place of an offer not made).
 class ShowWhile : public Component {
  public:
   WD_CLASS(ShowWhile)
   Ref<GameObject> target;
   std::vector<Ref<GameObject>> watch;
-  static void reflect(Reflect<ShowWhile>& r) { r.field("target", &ShowWhile::target).field("watch", &ShowWhile::watch); }
+  bool whileHidden = false;
+  static void reflect(Reflect<ShowWhile>& r) {
+    r.field("target", &ShowWhile::target).field("watch", &ShowWhile::watch).field("whileHidden", &ShowWhile::whileHidden);
+  }
   void start() override { lateUpdate(); }
   void lateUpdate() override;
 };
 
-// Draws `banner` only while `label` has text: the wave banner stays out of sight until the
-// first wave gives it a title.
+// Draws `banner` only while `label` shows text (not empty, not faded out): the wave banner
+// stays out of sight until the first wave gives it a title, the score box's frame goes with
+// the score during a boss fight.
 class BannerForText : public Component {
  public:
   WD_CLASS(BannerForText)

@@ -309,7 +309,13 @@ std::vector<std::string> Font::wrap(std::string_view text, float size, float max
 
 TextBlock Font::layout(std::string_view text, float size, float maxWidth, Align align) const {
   TextBlock block;
-  const auto lines = wrap(text, size, maxWidth);
+  auto lines = wrap(text, size, maxWidth);
+  // Spaces at a line's edge ("5 rounds \n to go") would push a centred or right-aligned line
+  // off its axis; a left-aligned line keeps its leading spaces as an indent.
+  for (std::string& l : lines) {
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    if (align != Align::left) l.erase(0, l.find_first_not_of(' ') == std::string::npos ? l.size() : l.find_first_not_of(' '));
+  }
   for (const auto& l : lines) block.lineWidths.push_back(lineWidth(l));
   block.width = block.lineWidths.empty() ? 0 : *std::max_element(block.lineWidths.begin(), block.lineWidths.end());
   const int n = static_cast<int>(lines.size());

@@ -168,5 +168,26 @@ TEST_F(ShippedGameScene, TheWaveBannerShowsOnceTheFirstWaveHasItsTitle) {
   EXPECT_TRUE(banner->enabled());
 }
 
+TEST_F(ShippedGameScene, TheScoreFrameAndTheTvPlateGoWithTheirText) {
+  auto* frame = world->find("Canvas/Hud/panelPuntos/Marco")->getComponent<UiImage>();
+  auto* plate = world->find("Canvas/Hud/Restantes")->getComponent<UiImage>();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(plate, nullptr);
+  g().comienzaJuego();
+  world->step(kFrame);
+  EXPECT_TRUE(frame->enabled());
+  EXPECT_TRUE(plate->enabled());
+  g().apagaPanelPuntos();  // a boss fight hides the score
+  world->step(kFrame);
+  EXPECT_FALSE(frame->enabled());
+  g().activaPanelPuntos();
+  world->step(kFrame);
+  EXPECT_TRUE(frame->enabled());
+  g().wavesLeftToAd = 1;
+  g().actualizaOleada();  // the TV lights up: no count left to show
+  world->step(kFrame);
+  EXPECT_FALSE(plate->enabled());
+}
+
 }  // namespace
 }  // namespace wd::test

@@ -19,23 +19,27 @@ TEST_F(SceneHelpers, ALanguagePairShowsTheVersionOfTheGamesLanguage) {
   }
 }
 
-TEST_F(SceneHelpers, ShowWhileFollowsAnyWatchedObject) {
-  GameObject& holder = obj("Link");
-  auto& link = holder.addComponent<ShowWhile>();
-  GameObject& a = obj("A", nullptr, false);
-  GameObject& b = obj("B", nullptr, false);
-  link.target = Ref<GameObject>(obj("Target"));
-  link.watch = {Ref<GameObject>(a), Ref<GameObject>(b)};
-  world->step(kFrame);
-  EXPECT_FALSE(link.target->activeSelf());
-  b.setActive(true);
-  world->step(kFrame);
-  EXPECT_TRUE(link.target->activeSelf());
-  b.setActive(false);
-  world->destroy(a);  // a watched object that is gone counts as hidden
-  world->step(kFrame);
-  world->step(kFrame);
-  EXPECT_FALSE(link.target->activeSelf());
+TEST_F(SceneHelpers, ShowWhileFollowsAnyWatchedObjectOrStandsInWhileNoneIsShown) {
+  for (bool whileHidden : {false, true}) {
+    SCOPED_TRACE(whileHidden);
+    GameObject& holder = obj("Link");
+    auto& link = holder.addComponent<ShowWhile>();
+    link.whileHidden = whileHidden;
+    GameObject& a = obj("A", nullptr, false);
+    GameObject& b = obj("B", nullptr, false);
+    link.target = Ref<GameObject>(obj("Target"));
+    link.watch = {Ref<GameObject>(a), Ref<GameObject>(b)};
+    world->step(kFrame);
+    EXPECT_EQ(link.target->activeSelf(), whileHidden);
+    b.setActive(true);
+    world->step(kFrame);
+    EXPECT_EQ(link.target->activeSelf(), !whileHidden);
+    b.setActive(false);
+    world->destroy(a);  // a watched object that is gone counts as hidden
+    world->step(kFrame);
+    world->step(kFrame);
+    EXPECT_EQ(link.target->activeSelf(), whileHidden);
+  }
 }
 
 }  // namespace
