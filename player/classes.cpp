@@ -10,11 +10,12 @@
 #include "player/ctrl_nubes.hpp"
 #include "player/ctrl_personaje.hpp"
 #include "player/ctrl_tormenta.hpp"
+#include "player/power_up_hud.hpp"
 
 namespace wd {
 
 void registerPlayerClasses() {
-  registerClasses<CtrlPersonaje, CtrlItemSkill, CtrlBird, CtrlTormenta, CtrlNubes, CtrlDinamita, CtrlDozor, AutoPlay, AutoTarget>();
+  registerClasses<CtrlPersonaje, CtrlItemSkill, CtrlBird, CtrlTormenta, CtrlNubes, CtrlDinamita, CtrlDozor, PowerUpHud, AutoPlay, AutoTarget>();
   // The console's `autoplay` command comes with the classes it drives.
   addAutoplayCommand(CommandRegistry::global());
 }
