@@ -91,6 +91,15 @@ void pressBack(World& world) {
     if (Component* c = r.get()) c->call(onBack);
 }
 
+// The command line's time service address and certificates replace the settings' ones.
+void applyTimeServiceOptions(const Options& options) {
+  if (!options.timeServiceUrl && !options.timeServiceCaFile) return;
+  Settings s = currentSettings();
+  if (options.timeServiceUrl) s.timeServiceUrl = *options.timeServiceUrl;
+  if (options.timeServiceCaFile) s.timeServiceCaFile = options.timeServiceCaFile->string();
+  setCurrentSettings(std::move(s));
+}
+
 }  // namespace
 
 int checkData(const Options& options) {
@@ -118,6 +127,7 @@ int run(const Options& options) {
   setCurrentSettings(loadSettings(options.assets / kSettingsFile));
 
   registerEverything();
+  applyTimeServiceOptions(options);
 
   gfx::SpriteBank sprites;
   sprites.loadFolder(options.assets / "sprites");

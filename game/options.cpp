@@ -6,6 +6,7 @@
 #error "the build passes the project's version"
 #endif
 
+#include "core/settings/settings.hpp"
 #include "game/autoplay_option.hpp"
 
 namespace wd::game {
@@ -100,6 +101,19 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       for (auto& [n, l] : levels)
         if (v == n) o.logLevel = l;
       if (!o.logLevel) return r.error = "--log-level takes debug, info, warn, error or off, not '" + v + "'", r;
+    } else if (a == "--time-service") {
+      if (!value(v)) return r;
+      if (v == "off") {
+        o.timeServiceUrl = std::string();
+      } else if (auto base = httpsBaseAddress(v)) {
+        o.timeServiceUrl = *base;
+      } else {
+        return r.error = "--time-service takes an https:// address or off, not '" + v + "'", r;
+      }
+    } else if (a == "--time-ca") {
+      if (!value(v)) return r;
+      if (v.empty()) return r.error = "--time-ca needs a file", r;
+      o.timeServiceCaFile = v;
     } else if (a == "--assets") {
       if (!value(v)) return r;
       if (v.empty()) return r.error = "--assets needs a folder", r;
@@ -131,6 +145,8 @@ std::string usageText() {
          "                     one installed with the game, found from its own file)\n"
          "  --log-level L      debug, info (default), warn, error or off (standard error)\n"
          "  --version          the version\n"
+         "  --time-service URL the daily reward's time service (https://host[:port]), or off\n"
+         "  --time-ca FILE     PEM certificates to trust for the time service (still verified)\n"
          "  --help             this text\n" +
          std::string(autoplayUsage());
 }

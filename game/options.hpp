@@ -24,6 +24,10 @@ struct Options {
   std::filesystem::path assets;  // --assets; empty: found from the executable (game/data_folder.hpp)
   std::filesystem::path outDir;  // relative screenshot paths land here (empty: the working folder)
   std::optional<log::Level> logLevel;
+  // --time-service URL|off and --time-ca FILE: replace the settings' time service address and
+  // the certificates trusted for it (tests, a self-hosted server). Empty URL: no request.
+  std::optional<std::string> timeServiceUrl;
+  std::optional<std::filesystem::path> timeServiceCaFile;
   bool help = false;
   bool version = false;
   // --autoplay, --frames N, --seconds S (game/autoplay_option.hpp). The limits end any run, in

@@ -5,12 +5,13 @@
 #include "menu/ctrl_quest_state.hpp"
 #include "menu/menu_widgets.hpp"
 #include "menu/temp_menu.hpp"
+#include "menu/time_manager.hpp"
 
 namespace wd {
 
 // The menu scene also brings the sound manager to life, so it is known wherever the menu is.
 void registerMenuClasses() {
-  registerClasses<TempMenu, CtrlArmy, CtrlQuestState, TextoIdioma, RecorteLista, DesplazaLista, BotonAtras, PreguntaSalir, JefeElegido,
+  registerClasses<TempMenu, TimeManager, CtrlArmy, CtrlQuestState, TextoIdioma, RecorteLista, DesplazaLista, BotonAtras, PreguntaSalir, JefeElegido, MontonMonedas, PremioGanado,
                   SoundManager>();
 }
 

@@ -1,6 +1,9 @@
 #include "menu/menu_widgets.hpp"
 
+#include <charconv>
+
 #include "core/state/estado_juego.hpp"
+#include "menu/temp_menu.hpp"
 #include "platform/engine/world.hpp"
 
 namespace wd {
@@ -96,6 +99,46 @@ void JefeElegido::lateUpdate() {
   const EstadoJuego* e = EstadoJuego::estadoJuego;
   const bool chosen = e && e->bossActual == jefe;
   if (m->activeSelf() != chosen) m->setActive(chosen);
+}
+
+void MontonMonedas::reflect(Reflect<MontonMonedas>& r) {
+  r.field("cantidad", &MontonMonedas::cantidad)
+      .field("pequeno", &MontonMonedas::pequeno)
+      .field("mediano", &MontonMonedas::mediano)
+      .field("grande", &MontonMonedas::grande);
+}
+
+void MontonMonedas::onEnable() {
+  const UiText* label = cantidad.get();
+  UiImage* image = gameObject().getComponent<UiImage>();
+  if (!label || !image) return;
+  int amount = 0;
+  const std::string& t = label->text;
+  std::from_chars(t.data(), t.data() + t.size(), amount);
+  image->sprite = amount <= 50 ? pequeno : amount <= 100 ? mediano : grande;
+}
+
+void PremioGanado::reflect(Reflect<PremioGanado>& r) {
+  r.field("menu", &PremioGanado::menu)
+      .field("etiqueta", &PremioGanado::etiqueta)
+      .field("texto", &PremioGanado::texto)
+      .field("textoEn", &PremioGanado::textoEn);
+}
+
+void PremioGanado::lateUpdate() {
+  const TempMenu* m = menu.get();
+  UiText* label = etiqueta.get();
+  if (!m || !label) return;
+  bool paid = m->rewardFinal > 0;
+  for (const auto* o : {&m->sombreroI, &m->sombreroC, &m->sombreroD, &m->rewardIzquierda, &m->rewardCentro, &m->rewardDerecha})
+    if (const GameObject* g = o->get(); g && g->activeSelf()) paid = false;
+  GameObject& shown = label->gameObject();
+  if (shown.activeSelf() != paid) shown.setActive(paid);
+  if (!paid) return;
+  const EstadoJuego* e = EstadoJuego::estadoJuego;
+  std::string text = e && e->languageDetected != 0 ? textoEn : texto;
+  if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(m->rewardFinal));
+  if (label->text != text) label->text = std::move(text);
 }
 
 }  // namespace wd

@@ -97,4 +97,30 @@ class JefeElegido : public Component {
   void start() override { lateUpdate(); }
 };
 
+// The coin pile of a daily-reward prize: small, medium or big by the amount its label shows
+// (up to 50, up to 100, more), chosen each time the prize is shown.
+class MontonMonedas : public Component {
+ public:
+  WD_CLASS(MontonMonedas)
+  Ref<UiText> cantidad;
+  SpriteRef pequeno, mediano, grande;
+  static void reflect(Reflect<MontonMonedas>& r);
+  void onEnable() override;
+};
+
+class TempMenu;
+
+// The daily reward stage's last line: once the chosen prize has been paid (the hats and the
+// three prizes are gone) it shows what was won, "{0}" standing for the amount, in the
+// language of the device.
+class PremioGanado : public Component {
+ public:
+  WD_CLASS(PremioGanado)
+  Ref<TempMenu> menu;
+  Ref<UiText> etiqueta;
+  std::string texto, textoEn;
+  static void reflect(Reflect<PremioGanado>& r);
+  void lateUpdate() override;
+};
+
 }  // namespace wd

@@ -7,22 +7,13 @@
 #include "core/state/estado_quest.hpp"
 #include "core/state/sound_manager.hpp"
 #include "menu/ctrl_quest_state.hpp"
+#include "menu/menu_calls.hpp"
 #include "platform/engine/world.hpp"
 
 namespace wd {
-namespace {
 
-void show(const Ref<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
-void bubbleAt(const SoundRef& clip, float volume) {
-  if (SoundManager* s = SoundManager::soundManager) s->playSfx(clip, volume);
-}
-void menuClick(float volume) {
-  if (SoundManager* s = SoundManager::soundManager) s->playMenuButton(volume);
-}
-
-}  // namespace
+using menu::menuClick;
+using menu::show;
 
 void TempMenu::reflect(Reflect<TempMenu>& r) {
   r.field("exit", &TempMenu::exit)
@@ -95,9 +86,19 @@ void TempMenu::reflect(Reflect<TempMenu>& r) {
   r.op("billBrain", &TempMenu::billBrain);
   r.op("badBony", &TempMenu::badBony);
   r.op("finDeBonus", &TempMenu::finDeBonus);
+  r.op("compruebaReward", &TempMenu::compruebaReward);
+  r.op("abreReward", &TempMenu::abreReward);
+  r.op("actualizaReward", &TempMenu::actualizaReward);
+  r.op("eligeIzquierda", &TempMenu::eligeIzquierda);
+  r.op("eligeCentro", &TempMenu::eligeCentro);
+  r.op("eligeDerecha", &TempMenu::eligeDerecha);
+  r.op("izquierdaElegida", &TempMenu::izquierdaElegida);
+  r.op("centroElegido", &TempMenu::centroElegido);
+  r.op("derechaElegida", &TempMenu::derechaElegida);
 }
 
 void TempMenu::start() {
+  startRoutine("compruebaReward");
   compruebaQuests();
   if (NotificationCenter* bus = NotificationCenter::DefaultCenter()) {
     bus->AddObserver(this, "compruebaQuests");
@@ -121,7 +122,7 @@ Routine TempMenu::activaBotones() {
   const std::array<const Ref<GameObject>*, 7> order = {&exit, &shop, &quests, &play, &sound, &music, &coins};
   for (size_t i = 0; i < order.size(); ++i) {
     show(*order[i], true);
-    if (i < 4) bubbleAt(bubble, 0.5f);
+    if (i < 4) menu::playSfx(bubble, 0.5f);
     co_await wait(0.2);
   }
   show(rewardButtonOff, true);

@@ -2,7 +2,8 @@
 // The main menu of "MainScene": reveals its buttons one by one, shows the coin balance,
 // toggles music and effects, refreshes the completed-quest mark, opens the boss-selection
 // menu and applies the chosen boss, starts the battle and quits. The daily-reward fields
-// live here too; the reveal shows the reward button's inactive look.
+// lives here too (temp_menu_reward.cpp): the check 4 s after the start, the stage of three
+// hats, the pick, the reveal and the payout.
 #include <string>
 
 #include "platform/render/components.hpp"
@@ -75,7 +76,20 @@ class TempMenu : public Component {
   void badBony();
   void finDeBonus();
 
+  // Daily reward.
+  Routine compruebaReward();
+  void abreReward();
+  void actualizaReward();
+  void eligeIzquierda();
+  void eligeCentro();
+  void eligeDerecha();
+  Routine izquierdaElegida();
+  Routine centroElegido();
+  Routine derechaElegida();
+
  private:
+  void eligePremio(int cual);
+  Routine revelaPremio(int cual);
   void muestraMonedas();
   void eligeBoss(int waveCheckPoint, int boss, const Ref<GameObject>& button);
 };

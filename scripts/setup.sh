@@ -11,9 +11,11 @@ packages=(
   libsdl2-dev nlohmann-json3-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev
+  python3 openssl
   xvfb xauth
 )
-# Xvfb lets the window tests run on a machine without a display.
+# Xvfb lets the window tests run on a machine without a display. python3 and openssl run the
+# time server the daily reward's tests talk to (tools/timeserver).
 if [[ "${WD_SETUP_EXTRAS:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-dev)
 fi

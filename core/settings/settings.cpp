@@ -197,6 +197,19 @@ void applyAutoplay(const json& object, const fs::path& file, Settings& settings)
   a = read;
 }
 
+// The optional `timeServiceCaFile`: a PEM file of certificates to trust for the time service
+// (a self-hosted server, the tests' server). Missing: the system's store, silently.
+void applyCaFile(const json& object, const fs::path& file, Settings& settings) {
+  const auto found = object.find("timeServiceCaFile");
+  if (found == object.end()) return;
+  if (!found->is_string() || found->get_ref<const std::string&>().empty()) {
+    log::warn("settings: " + file.string() + ": \"timeServiceCaFile\" must be a file name, got " + shortDump(*found) +
+              "; trusting the system's certificates");
+    return;
+  }
+  settings.timeServiceCaFile = found->get<std::string>();
+}
+
 // Applies every key of the file; a missing or refused one keeps its fallback, with a log line.
 void applyFile(const json& object, const fs::path& file, Settings& settings) {
   for (const auto& key : keys()) {
@@ -211,11 +224,12 @@ void applyFile(const json& object, const fs::path& file, Settings& settings) {
     }
   }
   for (const auto& [name, value] : object.items()) {
-    const bool known = name == "autoplay" ||
+    const bool known = name == "autoplay" || name == "timeServiceCaFile" ||
                        std::any_of(keys().begin(), keys().end(), [&](const Key& k) { return name == k.name; });
     if (!known) log::warn("settings: " + file.string() + ": unknown key \"" + name + "\" ignored");
   }
   applyAutoplay(object, file, settings);
+  applyCaFile(object, file, settings);
 }
 
 std::optional<Settings>& current() {
@@ -267,6 +281,8 @@ std::optional<std::string> storePageUrl(const Settings& settings) {
   if (!isHostName(settings.storeHost)) return std::nullopt;
   return "https://" + settings.storeHost + "/store/apps/details?id=" + percentEncode(settings.packageId);
 }
+
+std::optional<std::string> httpsBaseAddress(std::string_view url) { return normaliseHttpsBase(url); }
 
 std::optional<std::string> timeServiceRequestUrl(const Settings& settings) {
   if (settings.timeServiceUrl.empty()) return std::nullopt;

@@ -29,6 +29,7 @@ struct Settings {
   std::string storeHost = "play.google.com";
   std::string packageId;             // empty: the rating prompt opens no store page
   std::string timeServiceUrl;        // "https://host[:port][/path]" without a trailing '/'; empty: no request
+  std::string timeServiceCaFile;     // PEM certificates trusted for the time service instead of the system's
   AutoplaySettings autoplay;         // only the self-playing mode reads it
 
   bool operator==(const Settings&) const = default;
@@ -53,6 +54,9 @@ void setCurrentSettings(Settings settings);
 [[nodiscard]] std::optional<std::string> storePageUrl(const Settings& settings);
 // Every byte but letters, digits and "-._~" as %XX (upper-case hex), for a URL query value.
 [[nodiscard]] std::string percentEncode(std::string_view text);
+// "https://host[:port][/path]" as the time service's address wants it (trailing '/' removed);
+// nothing for any other scheme, a query, a fragment or a bad host or port.
+[[nodiscard]] std::optional<std::string> httpsBaseAddress(std::string_view url);
 // "<timeServiceUrl>/TimerForGames.php", or nothing without an address.
 [[nodiscard]] std::optional<std::string> timeServiceRequestUrl(const Settings& settings);
 

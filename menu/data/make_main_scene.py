@@ -178,11 +178,86 @@ def main_buttons():
             icon("Icon", (0, 4), "ui/icon_gift", 74, "#7a7a7aa0"),
             label("Label", (0, -86), "PREMIO", "REWARD", 30, "#c8c8c8", INK),
         ], active=False),
-        button("RewardButton", (-865, 300), (120, 126), "ui/round_button", [], active=False, children=[
+        button("RewardButton", (-865, 300), (120, 126), "ui/round_button",
+               [call("Menu", "abreReward", "TempMenu"), call("Menu", "actualizaReward", "TempMenu")],
+               sound=None, active=False, children=[
             icon("Icon", (0, 4), "ui/icon_gift", 74),
             label("Label", (0, -86), "PREMIO", "REWARD", 30, GOLD_L, INK),
         ]),
     ]
+
+
+# ---------------------------------------------------------------- daily reward
+
+# The three hats, left to right: object name, pick operation, hat colour, bob state.
+REWARD_SPOTS = [
+    ("Left", "eligeIzquierda", "brown", "BobA", -440),
+    ("Centre", "eligeCentro", "black", "BobB", 0),
+    ("Right", "eligeDerecha", "cream", "BobC", 440),
+]
+
+
+def reward_notice(name, english):
+    """The bubble under the reward button that says a reward is waiting."""
+    text_value = "Your daily reward is waiting!" if english else "¡Tu premio diario te espera!"
+    return obj(name, (-700, 120), None, [
+        board("Bubble", (0, 0), (470, 112), "ui/panel", [
+            obj("Text", (0, 2), [text(text_value, 34, INK, "#00000000", width=420)]),
+        ], components=[]),
+    ], active=False)
+
+
+def reward_spot(key, op, hat, bob, x):
+    return obj(key, (x, -60), None, [
+        # The prize under the hat: a coin pile and its amount; it pulses once it is the chosen one.
+        obj("Prize", (0, -10), [{"type": "Animator", "controller": "reward_prize"}], [
+            obj("Pile", (0, 70), [sprite_image((300, 200), "reward/coins:big", raycastTarget=False),
+                                  {"type": "MontonMonedas", "cantidad": "Canvas/RewardStage/Board/%s/Prize/Value" % key,
+                                   "pequeno": "reward/coins:small", "mediano": "reward/coins:medium",
+                                   "grande": "reward/coins:big"}]),
+            obj("Value", (40, -110), [text("", 76, GOLD_L, INK, align=2)]),
+            coin("Coin", (90, -110), 64),
+        ], active=False),
+        obj("Hat", (0, 40), [sprite_image((360, 240), "reward/hat:" + hat, raycastTarget=False),
+                             {"type": "Animator", "controller": "reward_hat", "defaultState": bob}]),
+        # The whole hat is the button: an invisible tap target the hat shows through.
+        obj("Pick", (0, 20), [image((380, 320), "#ffffff00"), {"type": "Button", "onClick": [call("Menu", op, "TempMenu")]}]),
+    ])
+
+
+def reward_stage():
+    spots = [reward_spot(*s) for s in REWARD_SPOTS]
+    return obj("RewardStage", (0, 0), None, [
+        dim(),
+        board("Board", (0, -20), (1560, 860), "ui/panel", [
+            board("Title", (0, 420), (780, 120), "ui/banner",
+                  [label("Text", (0, 10), "PREMIO DIARIO", "DAILY REWARD", 64, CREAM, INK)]),
+            label("Hint", (0, 280), "Elige un sombrero: ¡debajo hay monedas!", "Pick a hat: there are coins under it!",
+                  44, INK, "#00000000"),
+            *spots,
+            obj("Won", (0, -60), [{"type": "PremioGanado", "menu": "Menu", "etiqueta": "Canvas/RewardStage/Board/Won/Text",
+                                   "texto": "¡Has ganado {0} monedas!", "textoEn": "You won {0} coins!"}], [
+                obj("Text", (0, 0), [text("", 84, GOLD_L, INK)], active=False),
+            ]),
+            label("Footer", (0, -360), "Vuelve mañana a por otro premio", "Come back tomorrow for another reward",
+                  34, SHADOW, "#00000000"),
+        ]),
+    ], active=False)
+
+
+def reward_fields():
+    f = {"rewardStage": "Canvas/RewardStage", "efectoSombrero": "menu/fx_sombrero",
+         "panelAviso": "Canvas/PanelAviso", "panelAvisoEn": "Canvas/PanelAvisoEn"}
+    names = {"Left": ("Izq", "Izquierda", "I", "Iz"), "Centre": ("Cen", "Centro", "C", "C"),
+             "Right": ("Der", "Derecha", "D", "D")}
+    for key, *_ in REWARD_SPOTS:
+        value, prize, hat, pick = names[key]
+        at = "Canvas/RewardStage/Board/" + key + "/"
+        f["reward" + value + "Value"] = at + "Prize/Value"
+        f["reward" + prize] = at + "Prize"
+        f["sombrero" + hat] = at + "Hat"
+        f["button" + pick] = at + "Pick"
+    return f
 
 
 # ---------------------------------------------------------------- shop
@@ -484,6 +559,7 @@ def menu_fields():
         "efectoMonedasSfx": "coins_count",
         "explosionSfx": "explosion",
     }
+    f.update(reward_fields())
     for key, *_ in BOSSES:
         f["button" + key] = "Canvas/PanelBoss/Board/" + key
         f["button" + key + "En"] = "Canvas/PanelBossEn/Board/" + key + "En"
@@ -502,12 +578,17 @@ def scene():
             obj("Music", None, [{"type": "AudioSource", "loop": True}]),
             obj("Sfx", None, [{"type": "AudioSource"}]),
         ]),
+        obj("TimeManager", None, [{"type": "TimeManager"}]),
         obj("Menu", None, [menu_fields(), {"type": "PreguntaSalir", "pregunta": "Canvas/PanelSalir"}]),
         obj("Canvas", None, [{"type": "Canvas", "sortOrder": 0}], [
             obj("Background", (0, 0), [sprite_image((1920, 1080), "menu/title_bg", raycastTarget=False)]),
             title(),
-            *top_bar(),
             *main_buttons(),
+            reward_notice("PanelAviso", False),
+            reward_notice("PanelAvisoEn", True),
+            # Under the top bar: the coin counter stays in sight while the reward is paid.
+            reward_stage(),
+            *top_bar(),
             shop_panel(),
             quest_panel(),
             boss_panel("PanelBoss", False),
@@ -544,6 +625,13 @@ EFFECTS = {
          "direction": 90, "spread": 120, "gravity": [0, -1100], "radius": 200,
          "startColor": "#ffe98a", "endColor": [0.85, 0.27, 0.23, 0], "startSize": 22, "endSize": 10},
     ]},
+    "menu/fx_sombrero": {"name": "FxSombrero", "components": [
+        {"type": "ParticleBurst", "sprite": "fx/dot", "count": 34, "lifetime": 0.8, "speedMin": 220, "speedMax": 640,
+         "direction": 90, "spread": 360, "gravity": [0, -700], "drag": 1.2, "radius": 90,
+         "startColor": "#d29a5e", "endColor": [0.43, 0.24, 0.13, 0], "startSize": 40, "endSize": 10},
+    ], "children": [burst("Sparks", count=16, lifetime=0.5, speedMin=300, speedMax=760, spread=360,
+                          gravity=[0, 0], startColor="#fff4da", endColor=[1, 0.91, 0.54, 0], startSize=20,
+                          endSize=4, additive=True)]},
     "menu/fx_monedas": {"name": "FxMonedas", "components": [
         {"type": "ParticleBurst", "sprite": "fx/dot", "count": 22, "lifetime": 0.9, "speedMin": 200, "speedMax": 520,
          "direction": 90, "spread": 100, "gravity": [0, -1200], "radius": 20,

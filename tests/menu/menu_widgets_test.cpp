@@ -204,5 +204,52 @@ TEST_P(QuitQuestionTest, YesQuitsTheGame) {
 INSTANTIATE_TEST_SUITE_P(AskerOrder, QuitQuestionTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "AskerFirst" : "AskerLast"; });
 
+TEST_F(MenuWidgetsTest, ARewardPrizeShowsACoinPileSizedByItsAmount) {
+  GameObject& prize = object("Prize", canvas, false);
+  auto& amount = label("Value", &prize);
+  GameObject& pile = object("Pile", &prize);
+  auto& image = pile.addComponent<UiImage>();
+  auto& heap = pile.addComponent<MontonMonedas>();
+  heap.cantidad = Ref<UiText>(&amount);
+  heap.pequeno = SpriteRef{"small"};
+  heap.mediano = SpriteRef{"medium"};
+  heap.grande = SpriteRef{"big"};
+  for (auto [text, sprite] : {std::pair{"200", "big"}, std::pair{"50", "small"}, std::pair{"100", "medium"}}) {
+    amount.text = text;
+    prize.setActive(true);
+    EXPECT_EQ(image.sprite.name, sprite) << text;
+    prize.setActive(false);
+  }
+}
+
+TEST_F(MenuWidgetsTest, TheRewardStageTellsWhatWasWonOnceThePrizeIsPaidInTheDeviceLanguage) {
+  auto& menu = object("Menu", nullptr).addComponent<TempMenu>();
+  GameObject& hat = object("Hat", canvas);
+  GameObject& prize = object("Prize", canvas, false);
+  menu.sombreroC = Ref<GameObject>(&hat);
+  menu.rewardCentro = Ref<GameObject>(&prize);
+  GameObject& won = object("Won", canvas);
+  auto& text = label("Text", &won);
+  auto& line = won.addComponent<PremioGanado>();
+  line.menu = Ref<TempMenu>(&menu);
+  line.etiqueta = Ref<UiText>(&text);
+  line.texto = "¡Has ganado {0} monedas!";
+  line.textoEn = "You won {0} coins!";
+  world->step(kFrame);
+  EXPECT_FALSE(text.gameObject().activeSelf()) << "nothing picked yet";
+  menu.rewardFinal = 200;
+  hat.setActive(false);
+  prize.setActive(true);  // revealed, not yet paid
+  world->step(kFrame);
+  EXPECT_FALSE(text.gameObject().activeSelf());
+  prize.setActive(false);
+  world->step(kFrame);
+  EXPECT_TRUE(text.gameObject().activeSelf());
+  EXPECT_EQ(text.text, "¡Has ganado 200 monedas!");
+  juego().languageDetected = 1;
+  world->step(kFrame);
+  EXPECT_EQ(text.text, "You won 200 coins!");
+}
+
 }  // namespace
 }  // namespace wd

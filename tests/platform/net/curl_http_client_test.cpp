@@ -1,0 +1,132 @@
+// The libcurl client against the project's time server: a good answer, and every way a
+// server can fail or misbehave ends as a failed result with a clear reason, within its limits.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/net/http_client.hpp"
+#include "tests/support/time_server_process.hpp"
+
+namespace wd::net {
+namespace {
+
+using namespace std::chrono_literals;
+
+HttpResult fetch(HttpClient& client, const HttpGet& get) {
+  auto request = client.get(get);
+  const auto give_up = std::chrono::steady_clock::now() + 60s;
+  while (!request->done() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(request->done());
+  return request->take();
+}
+
+HttpGet timeRequest(const test::TimeServerProcess& server) {
+  HttpGet get;
+  get.url = server.url + "/TimerForGames.php";
+  get.caFile = server.cert;
+  return get;
+}
+
+TEST(CurlHttpClient, FetchesTheTimeFromATrustedServer) {
+  test::TimeServerProcess server({"--at", "24/12/2026 18:00:00"});
+  ASSERT_TRUE(server.running());
+  auto client = makeCurlHttpClient();
+  const HttpResult r = fetch(*client, timeRequest(server));
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "24/12/2026 18:00:00");
+}
+
+struct Misbehaviour {
+  const char* what;
+  std::vector<std::string> flags;
+  const char* reason;  // part of the error text
+  friend void PrintTo(const Misbehaviour& m, std::ostream* os) { *os << m.what; }
+};
+
+class CurlHttpClientFailure : public ::testing::TestWithParam<Misbehaviour> {};
+
+TEST_P(CurlHttpClientFailure, EndsFailedWithItsReason) {
+  const Misbehaviour& m = GetParam();
+  test::TimeServerProcess server(m.flags);
+  ASSERT_TRUE(server.running());
+  auto client = makeCurlHttpClient();
+  HttpGet get = timeRequest(server);
+  get.limits.timeout = 2s;
+  const HttpResult r = fetch(*client, get);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.body.empty());
+  EXPECT_NE(r.error.find(m.reason), std::string::npos) << m.what << ": " << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, CurlHttpClientFailure,
+    ::testing::Values(Misbehaviour{"error status", {"--status", "503"}, "HTTP status 503"},
+                      Misbehaviour{"many megabytes", {"--huge", "64"}, "longer than 4096 bytes"},
+                      Misbehaviour{"slow drip", {"--drip", "0.5"}, "Timeout"},
+                      Misbehaviour{"late answer", {"--late", "5"}, "Timeout"},
+                      Misbehaviour{"hang-up", {"--hang-up"}, "Server returned nothing"},
+                      Misbehaviour{"redirect to plain http", {"--redirect", "http://127.0.0.1:1/TimerForGames.php"},
+                                   "Unsupported protocol"}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& c : n)
+        if (c == ' ' || c == '-') c = '_';
+      return n;
+    });
+
+TEST(CurlHttpClient, RefusesAServerItDoesNotTrust) {
+  test::TimeServerProcess server;
+  test::TimeServerProcess other({}, std::filesystem::temp_directory_path() / "wd-test-time-server-other");
+  ASSERT_TRUE(server.running() && other.running());
+  auto client = makeCurlHttpClient();
+  HttpGet get = timeRequest(server);
+  for (const std::string& ca : {other.cert, std::string()}) {  // someone else's certificate, then the system's
+    get.caFile = ca;
+    const HttpResult r = fetch(*client, get);
+    EXPECT_FALSE(r.ok) << "trusted with '" << ca << "'";
+    EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
+  }
+}
+
+TEST(CurlHttpClient, RefusesPlainHttpAndAClosedPort) {
+  auto client = makeCurlHttpClient();
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://127.0.0.1:9/TimerForGames.php", "Unsupported protocol"},
+      {"https://127.0.0.1:9/TimerForGames.php", "Couldn't connect"},  // discard port, nothing listens
+  };
+  for (auto [url, reason] : cases) {
+    HttpGet get;
+    get.url = url;
+    const HttpResult r = fetch(*client, get);
+    EXPECT_FALSE(r.ok) << url;
+    EXPECT_NE(r.error.find(reason), std::string::npos) << url << ": " << r.error;
+  }
+}
+
+TEST(CurlHttpClient, AbandoningARequestDoesNotWaitForTheServer) {
+  test::TimeServerProcess server({"--late", "60"});
+  ASSERT_TRUE(server.running());
+  auto client = makeCurlHttpClient();
+  auto request = client->get(timeRequest(server));
+  std::this_thread::sleep_for(300ms);  // connected and waiting for the answer
+  ASSERT_FALSE(request->done());
+  const auto t0 = std::chrono::steady_clock::now();
+  request.reset();
+  // Far below the server's minute: the worker woke up and left.
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+}
+
+TEST(OfflineHttpClient, FailsAtOnce) {
+  OfflineHttpClient offline;
+  auto request = offline.get(HttpGet{"https://example.invalid/TimerForGames.php", {}, {}});
+  ASSERT_TRUE(request->done());
+  const HttpResult r = request->take();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "offline");
+  EXPECT_EQ(offline.requests, 1);
+}
+
+}  // namespace
+}  // namespace wd::net
