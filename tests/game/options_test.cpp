@@ -38,6 +38,11 @@ TEST(GameOptions, EveryOptionIsRead) {
   EXPECT_TRUE(parseOptions({"--check-data"}).options.checkData);
   EXPECT_TRUE(parseOptions({"--help"}).options.help);
   EXPECT_EQ(parseOptions({"--log-level", "warn"}).options.logLevel, log::Level::warn);
+  const Options t = parseOptions({"--time-service", "https://127.0.0.1:8443/", "--time-ca", "cert.pem"}).options;
+  EXPECT_EQ(t.timeServiceUrl, "https://127.0.0.1:8443");
+  EXPECT_EQ(t.timeServiceCaFile, std::filesystem::path("cert.pem"));
+  EXPECT_EQ(parseOptions({"--time-service", "off"}).options.timeServiceUrl, "") << "off: no request";
+  EXPECT_FALSE(parseOptions({}).options.timeServiceUrl) << "without the option the settings decide";
 }
 
 TEST(GameOptions, BadLinesAreRefusedWithAReason) {
@@ -58,6 +63,9 @@ TEST(GameOptions, BadLinesAreRefusedWithAReason) {
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
       {{"Demo"}, "unknown option 'Demo'"},
       {{"--log-level", "loud"}, "--log-level takes debug, info, warn, error or off"},
+      {{"--time-service", "http://127.0.0.1:80"}, "--time-service takes an https:// address or off"},
+      {{"--time-service", "https://host/x?y=1"}, "--time-service takes an https:// address or off"},
+      {{"--time-ca", ""}, "--time-ca needs a file"},
   };
   for (const Case& c : cases) {
     auto r = parseOptions(c.args);

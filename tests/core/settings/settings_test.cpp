@@ -190,6 +190,27 @@ TEST_F(SettingsTest, TimeServiceAddressLosesItsTrailingSlashes) {
   EXPECT_TRUE(g_lines.empty());
 }
 
+TEST_F(SettingsTest, TheTimeServiceCertificateFileIsOptional) {
+  struct Case {
+    json value;  // null: no key
+    const char* file;
+    bool logged;
+  };
+  const Case cases[] = {{nullptr, "", false}, {"certs/time.pem", "certs/time.pem", false}, {"", "", true}, {42, "", true}};
+  for (const Case& c : cases) {
+    g_lines.clear();
+    auto file = goodFile();
+    if (!c.value.is_null()) file["timeServiceCaFile"] = c.value;
+    const auto s = loadSettings(write(file.dump()));
+    EXPECT_EQ(s.timeServiceCaFile, c.file) << c.value;
+    ASSERT_EQ(g_lines.size(), c.logged ? 1u : 0u) << c.value;
+    if (c.logged) {
+      EXPECT_NE(g_lines[0].find("timeServiceCaFile"), std::string::npos) << g_lines[0];
+    }
+    EXPECT_EQ(s.timeServiceUrl, "https://clock.example.org:8443/api") << "the other keys keep the file's values";
+  }
+}
+
 TEST_F(SettingsTest, WithoutIdentifiersThereIsNoStorePageAndNoTimeRequest) {
   const Settings fallback;
   EXPECT_FALSE(storePageUrl(fallback));
