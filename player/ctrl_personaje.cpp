@@ -5,6 +5,7 @@
 #include "core/state/sound_manager.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/render/components.hpp"
+#include "player/power_up_util.hpp"
 
 namespace wd {
 
@@ -111,6 +112,10 @@ void CtrlPersonaje::start() {
   bus->AddObserver(this, "dinamitaOFF");
   bus->AddObserver(this, "finDeDozor");
   actualizaItemState();
+  const std::pair<bool, const char*> refs[] = {{bool(cajaItem), "cajaItem"}, {bool(gatling), "gatling"},
+                                               {bool(shield), "shield"},     {bool(dinamita), "dinamita"},
+                                               {bool(nubeTormenta), "nubeTormenta"}, {bool(dozor), "dozor"}};
+  for (auto [set, field] : refs) powerup::required(*this, set, field);
 }
 
 void CtrlPersonaje::post(const char* name) { NotificationCenter::DefaultCenter()->PostNotification(this, name); }
@@ -328,8 +333,11 @@ void CtrlPersonaje::desactivaTormenta() {
   stopRoutine("cuentaTormenta");
 }
 
+// Without its object nothing would ever end it ("dinamitaOFF" comes from the dynamite): it is
+// not placed at all.
 void CtrlPersonaje::activaDinamita() {
   play(itemOff, 1.5f);
+  if (!dinamita) return;
   dinamitaON = true;
   show(dinamita, true);
 }
@@ -339,7 +347,9 @@ void CtrlPersonaje::dinamitaOFF() {
   show(dinamita, false);
 }
 
+// Likewise Dozor: only his own object says when he is done.
 void CtrlPersonaje::activaDozor() {
+  if (!dozor) return;
   show(dozor, true);
   dozorOn = true;
 }

@@ -11,6 +11,7 @@
 #include "platform/sound/audio_source.hpp"
 #include "player/ctrl_personaje.hpp"
 #include "tests/support/bus_recorder.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace wd {
 namespace {
@@ -269,6 +270,31 @@ TEST_F(PlayerTest, WaveCompletedEndsShieldAndGatlingAndCelebrates) {
   post("finDeDozor");
   EXPECT_FALSE(p->dozorOn);
   EXPECT_FALSE(p->dozor->activeSelf());
+}
+
+}  // namespace
+}  // namespace wd
+
+namespace wd {
+namespace {
+
+TEST_F(PlayerTest, PowerUpsLeftOutOfTheSceneAreLoggedAndNeverStayBusy) {
+  state.tntState = 1;
+  state.dozorState = 1;
+  gfx::test::LogCapture log;
+  auto& bare = world.createObject("bare").addComponent<CtrlPersonaje>();
+  world.step(0.01f);
+  std::vector<std::string> unset;
+  for (const std::string& l : log.lines())
+    if (l.find("is not set") != std::string::npos) unset.push_back(l);
+  EXPECT_EQ(unset.size(), 6u);
+  EXPECT_EQ(unset.front(), "CtrlPersonaje on 'bare': field 'cajaItem' is not set");
+  bare.activaDinamita();
+  bare.activaDozor();
+  EXPECT_FALSE(bare.dinamitaON) << "nothing would ever post dinamitaOFF";
+  EXPECT_FALSE(bare.dozorOn) << "nothing would ever post finDeDozor";
+  bare.activaItem();  // both unlocked, neither can start: the draw still ends
+  EXPECT_EQ(bus.count("potenciadorUsado"), 1);
 }
 
 }  // namespace
