@@ -107,9 +107,10 @@ bool AutoPlay::pending(const Component* c) const {
 bool AutoPlay::wantsButton(const Button& b) {
   if (!b.interactable) return false;
   for (const ButtonCall& call : b.onClick) {
-    // The item box, the next wave once a wave is completed, the bombs and ghost skulls that fly
-    // at the player (a tap on them blows them up), the practice zombie of the how-to-play page.
-    if (call.op == "activaItem" || call.op == "nextWave" || call.op == "explotaBomba" || call.op == "explotaSkull" || call.op == "explotaSola" ||
+    // The next wave once a wave is completed, the bombs and ghost skulls that fly at the player
+    // (a tap on them blows them up), the practice zombie of the how-to-play page. The item box
+    // carries an AutoTarget: it is tapped once it is on screen, not searched for.
+    if (call.op == "nextWave" || call.op == "explotaBomba" || call.op == "explotaSkull" || call.op == "explotaSola" ||
         call.op == "zombieHowToPlay")
       return true;
     if (call.op == "rateButton") return call.hasArg && call.arg == 2;  // later
