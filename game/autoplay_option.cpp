@@ -20,14 +20,21 @@ bool parseAutoplayOption(const std::vector<std::string>& args, size_t& i, Option
     o.autoplay = true;
     return true;
   }
-  if (a != "--frames" && a != "--seconds") return false;
+  if (a != "--frames" && a != "--seconds" && a != "--until-wave") return false;
   if (i + 1 >= args.size()) {
     error = a + " needs a value";
     return true;
   }
   const std::string& v = args[++i];
   const char* end = v.data() + v.size();
-  if (a == "--frames") {
+  if (a == "--until-wave") {
+    int n = 0;
+    auto r = std::from_chars(v.data(), end, n);
+    if (v.empty() || r.ec != std::errc() || r.ptr != end || n <= 0)
+      error = "--until-wave takes a positive whole number, not '" + v + "'";
+    else
+      o.untilWave = n;
+  } else if (a == "--frames") {
     long n = 0;
     auto r = std::from_chars(v.data(), end, n);
     if (v.empty() || r.ec != std::errc() || r.ptr != end || n <= 0)
@@ -50,7 +57,8 @@ const char* autoplayUsage() {
          "                     game is lost or a limit, at most 2 h of game time, then one\n"
          "                     line of figures)\n"
          "  --frames N         stop after N frames (1/60 s each), in a window or headless\n"
-         "  --seconds S        stop after S seconds of game time, in a window or headless\n";
+         "  --seconds S        stop after S seconds of game time, in a window or headless\n"
+         "  --until-wave N     an autoplay run stops once the battle reaches wave N\n";
 }
 
 std::string AutoplayRun::line() const {
@@ -87,9 +95,12 @@ AutoplayRun runAutoplay(World& world, const Options& options, const std::functio
   while (!quit()) {
     if (maxFrames > 0 && run.frames >= maxFrames) break;
     if (maxSeconds > 0 && world.time() - startTime >= maxSeconds - 1e-9) break;
-    if (GameCtrl* g = battleOf(world); g && g->playerDead) {
-      run.gameOver = true;
-      break;
+    if (GameCtrl* g = battleOf(world)) {
+      if (g->playerDead) {
+        run.gameOver = true;
+        break;
+      }
+      if (options.untilWave > 0 && g->waveActual >= options.untilWave) break;
     }
     const auto t0 = Clock::now();
     oneFrame();

@@ -35,6 +35,7 @@ struct Options {
   bool autoplay = false;
   long maxFrames = 0;
   double maxSeconds = 0;
+  int untilWave = 0;  // --until-wave N: an autoplay run ends once the battle reaches wave N; 0: never
 };
 
 struct ParseResult {

@@ -164,10 +164,11 @@ void AutoPlay::update() {
     else if (auto* b = dynamic_cast<Button*>(c))
       wanted = wantsButton(*b);
     if (!wanted) continue;
-    // The first tap waits a reaction; an enemy that takes more hits is tapped again quickly.
+    // The first tap waits a reaction; an enemy that takes more hits is tapped again quickly,
+    // and before the others: the finger finishes the enemy it is shooting at.
     bool again = std::any_of(hit_.begin(), hit_.end(), [c](const Ref<Component>& r) { return r.get() == c; });
-    pending_.push_back({Ref<Component>(c), now + (again ? rng_.range(followUpMin, followUpMax)
-                                                        : rng_.range(reactionMin, reactionMax))});
+    if (again) pending_.insert(pending_.begin(), {Ref<Component>(c), now + rng_.range(followUpMin, followUpMax)});
+    else pending_.push_back({Ref<Component>(c), now + rng_.range(reactionMin, reactionMax)});
   }
   for (size_t i = 0; i < pending_.size();) {
     Component* c = pending_[i].target.get();
@@ -228,7 +229,7 @@ void AutoPlay::tapMarked(double now) {
   } else if (std::optional<Rect> r = screenRectOf(t->gameObject());
              r && r->centre().x > 0 && r->centre().x < 1920 && r->centre().y > 0 && r->centre().y < 1080) {
     const float side = rng_.range(0, 2) == 0 ? -1.f : 1.f;
-    tapAt(world(), miss ? Vec2{r->centre().x + side * (r->width / 2 + 24), r->centre().y} : r->centre());
+    tapUnlessHostage(miss ? Vec2{r->centre().x + side * (r->width / 2 + 24), r->centre().y} : r->centre());
     tapped = true;
   }
   if (!tapped) {  // off screen for now: a fresh reaction once it shows
@@ -249,16 +250,25 @@ bool AutoPlay::tapZone(const char* op, bool miss) {
     if (!b || !b->isActiveAndEnabled()) continue;
     for (const ButtonCall& call : b->onClick) {
       if (call.op != op) continue;
-      if (!miss) return tapObject(b->gameObject());
-      // The finger lands just beside the zone, left or right: on nothing, or on a neighbour.
       std::optional<Rect> r = screenRectOf(b->gameObject());
       if (!r) return false;
+      if (!miss) return tapUnlessHostage(r->centre());
+      // The finger lands just beside the zone, left or right: on nothing, or on a neighbour.
       const float side = rng_.range(0, 2) == 0 ? -1.f : 1.f;
-      tapAt(world(), {r->centre().x + side * (r->width / 2 + 24), r->centre().y});
+      tapUnlessHostage({r->centre().x + side * (r->width / 2 + 24), r->centre().y});
       return true;
     }
   }
   return false;
+}
+
+// A player holds the shot when a hostage stands where the finger would land (she takes taps
+// of her own, above the zones). Looked at only when a tap is made.
+bool AutoPlay::tapUnlessHostage(Vec2 at) {
+  for (GameObject* o = topTargetAt(world(), at); o; o = o->parent())
+    for (const auto& c : o->components())
+      if (c->classInfo().name == "CtrlGirl") return false;
+  return tapAt(world(), at);
 }
 
 // At the centre of the object's screen rectangle, world touch region or canvas button alike.

@@ -22,7 +22,8 @@ TEST(AutoplayOptions, AreParsedOrRefusedWithAReason) {
     bool autoplay;
     long frames;
     double seconds;
-    const char* error;  // a piece of the message; empty: accepted
+    const char* error;
+    int untilWave = 0;  // a piece of the message; empty: accepted
   };
   const Case cases[] = {
       {{"--autoplay"}, true, 0, 0, ""},
@@ -33,6 +34,9 @@ TEST(AutoplayOptions, AreParsedOrRefusedWithAReason) {
       {{"--frames"}, false, 0, 0, "--frames needs a value"},
       {{"--seconds", "-3"}, false, 0, 0, "--seconds takes a positive number"},
       {{"--seconds", "nan"}, false, 0, 0, "--seconds takes"},
+      {{"--autoplay", "--until-wave", "65"}, true, 0, 0, "", 65},
+      {{"--until-wave", "0"}, false, 0, 0, "--until-wave takes a positive whole number"},
+      {{"--until-wave"}, false, 0, 0, "--until-wave needs a value"},
   };
   for (const Case& c : cases) {
     const ParseResult r = parseOptions(c.args);
@@ -45,6 +49,7 @@ TEST(AutoplayOptions, AreParsedOrRefusedWithAReason) {
     EXPECT_EQ(r.options.autoplay, c.autoplay) << label;
     EXPECT_EQ(r.options.maxFrames, c.frames) << label;
     EXPECT_DOUBLE_EQ(r.options.maxSeconds, c.seconds) << label;
+    EXPECT_EQ(r.options.untilWave, c.untilWave) << label;
   }
   EXPECT_NE(usageText().find("--autoplay"), std::string::npos);
 }
@@ -84,6 +89,14 @@ TEST(AutoplayBinary, StopsAtTheFrameLimitHavingLeftTheMenuAndPlayed) {
   EXPECT_GE(field(r.out, "wave"), 1) << "the menu's play led into the battle: " << r.out;
   EXPECT_GT(field(r.out, "taps"), 10) << r.out;
   EXPECT_NE(r.out.find("game_over=no"), std::string::npos) << r.out;
+}
+
+TEST(AutoplayBinary, StopsWhenTheBattleReachesTheAskedWave) {
+  const PlayRun r = play("--seed 5 --seconds 3600 --until-wave 3");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(field(r.out, "wave"), 3) << r.out;
+  EXPECT_NE(r.out.find("game_over=no"), std::string::npos) << r.out;
+  EXPECT_LT(field(r.out, "frames"), 3600L * 60) << "not the time limit: " << r.out;
 }
 
 TEST(AutoplayBinary, PlaysUntilTheGameIsLostAndCountsItsMisses) {
