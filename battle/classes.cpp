@@ -4,7 +4,6 @@
 #include "battle/game_ctrl.hpp"
 #include "battle/rewarded_video.hpp"
 #include "battle/scene_helpers.hpp"
-#include "battle/stand_in_boss.hpp"
 #include "battle/tv_ctrl.hpp"
 #include "platform/ads/classes.hpp"
 #include "platform/engine/reflect.hpp"
@@ -12,7 +11,7 @@
 namespace wd {
 
 void registerBattleClasses() {
-  registerClasses<GameCtrl, TvCtrl, StandInBoss, LanguagePair, ShowWhile, BannerForText, RewardedVideo, RewardedVideo2,
+  registerClasses<GameCtrl, TvCtrl, LanguagePair, ShowWhile, BannerForText, RewardedVideo, RewardedVideo2,
                   NonRewardedVideo, ChoiceMark>();
   registerAdsClasses();
 }

@@ -218,6 +218,12 @@ Routine appearanceCycle(B& b, Ref<GameObject> B::*park, Ref<Animator> B::*anim, 
   co_await wait(0);
 }
 
+// A boss shown again for its second wave starts its clips over, from their first state with
+// every bool cleared (an animator keeps its state while its object is hidden).
+inline void restartClips(Animator* anim) {
+  if (anim) anim->setController(anim->controller);
+}
+
 // The fields and operations every boss reflects under the same names.
 template <class B>
 void reflectCommon(Reflect<B>& r) {

@@ -1,5 +1,7 @@
 #include "bosses/classes.hpp"
 
+#include "bosses/ctl_bad_bony.hpp"
+#include "bosses/ctrl_bill.hpp"
 #include "bosses/ctrl_bomba.hpp"
 #include "bosses/ctrl_bomber.hpp"
 #include "bosses/ctrl_little_bony.hpp"
@@ -10,7 +12,7 @@
 namespace wd {
 
 void registerBossesClasses() {
-  registerClasses<CtrlBomber, CtrlUglyJack, CtrlBomba, HomingBall, FinalHomingBall, CtrlLittleBony>();
+  registerClasses<CtrlBomber, CtrlUglyJack, CtrlBill, CtlBadBony, CtrlBomba, HomingBall, FinalHomingBall, CtrlLittleBony>();
 }
 
 }  // namespace wd

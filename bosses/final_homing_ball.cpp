@@ -2,6 +2,7 @@
 
 #include "bosses/homing.hpp"
 #include "enemies/enemy_fx.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/engine/log.hpp"
 #include "player/ctrl_personaje.hpp"
 
@@ -28,7 +29,13 @@ void FinalHomingBall::reflect(Reflect<FinalHomingBall>& r) {
       .op("suenaCreciendo", &FinalHomingBall::suenaCreciendo);
 }
 
+namespace {
+const Name kVuelta("aVuelta");
+}
+
 void FinalHomingBall::start() {
+  home_ = gameObject().localPosition();
+  fullLife_ = lifeToChange;
   target = world().findWithTag("Player");
   btn = gameObject().child(0);
   rb = gameObject().getComponent<Rigidbody2D>();
@@ -58,6 +65,7 @@ void FinalHomingBall::recibeDisparo() {
     return;
   }
   changed = true;
+  if (auto* a = gameObject().getComponent<Animator>()) a->setBoolName(kVuelta, true);
   enemy::post(*this, "activaColliderBill");  // Rodiv-Ired shows his trigger now
   target = world().findWithTag("Bill");
   if (!target) {
@@ -82,14 +90,31 @@ void FinalHomingBall::hitBill() {
 }
 
 void FinalHomingBall::disparoZombie() {
-  explotaSola();
+  burst();
   for (int i = 0; i < 5; ++i) enemy::post(*this, "DisparoZombie");
+  rearm();
 }
 
 void FinalHomingBall::explotaSola() {
+  burst();
+  world().destroy(gameObject());
+}
+
+void FinalHomingBall::burst() {
   enemy::playSfx(ballSFX, 0.1f);
   enemy::effect(world(), ballEfect, gameObject().position());
-  world().destroy(gameObject());
+}
+
+// Back where it was shown, its countdown full, its clip from the start: it grows and comes again.
+void FinalHomingBall::rearm() {
+  seguimiento = false;
+  cancelInvoke(Name("activaBoton"));
+  if (Rigidbody2D* body = rb.get()) body->velocity = {};
+  if (GameObject* b = btn.get()) b->setActive(false);
+  gameObject().setLocalPosition(home_);
+  lifeToChange = fullLife_;
+  target = world().findWithTag("Player");
+  if (auto* a = gameObject().getComponent<Animator>()) a->setController(a->controller);
 }
 
 void FinalHomingBall::suenaCreciendo() { enemy::playSfx(ballGrowSFX, 0.2f); }

@@ -44,6 +44,11 @@ class FinalHomingBall : public Component {
 
  private:
   void hitBill();
+  void burst();
+  void rearm();
+
+  Vec2 home_{};          // where it was shown (local to its parent)
+  float fullLife_ = 20;  // the countdown it was shown with
 };
 
 }  // namespace wd

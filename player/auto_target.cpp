@@ -11,6 +11,8 @@ std::vector<AutoTarget*>& list() {
 }
 }  // namespace
 
+AutoTarget::~AutoTarget() { std::erase(list(), this); }
+
 void AutoTarget::onEnable() { list().push_back(this); }
 void AutoTarget::onDisable() { std::erase(list(), this); }
 const std::vector<AutoTarget*>& AutoTarget::showing() noexcept { return list(); }

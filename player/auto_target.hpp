@@ -23,6 +23,13 @@ class AutoTarget : public Component {
     r.field("repeat", &AutoTarget::repeat).field("threat", &AutoTarget::threat).field("zone", &AutoTarget::zone);
   }
 
+  AutoTarget() = default;
+  AutoTarget(const AutoTarget&) = delete;
+  AutoTarget& operator=(const AutoTarget&) = delete;
+  // A world torn down without callbacks (a test's, the game's at exit) still takes its markers
+  // off the list.
+  ~AutoTarget() override;
+
   void onEnable() override;
   void onDisable() override;
 

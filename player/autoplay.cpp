@@ -44,8 +44,6 @@ const std::vector<TargetKind>& targetKinds() {
       {"CtrlSpaceZombie", {"onScene"}, "atacaSuperior"},
       // The skeleton can be hit for as long as it walks: no flag, any lower zone.
       {"CtrlLittleBonyRandom", {}, "atacaPuerta"},
-      // Rov-Ezer's skeletons: the door zone reaches them once they stand in the street.
-      {"CtrlLittleBony", {"onScene"}, "atacaPuerta"},
   };
   return kinds;
 }
@@ -110,7 +108,7 @@ bool AutoPlay::wantsButton(const Button& b) {
     // The next wave once a wave is completed, the bombs and ghost skulls that fly at the player
     // (a tap on them blows them up), the practice zombie of the how-to-play page. The item box
     // carries an AutoTarget: it is tapped once it is on screen, not searched for.
-    if (call.op == "nextWave" || call.op == "explotaBomba" || call.op == "explotaSkull" || call.op == "explotaSola" ||
+    if (call.op == "nextWave" || call.op == "explotaBomba" || call.op == "explotaSkull" ||
         call.op == "zombieHowToPlay")
       return true;
     if (call.op == "rateButton") return call.hasArg && call.arg == 2;  // later
@@ -214,11 +212,16 @@ void AutoPlay::tapMarked(double now) {
       marked_.push_back({Ref<Component>(t), now + rng_.range(reactionMin, reactionMax)});
   }
   if (now - lastTap_ < tapGap) return;
+  // While a threat shows, the finger stays on the threats: a boss's body waits.
+  const bool threatShows = std::any_of(marked_.begin(), marked_.end(), [](const Marked& m) {
+    return static_cast<AutoTarget*>(m.target.get())->threat;
+  });
   Marked* due = nullptr;
   for (Marked& m : marked_) {
     if (m.at > now) continue;
     const bool threat = static_cast<AutoTarget*>(m.target.get())->threat;
-    if (!due || (threat && !static_cast<AutoTarget*>(due->target.get())->threat)) due = &m;
+    if (threatShows && !threat) continue;
+    if (!due) due = &m;
   }
   if (!due) return;
   auto* t = static_cast<AutoTarget*>(due->target.get());
@@ -227,12 +230,13 @@ void AutoPlay::tapMarked(double now) {
   if (!t->zone.empty()) {
     tapped = tapZone(t->zone.c_str(), miss);
   } else if (std::optional<Rect> r = screenRectOf(t->gameObject());
-             r && r->centre().x > 0 && r->centre().x < 1920 && r->centre().y > 0 && r->centre().y < 1080) {
+             r && r->centre().x > 0 && r->centre().x < 1920 && r->centre().y > 0 && r->centre().y < 1080 &&
+             uncovered(t->gameObject(), r->centre())) {
     const float side = rng_.range(0, 2) == 0 ? -1.f : 1.f;
     tapUnlessHostage(miss ? Vec2{r->centre().x + side * (r->width / 2 + 24), r->centre().y} : r->centre());
     tapped = true;
   }
-  if (!tapped) {  // off screen for now: a fresh reaction once it shows
+  if (!tapped) {  // off screen or behind something for now: a fresh reaction once it shows
     due->at = now + rng_.range(reactionMin, reactionMax);
     return;
   }
@@ -241,6 +245,16 @@ void AutoPlay::tapMarked(double now) {
   lastTap_ = now;
   due->at = miss ? now + rng_.range(reactionMin, reactionMax)
                  : t->repeat ? now + rng_.range(followUpMin, followUpMax) : kNever;
+}
+
+// A player does not tap a target that something else covers (the reward TV over a boss walking
+// in, a panel): the top-most target at the point must belong to the marked object's own
+// piece (the marker's parent and what lies under it: a ball's button beside its danger ring).
+bool AutoPlay::uncovered(GameObject& marked, Vec2 at) {
+  GameObject* top = topTargetAt(world(), at);
+  if (!top) return false;
+  GameObject* piece = marked.parent() ? marked.parent() : &marked;
+  return top == piece || top->isDescendantOf(*piece);
 }
 
 bool AutoPlay::tapZone(const char* op, bool miss) {

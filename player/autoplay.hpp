@@ -56,6 +56,7 @@ class AutoPlay : public Component {
   void tapMarked(double now);
   bool tapZone(const char* op, bool miss = false);
   bool tapUnlessHostage(Vec2 at);
+  [[nodiscard]] bool uncovered(GameObject& marked, Vec2 at);
   [[nodiscard]] bool wantsButton(const Button& b);
   bool tapObject(GameObject& o);
   [[nodiscard]] bool pending(const Component* c) const;

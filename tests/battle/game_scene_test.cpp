@@ -1,6 +1,5 @@
 // The battle scene as shipped: it builds, GameCtrl's references all point somewhere, and a
 // wave plays through the real slots to its completion.
-#include "battle/stand_in_boss.hpp"
 #include "battle_fixture.hpp"
 #include "game/game_classes.hpp"
 #include "platform/scene/engine_classes.hpp"
@@ -58,31 +57,6 @@ TEST_F(ShippedGameScene, AWaveOfTheRealSlotsCompletes) {
   EXPECT_TRUE(shown(g().panelWaveCompleted));
   EXPECT_EQ(count("celebraCompletada"), 1);
   EXPECT_EQ(g().waveActual, 2);
-}
-
-TEST_F(ShippedGameScene, TheStandInBossEndsItsRoundAndThenDies) {
-  g().waveActual = 42;
-  g().bossActual = 3;
-  g().comienzaJuego();
-  auto* boss = world->find("Bosses/billBrain")->getComponent<StandInBoss>();
-  ASSERT_NE(boss, nullptr);
-  ASSERT_TRUE(boss->fighting);
-  posts.clear();
-  for (int i = 0; i < boss->hitsToKill && boss->fighting; ++i) postAs(boss->hitBy);
-  EXPECT_EQ(boss->hits, (boss->hitsToKill + 1) / 2) << "the first round ends half way";
-  EXPECT_EQ(count("endingWave"), 1);
-  run(boss->endDelay + 0.1);
-  EXPECT_EQ(count("bossEnd"), 1);
-  EXPECT_EQ(count("bossKilled"), 0);
-  EXPECT_EQ(estado().waveCheckPoint, 43);
-
-  g().waveActual = 47;
-  g().nextWave();
-  ASSERT_TRUE(boss->fighting);
-  for (int i = 0; i < boss->hitsToKill; ++i) postAs(boss->hitBy);
-  run(boss->endDelay + 0.1);
-  EXPECT_EQ(count("bossKilled"), 1);
-  EXPECT_EQ(estado().waveCheckPoint, 48);
 }
 
 // A first game opens on how to play: its card lies over the character choice and keeps taps

@@ -263,14 +263,26 @@ TEST_F(BossProjectileTest, TheTwentyFirstTapTurnsTheFinalBallAndLaterTapsDoNothi
   }
 }
 
-TEST_F(BossProjectileTest, AnUnturnedFinalBallHitsThePlayerSixTimes) {
+TEST_F(BossProjectileTest, AnUnturnedFinalBallHitsThePlayerSixTimesThenComesAgain) {
   FinalHomingBall& f = finalBall({2.75f, 1});
   f.activaSeguimiento();
-  const double took = until([&] { return !alive(); }, 10);
+  run(0.5);
+  for (int i = 0; i < 5; ++i) f.recibeDisparo();
+  const double took = until([&] { return bus.count("DisparoZombie") > 0; }, 10);
   // Slow: straight down from y 1 to the top of the player's trigger (-2.7) less its radius, at 2 a second.
-  EXPECT_NEAR(took, (1 - (-2.7 + 0.3)) / FinalHomingBall::kSpeed, 0.05);
+  EXPECT_NEAR(took + 0.5, (1 - (-2.7 + 0.3)) / FinalHomingBall::kSpeed, 0.05);
   EXPECT_EQ(bus.posts, Posts(6, "DisparoZombie"));
   EXPECT_EQ(made, Posts{"burst"});
+  // A shield may have saved the player: the ball gathers again where it was shown, in full.
+  frame();
+  ASSERT_TRUE(alive());
+  EXPECT_EQ(root->position(), (Vec2{2.75f, 1}));
+  EXPECT_FALSE(f.seguimiento);
+  EXPECT_FALSE(f.btn->activeSelf());
+  EXPECT_EQ(f.lifeToChange, 20);
+  EXPECT_EQ(f.rb->velocity, (Vec2{0, 0}));
+  run(1);
+  EXPECT_EQ(bus.count("DisparoZombie"), 6) << "it waits for its clip to let it go again";
 }
 
 TEST_F(BossProjectileTest, ATurnedFinalBallPassesThroughThePlayerAndBreaksOnRodivIred) {

@@ -76,19 +76,20 @@ Samples machineVoice() {
   return s;
 }
 
-Samples glassBreak() {
-  // The cockpit's glass giving way: a bright crack and tinkling shards.
-  Samples out = silence(0.9);
-  Noise noise(306), dice(307);
+Samples machineWail() {
+  // Rodiv-Ired's machine giving out: a wailing whistle that sinks, a burst of steam, a crash.
+  Sweep whistle, under;
+  Noise noise(306), crash(307);
   OnePoleHighpass hp(2500);
-  place(out, render(0.15, [&](double t) { return hp.process(noise.white()) * expDecay(t, 0.03) * 1.3; }), 0);
-  for (int k = 0; k < 14; ++k) {
-    const double hz = dice.range(2500, 6500);
-    const double at = 0.03 + 0.05 * k + 0.02 * dice.unit();
-    Sweep bell;
-    const double gain = 0.5 - 0.025 * k;
-    place(out, render(0.2, [&](double t) { return bell.sine(hz) * expDecay(t, 0.04); }), at, static_cast<float>(gain));
-  }
+  Svf metal(1200, 4.0);
+  Samples out = render(1.6, [&](double t) {
+    const double hz = glide(t, 1400, 220, 1.3) * (1 + 0.03 * std::sin(kTwoPi * 7 * t));
+    const double wail = (whistle.sine(hz) * 0.6 + under.sine(hz * 0.5) * 0.3) * ramp(t, 0, 0.05) * (1 - ramp(t, 1.1, 1.5));
+    const double steam = hp.process(noise.white()) * 0.45 * hump(t, 0.0, 1.2);
+    return wail + steam;
+  });
+  Samples bang = render(0.6, [&](double t) { return metal.band(crash.white()) * 2.0 * expDecay(t, 0.12); });
+  place(out, bang, 0.9, 0.9f);
   return out;
 }
 

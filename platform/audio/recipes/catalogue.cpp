@@ -52,7 +52,7 @@ constexpr Recipe kCatalogue[] = {
     {"ball_burst", ClipKind::effect, ballBurst},
     {"machine_step", ClipKind::effect, machineStep},
     {"machine_voice", ClipKind::effect, machineVoice},
-    {"glass_break", ClipKind::effect, glassBreak},
+    {"machine_wail", ClipKind::effect, machineWail},
 
     {"wave_complete", ClipKind::effect, waveComplete},
     {"game_over", ClipKind::effect, gameOver},

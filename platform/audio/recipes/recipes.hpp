@@ -69,7 +69,7 @@ synth::Samples ballCharge();
 synth::Samples ballBurst();
 synth::Samples machineStep();
 synth::Samples machineVoice();
-synth::Samples glassBreak();
+synth::Samples machineWail();
 
 // Jingles.
 synth::Samples waveComplete();
