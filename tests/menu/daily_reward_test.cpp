@@ -284,7 +284,9 @@ TEST_F(DailyRewardTest, ThePrizesAlwaysHoldFiftyOneHundredAndTwoHundredByTheDraw
 
 TEST_F(DailyRewardTest, APickRevealsThePrizesThenPaysItsAmountAndSavesAndTheStageCloses) {
   const char* spots[] = {"L", "C", "R"};
-  void (TempMenu::*picks[])() = {&TempMenu::eligeIzquierda, &TempMenu::eligeCentro, &TempMenu::eligeDerecha};
+  // Plain functions: member-function pointers trip a false alignment report under the sanitizer.
+  void (*const picks[])(TempMenu&) = {[](TempMenu& m) { m.eligeIzquierda(); }, [](TempMenu& m) { m.eligeCentro(); },
+                                      [](TempMenu& m) { m.eligeDerecha(); }};
   for (int chosen = 0; chosen < 3; ++chosen) {
     SCOPED_TRACE(chosen);
     juego().coinsState = 1000;
@@ -292,7 +294,7 @@ TEST_F(DailyRewardTest, APickRevealsThePrizesThenPaysItsAmountAndSavesAndTheStag
     world->find("Canvas/Stage")->setActive(true);
     menu->actualizaReward();
     const int amount = prizeAmount(spots[chosen]);
-    (menu->*picks[chosen])();
+    picks[chosen](*menu);
     EXPECT_EQ(menu->rewardFinal, amount);
     for (int i = 0; i < 3; ++i) {
       EXPECT_FALSE(active(std::string("Canvas/Stage/") + spots[i] + "/Hat"));

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "core/save/game_record.hpp"
+#include "core/save/record_store.hpp"
 #include "tests/support/time_server_process.hpp"
 
 namespace wd {
@@ -41,11 +43,11 @@ class TimeServiceGame : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Plays `script` with the time service at `url`, trusting `ca`.
-  GameRun play(const std::string& script, const std::string& url, const std::string& ca) {
+  GameRun play(const std::string& script, const std::string& url, const std::string& ca, const std::string& lang = "es") {
     GameRun r;
 #ifdef WD_GAME_BINARY
     std::ofstream(dir / "run.console") << script;
-    const std::string cmd = std::string(WD_GAME_BINARY) + " --headless --seed 1 --lang es --data-dir " +
+    const std::string cmd = std::string(WD_GAME_BINARY) + " --headless --seed 1 --lang " + lang + " --data-dir " +
                             (dir / "data").string() + " --time-service " + url +
                             (ca.empty() ? "" : " --time-ca " + ca) + " --script " + (dir / "run.console").string() +
                             " 2>" + (dir / "log").string();
@@ -82,6 +84,42 @@ class TimeServiceGame : public ::testing::Test {
 
   fs::path dir;
 };
+
+TEST_F(TimeServiceGame, OfflineTheFirstRewardIsOfferedOpenedAndPaidInTheDevicesLanguage) {
+  for (const std::string lang : {"es", "en"}) {
+    SCOPED_TRACE(lang);
+    fs::remove_all(dir / "data");
+    const bool es = lang == "es";
+    const GameRun r = play("setstate coinsState 300\n"
+                           "load MainScene\n"
+                           "wait 3.9\n"
+                           "expect Canvas/RewardButton GameObject activeSelf false\n"
+                           "wait 0.2\n"
+                           "expect Canvas/RewardButton GameObject activeSelf true\n"
+                           "expect Canvas/PanelAviso GameObject activeSelf " + std::string(es ? "true" : "false") + "\n" +
+                           "expect Canvas/PanelAvisoEn GameObject activeSelf " + (es ? "false" : "true") + "\n" +
+                           "tap Canvas/RewardButton\n"
+                           "expect Canvas/RewardStage GameObject activeSelf true\n"
+                           "expect Estado EstadoJuego firstReward false\n"
+                           "get Menu TempMenu rewardCen\n"
+                           "tap Canvas/RewardStage/Board/Centre/Pick\n"
+                           "wait 9.1\n"
+                           "expect Canvas/RewardStage GameObject activeSelf false\n"
+                           "expect Canvas/RewardButton GameObject activeSelf false\n",
+                           "off", "", lang);
+    EXPECT_EQ(r.code, 0) << r.out << r.log;
+    // The centre amount, as the draw set it, was paid onto the 300 and saved with the date.
+    int centre = 0;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("\"cmd\":\"get\"") != std::string::npos) centre = std::stoi(line.substr(line.find("\"value\":") + 8));
+    EXPECT_TRUE(centre == 50 || centre == 100 || centre == 200) << centre;
+    const save::GameRecord saved = save::loadRecord<save::GameRecord>(dir / "data" / "datos.dat").record;
+    EXPECT_EQ(saved.coinsState, 300 + centre);
+    EXPECT_FALSE(saved.firstReward);
+    EXPECT_EQ(saved.fechaUltimoReward.size(), 19u) << saved.fechaUltimoReward;
+  }
+}
 
 TEST_F(TimeServiceGame, ARewardIsDueAtOneFullDayByTheServersClockAndNotASecondEarlier) {
   const std::pair<const char*, bool> cases[] = {{"02/12/2026 17:59:59", false}, {"02/12/2026 18:00:00", true}};
@@ -132,16 +170,19 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(TimeServiceGame, QuitsAtOnceWhileTheServerDripsOrHoldsItsAnswer) {
+  // The first reward is offered whatever the server does; then the player quits mid-request.
+  const std::string script = "wait 4.1\nexpect Canvas/RewardButton GameObject activeSelf true\nquit\n";
+  const GameRun offline = play(script, "off", "");
+  ASSERT_EQ(offline.code, 0) << offline.out << offline.log;
   for (const char* flag : {"--drip", "--late"}) {
     SCOPED_TRACE(flag);
-    test::TimeServerProcess server({flag, "30"});
+    test::TimeServerProcess server({flag, "120"});
     ASSERT_TRUE(server.running());
-    // The first reward is offered whatever the server does; then the player quits mid-request.
-    const GameRun r = play("wait 4.1\nexpect Canvas/RewardButton GameObject activeSelf true\n"
-                       "expect TimeManager TimeManager peticionTerminada false\nquit\n",
-                       server.url, server.cert);
+    const GameRun r = play(script, server.url, server.cert);
     EXPECT_EQ(r.code, 0) << r.out << r.log;
-    EXPECT_LT(r.seconds, 10.0) << "quitting waited for the server";
+    EXPECT_NE(r.log.find("time service: request abandoned"), std::string::npos) << r.log;
+    // A run that waited would take the request's 20 s time-out longer than one without a server.
+    EXPECT_LT(r.seconds, offline.seconds + 10.0) << "quitting waited for the server";
   }
 }
 

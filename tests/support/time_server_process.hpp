@@ -4,6 +4,7 @@
 // made once per folder; tests that need a wrong one ask for a second folder.
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ class TimeServerProcess {
     args.insert(args.end(), flags.begin(), flags.end());
     pid_ = ::fork();
     if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that crashes leaves no server behind
       ::dup2(out[1], 1);
       ::close(out[0]);
       ::close(out[1]);
