@@ -73,7 +73,8 @@ Routine TempMenu::compruebaReward() {
 void TempMenu::abreReward() {
   EstadoJuego* e = EstadoJuego::estadoJuego;
   // Only a real date is recorded: an empty or broken one would end the daily reward for good.
-  if (!e || !leeFecha(fechaDeHoy)) {
+  const std::optional<Fecha> hoy = leeFecha(fechaDeHoy);
+  if (!e || !hoy) {
     log::warn("daily reward: no date to record; the reward stage stays closed");
     return;
   }
@@ -82,7 +83,7 @@ void TempMenu::abreReward() {
   show(rewardStage, true);
   menuClick(0.05f);
   if (SoundManager* s = SoundManager::soundManager) s->playMusicInBonus(0.3f);
-  e->fechaUltimoReward = fechaDeHoy;
+  e->fechaUltimoReward = escribeFecha(*hoy);  // as read: a server's trailing newline is not kept
   e->firstReward = false;
   e->Guardar();
   show(rewardButton, false);

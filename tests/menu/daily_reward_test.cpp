@@ -257,6 +257,16 @@ TEST_F(DailyRewardTest, OpeningTheStageRecordsTheDateAndSavesBeforeAnyPick) {
   EXPECT_EQ(saved.coinsState, 0) << "nothing is paid before a pick";
 }
 
+TEST_F(DailyRewardTest, TheServersDateIsStoredWithoutItsSurroundingBlanks) {
+  juego().firstReward = false;
+  juego().fechaUltimoReward = "01/12/2026 18:00:00";
+  http.result = answer("05/12/2026 10:00:00\r\n");
+  addTimeManager();
+  ASSERT_TRUE(offered());
+  menu->abreReward();
+  EXPECT_EQ(savedGame().fechaUltimoReward, "05/12/2026 10:00:00");
+}
+
 TEST_F(DailyRewardTest, WithoutADateTheStageStaysClosedAndTheStoredDateIsKept) {
   juego().firstReward = false;
   juego().fechaUltimoReward = "01/12/2026 18:00:00";
