@@ -34,9 +34,11 @@ class TimeServiceGame : public ::testing::Test {
 #ifndef WD_GAME_BINARY
     GTEST_SKIP() << "the game binary is not part of this build";
 #endif
-    dir = fs::temp_directory_path() /
-          (std::string("wd_time_game_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-           std::to_string(::getpid()));
+    // Parameterised names hold a '/': one flat folder per test.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dir = fs::temp_directory_path() / ("wd_time_game_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
