@@ -182,7 +182,7 @@ void AutoPlay::update() {
       // One tap per reaction: an enemy that takes several hits is tapped again while it stands,
       // and one missed is seen again and tapped after a new reaction.
       const bool miss = missChance > 0 && rng_.range(0.f, 1.f) < missChance;
-      if (e->exposed(*c) && tapZone(e->zoneOf(*c), miss)) {
+      if (e->exposed(*c) && tapEnemy(*c, e->zoneOf(*c), miss)) {
         ++taps;
         misses += miss ? 1 : 0;
         lastTap_ = now;
@@ -255,6 +255,17 @@ bool AutoPlay::uncovered(GameObject& marked, Vec2 at) {
   if (!top) return false;
   GameObject* piece = marked.parent() ? marked.parent() : &marked;
   return top == piece || top->isDescendantOf(*piece);
+}
+
+// On the enemy's own touch region when it has one (a fat zombie beside a door zombie takes
+// only the taps that land on it), else on the zone that reaches its point.
+bool AutoPlay::tapEnemy(Component& enemy, const char* zoneOp, bool miss) {
+  auto* own = enemy.gameObject().getComponentInChildren<Button>();
+  std::optional<Rect> r = own && own->isActiveAndEnabled() ? screenRectOf(own->gameObject()) : std::nullopt;
+  if (!r) return tapZone(zoneOp, miss);
+  const float side = rng_.range(0, 2) == 0 ? -1.f : 1.f;
+  tapUnlessHostage(miss ? Vec2{r->centre().x + side * (r->width / 2 + 24), r->centre().y} : r->centre());
+  return true;
 }
 
 bool AutoPlay::tapZone(const char* op, bool miss) {

@@ -57,6 +57,7 @@ class AutoPlay : public Component {
   bool tapZone(const char* op, bool miss = false);
   bool tapUnlessHostage(Vec2 at);
   [[nodiscard]] bool uncovered(GameObject& marked, Vec2 at);
+  bool tapEnemy(Component& enemy, const char* zoneOp, bool miss);
   [[nodiscard]] bool wantsButton(const Button& b);
   bool tapObject(GameObject& o);
   [[nodiscard]] bool pending(const Component* c) const;

@@ -8,6 +8,7 @@
 #include "platform/render/input.hpp"
 #include "platform/scene/engine_classes.hpp"
 #include "platform/scene/json_scene_source.hpp"
+#include "player/autoplay.hpp"
 #include "../battle/battle_fixture.hpp"
 
 namespace wd::test {
@@ -102,6 +103,23 @@ TEST_F(ShippedBosses, EachPoppingBossRunsAwayThenDiesThroughTapsOnItsBody) {
     if (c.boss == 1) fight(o->getComponent<CtrlBomber>());
     else fight(o->getComponent<CtrlUglyJack>());
   }
+}
+
+// Autoplay fights a boss as a person would: taps its body whenever it shows and blows up the
+// bombs on their way, and beats it on its second wave.
+TEST_F(ShippedBosses, AutoplayBeatsVavadaVadAndStopsMostOfHisBombs) {
+  g().waveActual = 15;
+  g().comienzaJuego();
+  for (const char* panel : {"Canvas/PanelInicio", "Canvas/ComoJugar"}) world->find(panel)->setActive(false);
+  AutoPlay& ap = AutoPlay::enable(*world);
+  ap.missChance = 0.08f;
+  for (double t = 0; t < 240 && count("bossKilled") == 0; t += kFrame) {
+    world->step(kFrame);
+    g().vidasActuales = 4;  // the door and runner zombies of the wave are not the point here
+  }
+  EXPECT_EQ(count("bossKilled"), 1);
+  EXPECT_GT(count("bombaDestruida"), 5) << "bombs tapped in flight";
+  EXPECT_GT(count("bombaDestruida"), 4 * count("DisparoZombie") / 5) << "few bombs get through";
 }
 
 // The health bar names the boss, with a label of the language over it.
