@@ -3,6 +3,7 @@
 #include "enemies/classes.hpp"
 #include "enemies/ctrl_bomba_random.hpp"
 #include "enemies/ctrl_fat.hpp"
+#include "enemies/ctrl_girl.hpp"
 #include "enemies/ctrl_little_bony_random.hpp"
 #include "enemies/ctrl_space_zombie.hpp"
 #include "platform/anim/controller.hpp"
@@ -155,6 +156,26 @@ TEST_F(AutoPlayBattle, HitsTheWalkingSkeletonAtTheDoorAndBlowsUpABombByTappingIt
   int door = bus.count("muertePuerta");
   run(2);
   EXPECT_EQ(bus.count("muertePuerta"), door);
+}
+
+// A hostage at the door, her own touch region over the door zone's centre: the finger that
+// would shoot the fat zombie through the zone holds its tap while she stands there.
+TEST_F(AutoPlayBattle, HoldsATapThatWouldLandOnAHostage) {
+  auto& fat = world.createObject("fat").addComponent<CtrlFat>();
+  fat.vidaZombie = 1000;
+  GameObject& girl = world.createObject("hostage");
+  girl.setPosition({-0.4f, -2.5f});
+  girl.addComponent<CtrlGirl>();
+  girl.addComponent<Button>().size = {1.2f, 2.f};
+  girl.getComponent<Button>()->onClick = {ButtonCall{&girl, "CtrlGirl", "girlMuerta"}};
+  command("autoplay on");
+  fat.onScene = true;
+  run(3);
+  EXPECT_EQ(bus.count("DisparoZombie"), 0) << "the hostage was shot";
+  EXPECT_EQ(bus.count("muertePuerta"), 0);
+  girl.setActive(false);  // she has gone back in
+  run(2);
+  EXPECT_GE(bus.count("muertePuerta"), 3);
 }
 
 TEST_F(AutoPlayBattle, APanelOverTheZonesBlocksItsTapsLikeAFinger) {
