@@ -182,6 +182,7 @@ TEST_F(FinalBosses, RovEzerEndsHisRoundFiveSecondsAfterRunningAwayAndDiesOnWave6
   EXPECT_EQ(codes, (std::set<int>{1, 2}));
   tapUntil(body, *bony, [] { return false; }, 4.9);
   EXPECT_EQ(count("bossEnd"), 0) << "his round ends after 5 s, not 3";
+  EXPECT_EQ(bony->bonyAnim->currentStateName(), "Fuera") << "he flew off into the storm";
   EXPECT_FLOAT_EQ(bony->fillValue, 99);
   runAlive(0.2);
   EXPECT_EQ(onlyEnds(), (std::vector<std::string>{"endingWave", "bossEnd"}));
@@ -234,6 +235,26 @@ TEST_F(FinalBosses, TheyThrowOnlyWhileTheFightLasts) {
     world->loadSceneNow("GameScene");
     world->step(kFrame);
     ctrl = Ref<GameCtrl>(world->find("GameCtrl")->getComponent<GameCtrl>());
+  }
+}
+
+// Every tap flashes all of his pieces red for a moment and throws a spark, also once no hit
+// counts any more.
+TEST_F(FinalBosses, ATapFlashesEveryPieceOfTheBossAndThrowsASpark) {
+  startOn(3, 42);
+  runAlive(3);
+  auto* bill = world->find(kRodiv)->getComponent<CtrlBill>();
+  ASSERT_EQ(bill->bodyParts.size(), 3u);
+  GameObject* touch = world->find(std::string(kRodiv) + "/billCuerpo/Toque");
+  for (bool ended : {false, true}) {
+    SCOPED_TRACE(ended ? "after the round" : "in the fight");
+    bill->rondaTerminada = ended;
+    const size_t roots = world->roots().size();
+    ASSERT_TRUE(tap(touch));
+    for (auto& part : bill->bodyParts) EXPECT_EQ(part->color, (gfx::Color{1, 0, 0, 1}));
+    EXPECT_EQ(world->roots().size(), roots + 1) << "the spark";
+    runAlive(0.1);
+    for (auto& part : bill->bodyParts) EXPECT_EQ(part->color, (gfx::Color{1, 1, 1, 1}));
   }
 }
 
