@@ -5,10 +5,6 @@
 
 namespace wd {
 
-namespace {
-const Name kAAtacar("aAtacar");
-}
-
 void CtrlLittleBony::reflect(Reflect<CtrlLittleBony>& r) {
   r.field("zombieAnimator", &CtrlLittleBony::zombieAnimator)
       .field("zombieParentAnimator", &CtrlLittleBony::zombieParentAnimator)
@@ -53,9 +49,7 @@ void CtrlLittleBony::onPosition() { onScene = true; }
 
 // Reaching the player: the walk stops where it is and the attack clip takes over.
 void CtrlLittleBony::onTriggerEnter(GameObject& other) {
-  if (!other.compareTag("Player")) return;
-  if (Animator* walk = zombieParentAnimator.get()) walk->setEnabled(false);
-  if (Animator* a = zombieAnimator.get()) a->setBoolName(kAAtacar, true);
+  if (other.compareTag("Player")) enemy::stopToAttack(zombieParentAnimator.get(), zombieAnimator.get());
 }
 
 void CtrlLittleBony::disparoZombie() {
@@ -106,10 +100,6 @@ void CtrlLittleBony::removeQuietly() {
 }
 
 // The whole copy the boss made: two levels up.
-void CtrlLittleBony::destroyCopy() {
-  GameObject* copy = &gameObject();
-  for (int up = 0; up < 2 && copy->parent(); ++up) copy = copy->parent();
-  world().destroy(*copy);
-}
+void CtrlLittleBony::destroyCopy() { enemy::destroySkeletonCopy(world(), gameObject()); }
 
 }  // namespace wd

@@ -5,10 +5,6 @@
 
 namespace wd {
 
-namespace {
-const Name kAAtacar("aAtacar");
-}
-
 void CtrlLittleBonyRandom::reflect(Reflect<CtrlLittleBonyRandom>& r) {
   r.field("zombieAnimator", &CtrlLittleBonyRandom::zombieAnimator)
       .field("zombieParentAnimator", &CtrlLittleBonyRandom::zombieParentAnimator)
@@ -54,9 +50,7 @@ void CtrlLittleBonyRandom::drawOffset() {
 
 // Reaching the player: the walk stops where it is and the attack clip takes over.
 void CtrlLittleBonyRandom::onTriggerEnter(GameObject& other) {
-  if (!other.compareTag("Player")) return;
-  if (Animator* walk = zombieParentAnimator.get()) walk->setEnabled(false);
-  if (Animator* a = zombieAnimator.get()) a->setBoolName(kAAtacar, true);
+  if (other.compareTag("Player")) enemy::stopToAttack(zombieParentAnimator.get(), zombieAnimator.get());
 }
 
 void CtrlLittleBonyRandom::disparoZombie() {
@@ -113,10 +107,6 @@ void CtrlLittleBonyRandom::removeQuietly() {
 void CtrlLittleBonyRandom::explotaDinamita() { enemy::post(*this, "explotaDinamita"); }
 
 // The whole copy the random point made: two levels up.
-void CtrlLittleBonyRandom::destroyCopy() {
-  GameObject* copy = &gameObject();
-  for (int up = 0; up < 2 && copy->parent(); ++up) copy = copy->parent();
-  world().destroy(*copy);
-}
+void CtrlLittleBonyRandom::destroyCopy() { enemy::destroySkeletonCopy(world(), gameObject()); }
 
 }  // namespace wd

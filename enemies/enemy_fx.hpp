@@ -3,6 +3,7 @@
 // bus, effect copies with no rotation, and the body point two levels down an enemy.
 #include "core/bus/notification_center.hpp"
 #include "core/state/sound_manager.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/world.hpp"
 
@@ -32,6 +33,21 @@ inline GameObject& firstGrandChild(GameObject& o) {
   GameObject* c = o.child(0);
   if (c && c->child(0)) return *c->child(0);
   return c ? *c : o;
+}
+
+// A skeleton that meets the player: the walk (its parents' animator) stops where it is and its
+// own clip turns to the attack.
+inline void stopToAttack(Animator* walk, Animator* own) {
+  static const Name aAtacar("aAtacar");
+  if (walk) walk->setEnabled(false);
+  if (own) own->setBoolName(aAtacar, true);
+}
+
+// The whole copy a spawner made of a skeleton that sits two levels below the copy's root.
+inline void destroySkeletonCopy(World& world, GameObject& skeleton) {
+  GameObject* copy = &skeleton;
+  for (int up = 0; up < 2 && copy->parent(); ++up) copy = copy->parent();
+  world.destroy(*copy);
 }
 
 // The free notification of a pooled enemy's point, by point code 0..7; null outside.
