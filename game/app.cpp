@@ -164,7 +164,7 @@ int run(const Options& options) {
     }
   }
   const bool headless = options.headless;
-  if (!video) video = makeHeadlessBackend(sprites, font);
+  if (!video) video = makeHeadlessBackend(sprites, font, options.width, options.height);
   installWebAddressOpener(!headless);
 
   const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
@@ -176,6 +176,11 @@ int run(const Options& options) {
   assets.sound = [](std::string_view n) { return AudioService::knows(n); };
   world.setAssets(assets);
   world.setFixedDeltaTime(static_cast<float>(kStep));
+  const auto followScreen = [&world, &video] {
+    const ScreenShape shape = video->screenShape();
+    world.setDisplay(Display{shape.width, shape.portrait});
+  };
+  followScreen();
 
   Renderer renderer(sprites);
   gfx::DrawList frame;
@@ -283,7 +288,7 @@ int run(const Options& options) {
             break;
           case InputEvent::Kind::resume: paused = false; break;
           case InputEvent::Kind::back:
-            if (!paused) pressBack(world);
+            if (!paused && !world.display().portrait) pressBack(world);
             break;
           default:
             if (!paused) pointer.handle(world, e);
@@ -295,13 +300,18 @@ int run(const Options& options) {
       const auto now = std::chrono::steady_clock::now();
       const double elapsed = std::chrono::duration<double>(now - last).count();
       last = now;
-      // Time spent paused is not game time.
-      const int steps = paused ? 0 : clock.advance(elapsed);
+      // Time spent paused is not game time, nor time with the phone upright: then frames of no
+      // game time keep the "turn your phone" notice up and let its panel take the taps.
+      const int due = paused ? 0 : clock.advance(elapsed);
+      const bool upright = world.display().portrait;
+      const int steps = upright ? 0 : due;
+      if (upright && !paused) world.step(0.f);
       for (int i = 0; i < steps && !world.quitRequested() && !session.quitRequested() && !limitReached(); ++i) {
         session.pump();
         limitedFrame();
       }
       session.pump();
+      followScreen();  // the window may have been resized or turned
       renderer.build(world, frame);
       video->present(frame);
       if (paused) std::this_thread::sleep_for(std::chrono::milliseconds(30));

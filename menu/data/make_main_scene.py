@@ -107,7 +107,7 @@ def back(target_button):
 
 def dim(name="Dim"):
     # Covers the menu behind a panel and catches its taps.
-    return obj(name, (0, 0), [image((1920, 1080), "#120a14b8")])
+    return obj(name, (0, 0), [image((1920, 1080), "#120a14b8", fullWidth=True)])
 
 
 def banner(name, pos, width, es, en, font=64):
@@ -142,15 +142,21 @@ def round_icon_button(name, pos, icon_sprite, calls, sound="click", active=False
                   children=[icon("Icon", (0, 4), icon_sprite, size * 0.62)] + (children or []))
 
 
+def anchored(o, side):
+    """Keeps a corner widget at its distance from the screen's edge on screens longer than 16:9."""
+    o.setdefault("components", []).append({"type": "EdgeAnchor", "side": side})
+    return o
+
+
 def top_bar():
-    return [
+    return [anchored(o, -1 if o["pos"][0] < 0 else 1) for o in [
         round_icon_button("Exit", (-865, 465), "ui/icon_exit", [call("Menu", "quitaJuego", "TempMenu")], sound=None),
         obj("Coins", (-600, 465), None, [counter("Box", (0, 0), 330)], active=False),
         round_icon_button("SoundButton", (720, 465), "ui/icon_sound", [call("Menu", "muteSfx", "TempMenu")],
                           sound=None, children=[icon("Off", (38, -34), "ui/icon_off", 60, active=False)]),
         round_icon_button("MusicButton", (865, 465), "ui/icon_music", [call("Menu", "muteMusic", "TempMenu")],
                           sound=None, children=[icon("Off", (38, -34), "ui/icon_off", 60, active=False)]),
-    ]
+    ]]
 
 
 def main_buttons():
@@ -174,16 +180,16 @@ def main_buttons():
                    icon("Icon", (-120, 4), "ui/icon_boss", 96),
                ]),
         # The daily reward: its inactive look is shown with the buttons; the active one when a reward is due.
-        obj("RewardOff", (-865, 300), [sprite_image((120, 126), "ui/round_button", "#8a8a8ab0")], [
+        anchored(obj("RewardOff", (-865, 300), [sprite_image((120, 126), "ui/round_button", "#8a8a8ab0")], [
             icon("Icon", (0, 4), "ui/icon_gift", 74, "#7a7a7aa0"),
             label("Label", (0, -86), "PREMIO", "REWARD", 30, "#c8c8c8", INK),
-        ], active=False),
-        button("RewardButton", (-865, 300), (120, 126), "ui/round_button",
+        ], active=False), -1),
+        anchored(button("RewardButton", (-865, 300), (120, 126), "ui/round_button",
                [call("Menu", "abreReward", "TempMenu"), call("Menu", "actualizaReward", "TempMenu")],
                sound=None, active=False, children=[
             icon("Icon", (0, 4), "ui/icon_gift", 74),
             label("Label", (0, -86), "PREMIO", "REWARD", 30, GOLD_L, INK),
-        ]),
+        ]), -1),
     ]
 
 
@@ -581,7 +587,7 @@ def scene():
         obj("TimeManager", None, [{"type": "TimeManager"}]),
         obj("Menu", None, [menu_fields(), {"type": "PreguntaSalir", "pregunta": "Canvas/PanelSalir"}]),
         obj("Canvas", None, [{"type": "Canvas", "sortOrder": 0}], [
-            obj("Background", (0, 0), [sprite_image((1920, 1080), "menu/title_bg", raycastTarget=False)]),
+            obj("Background", (0, 0), [sprite_image((1920, 1080), "menu/title_bg", raycastTarget=False, fullWidth=True)]),
             title(),
             *main_buttons(),
             reward_notice("PanelAviso", False),
@@ -595,6 +601,8 @@ def scene():
             boss_panel("PanelBossEn", True),
             quit_panel(),
         ]),
+        # Over everything while the phone stands upright.
+        {"template": "ui/aviso_giro", "name": "AvisoGiro"},
     ]}
 
 

@@ -7,6 +7,14 @@
 
 namespace wd {
 
+// The width in reference pixels (for a height of 1080) that a screen of this shape shows:
+// 1920 up to 16:9, as wide as the screen up to 21:9 (most phones are 19.5:9 to 20:9), and no
+// wider, so only a longer screen keeps bars at its sides. Upright screens get 1920.
+[[nodiscard]] inline float viewWidthFor(float windowW, float windowH) noexcept {
+  if (!(windowW > 0) || !(windowH > 0)) return 1920;
+  return std::clamp(1080.f * windowW / windowH, 1920.f, 2520.f);
+}
+
 struct Letterbox {
   float x = 0, y = 0;      // top-left of the game area in window units
   float width = 0, height = 0;
@@ -25,7 +33,7 @@ struct Letterbox {
     b.y = (windowH - b.height) / 2;
     return b;
   }
-  // A window point to canvas pixels (points in the bars fall outside 0..1920 x 0..1080).
+  // A window point to canvas pixels (points in the bars fall outside 0..width x 0..1080).
   [[nodiscard]] Vec2 toCanvas(Vec2 window) const noexcept {
     if (!(scale > 0)) return {};
     return {(window.x - x) / scale, (window.y - y) / scale};

@@ -22,9 +22,18 @@ struct WindowOptions {
   const char* title = "Western Defense";
 };
 
+// The screen the game is shown on: its width in reference pixels for a height of 1080
+// (viewWidthFor), and whether it stands upright.
+struct ScreenShape {
+  float width = 1920;
+  bool portrait = false;
+};
+
 class VideoBackend {
  public:
   virtual ~VideoBackend() = default;
+  // Follows the window as it is resized or turned.
+  [[nodiscard]] virtual ScreenShape screenShape() const = 0;
   // Appends what happened since the last call.
   virtual void pollEvents(std::vector<InputEvent>& out) = 0;
   // Shows the frame (the headless backend only keeps it for a screenshot).
@@ -38,6 +47,8 @@ class VideoBackend {
 // Null (logged) when no window can be opened, so the caller can fall back to headless.
 std::unique_ptr<VideoBackend> makeWindowBackend(const gfx::SpriteBank& sprites, const gfx::Font& font,
                                                 const WindowOptions& options);
-std::unique_ptr<VideoBackend> makeHeadlessBackend(const gfx::SpriteBank& sprites, const gfx::Font& font);
+// `width` x `height`: the screen a headless run pretends to have (its screenshots' shape).
+std::unique_ptr<VideoBackend> makeHeadlessBackend(const gfx::SpriteBank& sprites, const gfx::Font& font,
+                                                  int width = 1920, int height = 1080);
 
 }  // namespace wd

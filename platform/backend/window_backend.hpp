@@ -31,6 +31,7 @@ class WindowBackend final : public VideoBackend {
 
   [[nodiscard]] bool ok() const noexcept { return renderer_ != nullptr; }
 
+  [[nodiscard]] ScreenShape screenShape() const override { return events_.screenShape(); }
   void pollEvents(std::vector<InputEvent>& out) override;
   void present(const gfx::DrawList& frame) override;
   bool screenshot(const gfx::DrawList& frame, const std::filesystem::path& file) override;

@@ -8,7 +8,7 @@ void WindowEvents::setWindowSize(float width, float height) noexcept {
   if (!(width > 0) || !(height > 0)) return;
   width_ = width;
   height_ = height;
-  box_ = Letterbox::fit(width, height);
+  box_ = Letterbox::fit(width, height, viewWidthFor(width, height));
 }
 
 void WindowEvents::setState(bool visible, bool focused, bool background, std::vector<InputEvent>& out) {

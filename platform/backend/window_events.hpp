@@ -18,6 +18,7 @@ class WindowEvents {
   // The window's size in points (what mouse coordinates are measured in).
   void setWindowSize(float width, float height) noexcept;
   [[nodiscard]] const Letterbox& letterbox() const noexcept { return box_; }
+  [[nodiscard]] ScreenShape screenShape() const noexcept { return {box_.width / box_.scale, height_ > width_}; }
   [[nodiscard]] bool paused() const noexcept { return !visible_ || !focused_ || background_; }
   [[nodiscard]] bool visible() const noexcept { return visible_ && !background_; }
 

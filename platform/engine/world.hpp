@@ -31,6 +31,14 @@ class SceneSource {
   virtual GameObject* instantiate(World& world, std::string_view name, GameObject* parent) = 0;
 };
 
+// The shape of the screen the world is shown on, set by the application from its window:
+// `width` in reference pixels for a height of 1080 (1920 on 16:9, wider on longer phones),
+// and whether the device is held upright.
+struct Display {
+  float width = 1920;
+  bool portrait = false;
+};
+
 // Asset look-ups the world offers to field values; the application wires the real banks in.
 struct AssetLookup {
   std::function<gfx::FrameId(std::string_view)> sprite;
@@ -81,6 +89,8 @@ class World {
   [[nodiscard]] SceneSource* sceneSource() const noexcept { return source_; }
   void setAssets(AssetLookup a) { assets_ = std::move(a); }
   [[nodiscard]] const AssetLookup& assets() const noexcept { return assets_; }
+  void setDisplay(Display d) noexcept { display_ = d; }
+  [[nodiscard]] const Display& display() const noexcept { return display_; }
   void loadScene(std::string name);  // at the end of the frame
   bool loadSceneNow(std::string name);  // for start-up and tests; not during a frame
   [[nodiscard]] const std::string& sceneName() const noexcept { return scene_; }
@@ -119,6 +129,7 @@ class World {
   std::unique_ptr<Physics> physics_;
   SceneSource* source_ = nullptr;
   AssetLookup assets_;
+  Display display_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;  // creation order; null once destroyed

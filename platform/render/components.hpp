@@ -64,6 +64,7 @@ class UiImage : public Component {
   float fillAmount = 1;
   bool fillFromEnd = false;
   bool raycastTarget = true;  // catches taps (and blocks what lies under it)
+  bool fullWidth = false;     // grows by what a screen longer than 16:9 adds to the width
   static void reflect(Reflect<UiImage>& r) {
     r.field("sprite", &UiImage::sprite)
         .field("color", &UiImage::color)
@@ -72,7 +73,8 @@ class UiImage : public Component {
         .field("fillMethod", &UiImage::fillMethod)
         .field("fillAmount", &UiImage::fillAmount)
         .field("fillFromEnd", &UiImage::fillFromEnd)
-        .field("raycastTarget", &UiImage::raycastTarget);
+        .field("raycastTarget", &UiImage::raycastTarget)
+        .field("fullWidth", &UiImage::fullWidth);
     r.op("setNativeSize", &UiImage::setNativeSize);
   }
   // Size from the sprite's own pixel size.

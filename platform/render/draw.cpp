@@ -17,7 +17,7 @@ struct Space {
   [[nodiscard]] float unit() const noexcept { return canvas ? 1.f : view.pixelsPerUnit; }
   [[nodiscard]] Vec2 toScreen(Vec2 p) const {
     if (!canvas) return view.worldToScreen(p);
-    return canvasToScreen(canvas->gameObject().inverseTransformPoint(p));
+    return canvasToScreen(canvas->gameObject().inverseTransformPoint(p), view.width);
   }
   [[nodiscard]] Vec2 scaleOf(const GameObject& o) const {
     Vec2 s = o.lossyScale();
@@ -93,6 +93,7 @@ Space spaceOf(const GameObject& o) {
   Space s;
   s.canvas = canvasAbove(o);
   if (!s.canvas) s.view = CameraView::of(o.world());
+  s.view.width = o.world().display().width;
   return s;
 }
 
@@ -135,7 +136,10 @@ Rect boundsOf(const gfx::DrawSprite& d) {
 }
 
 gfx::DrawSprite placeImage(const Space& space, const UiImage& img) {
-  return placeBox(space, img.gameObject(), img.size, img.pivot.x, 1 - img.pivot.y);
+  Vec2 size = img.size;
+  // A full-width image (a backdrop, a panel's dimmer) spans a longer screen too.
+  if (img.fullWidth && space.canvas) size.x += space.view.width - kCanvasWidth;
+  return placeBox(space, img.gameObject(), size, img.pivot.x, 1 - img.pivot.y);
 }
 
 // A SpriteRenderer's natural size in its space's units.
@@ -354,6 +358,7 @@ void activeCanvases(const World& world, std::vector<Canvas*>& out) {
 
 CameraView CameraView::of(const World& world) {
   CameraView v;
+  v.width = world.display().width;
   for (Component* c : world.allComponents()) {
     const auto* cam = dynamic_cast<const Camera*>(c);
     if (!usable(cam)) continue;
@@ -382,6 +387,7 @@ void collectHitTargets(World& world, std::vector<HitTarget>& out) {
   for (Canvas* canvas : canvases) {
     Space space;
     space.canvas = canvas;
+    space.view.width = worldSpace.view.width;
     collectCanvasTargets(space, canvas->gameObject(), out);
   }
 }
@@ -398,10 +404,10 @@ std::optional<Rect> screenRectOf(GameObject& object, const gfx::SpriteBank* spri
 
 void Renderer::build(World& world, gfx::DrawList& list) {
   Sink out(list);
-  list.targetWidth = static_cast<int>(kCanvasWidth);
-  list.targetHeight = static_cast<int>(kCanvasHeight);
   Space worldSpace;
   worldSpace.view = CameraView::of(world);
+  list.targetWidth = static_cast<int>(std::lround(worldSpace.view.width));
+  list.targetHeight = static_cast<int>(kCanvasHeight);
   list.clear = worldSpace.view.background;
 
   items_.clear();
@@ -438,6 +444,7 @@ void Renderer::build(World& world, gfx::DrawList& list) {
   for (const Canvas* canvas : canvases_) {
     Space space;
     space.canvas = canvas;
+    space.view.width = worldSpace.view.width;
     drawCanvasObject(space, canvas->gameObject(), Look{}, sprites_, out);
   }
 }

@@ -3,7 +3,8 @@
 // particles, then every canvas over it. The same geometry answers taps (hit targets) and
 // the console's question of where a widget sits on the screen.
 //
-// Screen pixels here are those of the 1920 x 1080 reference canvas, origin top-left, y down
+// Screen pixels here are reference pixels, 1080 high and as wide as the screen's shape makes
+// them (1920 on 16:9; World::display().width), origin top-left, y down
 // (the draw list's and InputEvent's space). Canvas positions (UI objects) have their origin at
 // the centre, y up; world positions are in world units, y up, seen through the Camera.
 #include <optional>
@@ -26,23 +27,30 @@ struct Rect {
   [[nodiscard]] constexpr Vec2 centre() const noexcept { return {x + width / 2, y + height / 2}; }
 };
 
-[[nodiscard]] constexpr Vec2 canvasToScreen(Vec2 c) noexcept { return {c.x + kCanvasWidth / 2, kCanvasHeight / 2 - c.y}; }
-[[nodiscard]] constexpr Vec2 screenToCanvas(Vec2 s) noexcept { return {s.x - kCanvasWidth / 2, kCanvasHeight / 2 - s.y}; }
+// `width` is the screen's width in reference pixels (World::display()): 1920 on a 16:9 screen,
+// more on a longer one, where the canvas's centre stays in the middle of the screen.
+[[nodiscard]] constexpr Vec2 canvasToScreen(Vec2 c, float width = kCanvasWidth) noexcept {
+  return {c.x + width / 2, kCanvasHeight / 2 - c.y};
+}
+[[nodiscard]] constexpr Vec2 screenToCanvas(Vec2 s, float width = kCanvasWidth) noexcept {
+  return {s.x - width / 2, kCanvasHeight / 2 - s.y};
+}
 
 // What the first active camera sees: its position is the centre of the screen, and
 // orthographicSize is half the screen height in world units.
 struct CameraView {
   Vec2 centre{};
   float pixelsPerUnit = 108;
+  float width = kCanvasWidth;  // of the screen, in reference pixels: a longer screen sees more
   gfx::Color background = gfx::DrawList{}.clear;
   bool found = false;
 
   [[nodiscard]] static CameraView of(const World& world);
   [[nodiscard]] Vec2 worldToScreen(Vec2 w) const noexcept {
-    return {kCanvasWidth / 2 + (w.x - centre.x) * pixelsPerUnit, kCanvasHeight / 2 - (w.y - centre.y) * pixelsPerUnit};
+    return {width / 2 + (w.x - centre.x) * pixelsPerUnit, kCanvasHeight / 2 - (w.y - centre.y) * pixelsPerUnit};
   }
   [[nodiscard]] Vec2 screenToWorld(Vec2 s) const noexcept {
-    return {centre.x + (s.x - kCanvasWidth / 2) / pixelsPerUnit, centre.y - (s.y - kCanvasHeight / 2) / pixelsPerUnit};
+    return {centre.x + (s.x - width / 2) / pixelsPerUnit, centre.y - (s.y - kCanvasHeight / 2) / pixelsPerUnit};
   }
 };
 

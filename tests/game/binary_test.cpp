@@ -123,6 +123,42 @@ TEST_F(GameBinary, SmokeScriptTapsExpectsAndTakesAScreenshot) {
   EXPECT_EQ((head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23], 1080);
 }
 
+// The width of a PNG from its IHDR, 0 when it cannot be read.
+int pngWidth(const std::filesystem::path& file) {
+  std::ifstream png(file, std::ios::binary);
+  std::array<unsigned char, 24> head{};
+  if (!png.read(reinterpret_cast<char*>(head.data()), head.size())) return 0;
+  return (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
+}
+
+TEST_F(GameBinary, ALongScreenShowsMoreTownWithTheHudAtItsEdgesAndAnUprightOneAsksToTurn) {
+  struct Case {
+    const char* size;
+    int width;         // of the screenshot, in reference pixels
+    float menuX;       // where the HUD's menu button lands on the screen
+    bool notice;
+  };
+  // 16:9, 20:9 (most phones), past 21:9 (bars at the sides), upright.
+  const Case cases[] = {{"1280x720", 1920, 1845, false},
+                        {"2400x1080", 2400, 2325, false},
+                        {"3200x1080", 2520, 2445, false},
+                        {"1080x2400", 1920, 1845, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const auto shot = dir_ / (std::string("battle-") + c.size + ".png");
+    GameRun r = runGame(common() + " --lang en --scene GameScene --size " + c.size + " --script " +
+                        script("wait 0.2\ninfo Canvas/Hud/Menu\nget AvisoGiro/Panel GameObject active\nscreenshot " +
+                               shot.string() + "\n"));
+    EXPECT_EQ(r.code, 0) << r.out << r.log;
+    const auto got = replies(r.out);
+    ASSERT_EQ(got.size(), 4u) << r.out;
+    const auto& rect = got[1]["value"]["screen"];  // x, y, width, height
+    EXPECT_NEAR(rect[0].get<float>() + rect[2].get<float>() / 2, c.menuX, 1.0);
+    EXPECT_EQ(got[2]["value"], c.notice);
+    EXPECT_EQ(pngWidth(shot), c.width);
+  }
+}
+
 TEST_F(GameBinary, TheSmokeScriptPasses) {
   GameRun r = runGame(common() + " --scene Demo --out-dir " + shellQuote(dir_ / "shots") + " --script " +
                       shellQuote(std::string(WD_SOURCE_DIR) + "/scripts/smoke.console"));

@@ -53,6 +53,23 @@ INSTANTIATE_TEST_SUITE_P(Table, LetterboxTest,
                                            BoxCase{"tiny", 16, 9, 0, 0, 16.f / 1920}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Letterbox, TheScreensShapeGivesTheWidthInReferencePixels) {
+  struct Case {
+    float w, h, width;
+  };
+  const Case cases[] = {{1280, 720, 1920},   {1920, 1080, 1920}, {1024, 768, 1920},  // 16:9 and squarer
+                        {2400, 1080, 2400},  {2340, 1080, 2340},                      // 20:9, 19.5:9
+                        {2520, 1080, 2520},  {3440, 1080, 2520},                      // 21:9 and past it
+                        {1080, 2400, 1920},  {0, 0, 1920},       {-5, 10, 1920}};     // upright, nonsense
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(viewWidthFor(c.w, c.h), c.width) << c.w << "x" << c.h;
+  // A 20:9 window fills without bars; past 21:9 the bars are at the sides.
+  const Letterbox full = Letterbox::fit(2400, 1080, viewWidthFor(2400, 1080));
+  EXPECT_FLOAT_EQ(full.x, 0);
+  EXPECT_FLOAT_EQ(full.width, 2400);
+  const Letterbox wide = Letterbox::fit(3440, 1080, viewWidthFor(3440, 1080));
+  EXPECT_FLOAT_EQ(wide.x, (3440 - 2520) / 2.f);
+}
+
 TEST(Letterbox, DegenerateWindowsGiveNoArea) {
   for (auto [w, h] : {std::pair{0.f, 720.f}, {1280.f, 0.f}, {-5.f, -5.f}}) {
     const Letterbox b = Letterbox::fit(w, h);
@@ -201,14 +218,25 @@ TEST(WindowEvents, KeysGiveBackAndFullscreen) {
   EXPECT_EQ(out[2].kind, InputEvent::Kind::quit);
 }
 
-TEST(WindowEvents, ResizeMovesTheLetterbox) {
-  WindowEvents ev;
-  std::vector<InputEvent> out;
-  EXPECT_EQ(ev.translate(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 2400, 1080), out), WindowEvents::Action::windowResized);
-  ev.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 240, 0), out);
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_NEAR(out[0].canvas.x, 0, 1e-3);
-  EXPECT_NEAR(out[0].canvas.y, 0, 1e-3);
+TEST(WindowEvents, ResizeMovesTheLetterboxAndTheScreensWidth) {
+  struct Case {
+    int w, h;
+    float clickX;  // window x of the game area's left edge
+    float width;   // reference pixels across the screen
+  };
+  // A 20:9 window is filled (more of the town); a longer one keeps bars at its sides.
+  for (const Case c : {Case{2400, 1080, 0, 2400}, Case{3440, 1080, 460, 2520}, Case{1280, 720, 0, 1920}}) {
+    SCOPED_TRACE(c.w);
+    WindowEvents ev;
+    std::vector<InputEvent> out;
+    EXPECT_EQ(ev.translate(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, c.w, c.h), out), WindowEvents::Action::windowResized);
+    ev.translate(mouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.clickX), 0), out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(out[0].canvas.x, 0, 1e-3);
+    EXPECT_NEAR(out[0].canvas.y, 0, 1e-3);
+    EXPECT_FLOAT_EQ(ev.screenShape().width, c.width);
+    EXPECT_FALSE(ev.screenShape().portrait);
+  }
 }
 
 gfx::SpriteBank squareBank() {

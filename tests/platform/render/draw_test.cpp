@@ -8,6 +8,8 @@
 #include "platform/backend/offscreen.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/render/draw.hpp"
+#include "platform/render/input.hpp"
+#include "platform/render/screen_shape.hpp"
 
 #include "platform/render/particles.hpp"
 
@@ -247,6 +249,44 @@ TEST_F(DrawTest, CanvasPositionsAreCentredPixelsWithPivotFromBottomLeft) {
   // Child: (450, -200) -> screen (1410, 740).
   EXPECT_TRUE(near(img.at(1410, 740), {255, 0, 255, 255})) << str(img.at(1410, 740));
   EXPECT_TRUE(near(img.at(1410 + 25, 740), kSkyPx));
+}
+
+TEST_F(DrawTest, ALongerScreenKeepsTheCentreAndSeesMoreWhileAnchorsAndFullWidthImagesFollowTheEdges) {
+  world.setDisplay(Display{2400, false});
+  camera->gameObject().setLocalPosition({0, 0});
+  const CameraView v = CameraView::of(world);
+  EXPECT_FLOAT_EQ(v.worldToScreen({0, 0}).x, 1200);
+  EXPECT_FLOAT_EQ(v.worldToScreen({10, 0}).x, 1200 + 1080);  // 10 units out: off a 16:9 screen
+  GameObject& c = canvas();
+  UiImage& dim = image(c, "Dim", {0, 0}, {1920, 1080}, {0, 0, 1, 1});
+  dim.fullWidth = true;
+  image(c, "Middle", {0, 0}, {40, 40}, {1, 0, 0, 1});
+  UiImage& corner = image(c, "Corner", {900, 480}, {40, 40}, {0, 1, 0, 1});
+  corner.gameObject().addComponent<EdgeAnchor>().side = 1;
+  world.step(1.f / 60);
+  const gfx::Image& img = paint();
+  ASSERT_EQ(img.width, 2400);
+  EXPECT_TRUE(near(img.at(1200, 540), {255, 0, 0, 255})) << "the canvas centre stays in the middle";
+  EXPECT_TRUE(near(img.at(2, 1000), {0, 0, 255, 255})) << str(img.at(2, 1000));
+  EXPECT_TRUE(near(img.at(2397, 1000), {0, 0, 255, 255})) << str(img.at(2397, 1000));
+  // 900 from the centre plus the 240 the screen grew on each side: 60 from the right edge.
+  EXPECT_TRUE(near(img.at(2400 - 60, 60), {0, 255, 0, 255})) << str(img.at(2340, 60));
+  EXPECT_EQ(topTargetAt(world, {2340, 60}), &corner.gameObject());
+}
+
+TEST_F(DrawTest, ThePortraitNoticeShowsOnlyWhileTheScreenStandsUpright) {
+  GameObject& holder = world.createObject("Notice");
+  GameObject& panel = world.createObject("Panel", &holder);
+  panel.setActive(false);
+  holder.addComponent<PortraitNotice>().panel = Ref<GameObject>(panel);
+  world.step(1.f / 60);
+  EXPECT_FALSE(panel.activeSelf());
+  world.setDisplay(Display{1920, true});
+  world.step(1.f / 60);
+  EXPECT_TRUE(panel.activeSelf());
+  world.setDisplay(Display{2400, false});
+  world.step(1.f / 60);
+  EXPECT_FALSE(panel.activeSelf());
 }
 
 TEST_F(DrawTest, MirroredImagesGrowTheOtherWayFromTheirPivot) {
