@@ -32,7 +32,7 @@ struct Scene {
   explicit Scene(int observers) {
     NotificationCenter::defaultCenter.reset();
     for (int i = 0; i < observers; ++i) {
-      auto& l = world.createObject("z" + std::to_string(i)).addComponent<BusListener>();
+      auto& l = world.createObject(std::string("z").append(std::to_string(i))).addComponent<BusListener>();
       NotificationCenter::DefaultCenter()->AddObserver(&l, "zombieMuerto");
       listeners.push_back(&l);
     }

@@ -39,7 +39,7 @@ struct Scene {
 
     world.createObject("Camera").addComponent<Camera>();
     for (int i = 0; i < 300; ++i) {
-      GameObject& o = world.createObject("S" + std::to_string(i));
+      GameObject& o = world.createObject(std::string("S").append(std::to_string(i)));
       o.setLocalPosition({static_cast<float>(i % 20) * 0.9f - 8.5f, static_cast<float>(i / 20) * 0.6f - 4.5f});
       auto& sr = o.addComponent<SpriteRenderer>();
       const bool big = i % 30 == 0;
@@ -51,7 +51,7 @@ struct Scene {
     GameObject& canvas = world.createObject("Canvas");
     canvas.addComponent<Canvas>();
     for (int i = 0; i < 100; ++i) {
-      GameObject& o = world.createObject("W" + std::to_string(i), &canvas);
+      GameObject& o = world.createObject(std::string("W").append(std::to_string(i)), &canvas);
       o.setLocalPosition({static_cast<float>(i % 10) * 180 - 810, static_cast<float>(i / 10) * 100 - 450});
       switch (i % 4) {
         case 0: {

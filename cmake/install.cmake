@@ -72,13 +72,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Western Defense developers <maintainers@westerndefense.example>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "western arcade shooter against zombies
- Defend the house at the edge of a western town by tapping the attack zones
- while zombies come out of its windows, its door, the bush, the cactus and
- the skull. Waves follow a fixed table, bosses fight twice each, power-ups
- come out of an item box, and the coins of every game buy upgrades in the
- shop. Every text exists in Spanish and English.")
+# CPack writes the summary as the synopsis and indents the lines of the description under it.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "western arcade shooter against zombies")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Defend the house at the edge of a western town by tapping the attack zones
+while zombies come out of its windows, its door, the bush, the cactus and
+the skull. Waves follow a fixed table, bosses fight twice each, power-ups
+come out of an item box, and the coins of every game buy upgrades in the
+shop. Every text exists in Spanish and English.")
 include(CPack)
 
 # The package setup script, on stand-ins for apt-get and sudo.

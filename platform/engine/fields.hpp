@@ -246,7 +246,7 @@ struct FieldCodec<std::vector<T>> {
     std::vector<T> out(j.size());
     for (size_t i = 0; i < j.size(); ++i)
       if (!FieldCodec<T>::fromJson(out[i], j[i], ctx)) {
-        ctx.error = "[" + std::to_string(i) + "]: " + ctx.error;
+        ctx.error = std::string("[").append(std::to_string(i)).append("]: ").append(ctx.error);
         return false;
       }
     v = std::move(out);

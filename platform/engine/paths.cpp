@@ -18,7 +18,11 @@ std::string objectPath(const GameObject* o) {
       ++same;
     }
     std::string part = g->name();
-    if (same > 1) part += "[" + std::to_string(index) + "]";
+    if (same > 1) {
+      part += '[';
+      part += std::to_string(index);
+      part += ']';
+    }
     path = path.empty() ? part : part + "/" + path;
   }
   return path;

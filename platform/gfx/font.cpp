@@ -50,7 +50,9 @@ class FontParser {
     auto number = [&](int lo, int hi) -> std::optional<int> {
       const auto v = t.size() == 2 ? parseInt(t[1]) : std::nullopt;
       if (!v || *v < lo || *v > hi) {
-        warn("'" + std::string(t[0]) + "' needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+        std::string what(1, '\'');
+        what += t[0];
+        warn(what + "' needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
         return std::nullopt;
       }
       return v;

@@ -43,8 +43,8 @@ void checkButtonCalls(const World& world, const std::string& file, std::vector<s
       for (const auto& tc : target->components()) found = found || tc->classInfo().findOp(op);
       if (!found)
         errors.push_back(scene::describeError(file, objectPath(&b->gameObject()), "Button", "onClick",
-                                              "[" + std::to_string(i) + "]: no component of '" + objectPath(target) +
-                                                  "' has the operation '" + call.op + "'"));
+                                              std::string("[").append(std::to_string(i)) + "]: no component of '" +
+                                                  objectPath(target) + "' has the operation '" + call.op + "'"));
     }
   }
 }

@@ -54,7 +54,11 @@ class Parser {
       std::string name = shownName(arr[i]);
       std::string part = name;
       int k = seen[name]++;
-      if (count[name] > 1) part += "[" + std::to_string(k) + "]";
+      if (count[name] > 1) {
+        part += '[';
+        part += std::to_string(k);
+        part += ']';
+      }
       std::string path = parentPath.empty() ? part : parentPath + "/" + part;
       if (!arr[i].is_object()) {
         error(parentPath.empty() ? "" : parentPath, "", "", "entry " + std::to_string(i) + " is not an object");

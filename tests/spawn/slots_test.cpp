@@ -69,11 +69,11 @@ class SlotFixture : public ::testing::TestWithParam<SlotRow> {
     Component& slot = slotObj.addComponent(infoOf(row.cls));
     Json list = Json::array();
     for (int i = 0; i < enemies; ++i) {
-      auto& z = world.createObject("z" + std::to_string(i));
+      auto& z = world.createObject(std::string("z").append(std::to_string(i)));
       z.setPosition({-20.f - static_cast<float>(i), -20});
       z.addComponent<Animator>().controller = "slot_test_enemy";
       parked.push_back(&z);
-      list.push_back("z" + std::to_string(i));
+      list.push_back(std::string("z").append(std::to_string(i)));
     }
     set(slot, row.markerField, "marker");
     set(slot, row.listField, list);
