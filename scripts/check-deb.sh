@@ -81,11 +81,13 @@ set -e
 echo "$out" | tail -n 3
 [[ $code -eq 1 && "$out" == *"--headless"* ]] || { echo "FAIL: without a display: exit $code" >&2; exit 1; }
 
-as_player sh -c "cd /tmp && $exec_line --headless --autoplay --frames 600" | tee /dev/stderr | grep -q "^autoplay: frames=600 "
+played="$(as_player sh -c "cd /tmp && $exec_line --headless --autoplay --frames 600")"
+echo "$played"
+grep -q "^autoplay: frames=600 " <<< "$played" || { echo "FAIL: the headless run did not play 600 frames" >&2; exit 1; }
 for save in datos.dat quest.dat; do
   [[ -s "$root/home/player/.local/share/westerndefense/$save" ]] || { echo "FAIL: no $save" >&2; exit 1; }
 done
-echo "saves: $(ls "$root/home/player/.local/share/westerndefense")"
+echo "saves: $(ls "$root/home/player/.local/share/westerndefense" | tr '\n' ' ')"
 
 as_player sh -c "cd /tmp && xvfb-run -a $exec_line --frames 120 --log-level warn"
 echo "window run: exit 0"
