@@ -2,9 +2,12 @@
 // boots or shadow on the wall, the boardwalk or the ground in front of what hides them: frame by
 // frame through their real clips, every visible pixel of the enemy is covered by the sprite in
 // front of its point, seen through that sprite's opening (window, doorway), or stands above the
-// top of the bush or skull.
+// top of the bush or skull. The fat zombie, who stands on the boardwalk in front of the door,
+// draws over the door front, and his hit sparks start on his body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <sstream>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "enemies/classes.hpp"
+#include "enemies/ctrl_fat.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/anim/controller.hpp"
 #include "platform/gfx/sprite_bank.hpp"
@@ -162,6 +166,24 @@ class HiddenFeet : public ::testing::Test {
     return out;
   }
 
+  // Where the opaque pixels of a sprite renderer lie in the world: x0, y0, x1, y1.
+  std::array<float, 4> drawnBox(const SpriteRenderer& r) const {
+    std::array<float, 4> b{1e9f, 1e9f, -1e9f, -1e9f};
+    const gfx::FrameId id = bank.find(r.sprite.name);
+    if (!bank.valid(id)) return b;
+    const gfx::FrameInfo& in = bank.info(id);
+    const gfx::Image& img = bank.image(id);
+    const Vec2 p = r.gameObject().position(), s = r.gameObject().lossyScale();
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        if (img.at(x, y).a < kSolid) continue;
+        const float wx = p.x + (x + 0.5f - in.pivotX * in.width) / in.ppu * s.x;
+        const float wy = p.y + (in.pivotY * in.height - (y + 0.5f)) / in.ppu * s.y;
+        b = {std::min(b[0], wx), std::min(b[1], wy), std::max(b[2], wx), std::max(b[3], wy)};
+      }
+    return b;
+  }
+
   gfx::SpriteBank bank;
   World world;
   JsonSceneSource source{std::string(WD_SOURCE_DIR) + "/assets"};
@@ -220,6 +242,78 @@ TEST_F(HiddenFeet, EnemiesAtTheHouseBushAndSkullShowNothingBelowWhatHidesThem) {
     }
     EXPECT_GT(enemies, 0) << c.slot;
   }
+}
+
+// Him and his fall: both overlap the door front's open leaf, so the layers decide who is in front.
+TEST_F(HiddenFeet, TheFatZombieAndHisFallDrawInFrontOfTheDoorFront) {
+  GameObject* fat = world.find("Slots/fatPool/Z0");
+  GameObject* point = world.find("Slots/fatPool/fatON");
+  GameObject* door = world.find("Town/Door");
+  ASSERT_NE(fat, nullptr);
+  ASSERT_NE(point, nullptr);
+  ASSERT_NE(door, nullptr);
+  const auto* front = door->getComponent<SpriteRenderer>();
+  const auto doorBox = drawnBox(*front);
+  fat->setPosition(point->position());
+  fat->getComponent<Animator>()->setBool("aSalir", true);
+  for (int frame = 0; frame < 60; ++frame) world.step(1.f / 60);
+  GameObject* body = fat->findChild("Body");
+  ASSERT_TRUE(body && body->activeInHierarchy());
+  GameObject* fall = world.instantiate("enemies/fat_dead", body->position() + Vec2{0, 1});
+  ASSERT_NE(fall, nullptr) << source.lastError();
+  for (GameObject* o : {body, fall->findChild("Cuerpo")}) {
+    ASSERT_NE(o, nullptr);
+    const auto* r = o->getComponent<SpriteRenderer>();
+    ASSERT_NE(r, nullptr);
+    const auto b = drawnBox(*r);
+    ASSERT_TRUE(b[0] < doorBox[2] && doorBox[0] < b[2] && b[1] < doorBox[3] && doorBox[1] < b[3])
+        << o->name() << " does not overlap the door front";
+    EXPECT_GT(r->sortingLayer, front->sortingLayer) << o->name() << " is drawn behind the door front";
+  }
+}
+
+// Every hit's sparks start on his body (inside his opaque pixels' box), and his fall lands where he
+// stood, whatever the random offset of each hit.
+TEST_F(HiddenFeet, TheFatZombieSparksStartOnHisBodyAndHeFallsWhereHeStood) {
+  GameObject* fat = world.find("Slots/fatPool/Z0");
+  GameObject* point = world.find("Slots/fatPool/fatON");
+  ASSERT_NE(fat, nullptr);
+  ASSERT_NE(point, nullptr);
+  auto* ctrl = fat->getComponent<CtrlFat>();
+  ASSERT_NE(ctrl, nullptr);
+  fat->setPosition(point->position());
+  fat->getComponent<Animator>()->setBool("aSalir", true);
+  for (int frame = 0; frame < 60; ++frame) world.step(1.f / 60);
+  GameObject* body = fat->findChild("Body");
+  ASSERT_TRUE(body && body->activeInHierarchy());
+  const auto box = drawnBox(*body->getComponent<SpriteRenderer>());
+  auto copies = [&](const char* name) {
+    std::vector<GameObject*> out;
+    for (GameObject* o : world.roots())
+      if (o->name() == name) out.push_back(o);
+    return out;
+  };
+  for (int hit = 0; hit < 40; ++hit) {
+    ctrl->vidaZombie = 5;
+    ctrl->recibeDisparo();  // the copies are made at once, so none has burnt out when they are read
+  }
+  const auto sparks = copies("Chispa");
+  ASSERT_EQ(sparks.size(), 40u);
+  for (GameObject* s : sparks) {
+    const Vec2 at = s->position();
+    EXPECT_TRUE(at.x >= box[0] && at.x <= box[2] && at.y >= box[1] && at.y <= box[3])
+        << "a spark starts at (" << at.x << ", " << at.y << "), off the body (" << box[0] << ", " << box[1] << ") .. ("
+        << box[2] << ", " << box[3] << ")";
+  }
+  const Vec2 feet = body->position();
+  ctrl->vidaZombie = 1;
+  ctrl->recibeDisparo();
+  const auto falls = copies("Muerte");
+  ASSERT_EQ(falls.size(), 1u);
+  GameObject* fallen = falls[0]->findChild("Cuerpo");
+  ASSERT_NE(fallen, nullptr);
+  EXPECT_NEAR(fallen->position().x, feet.x, 0.01f);
+  EXPECT_NEAR(fallen->position().y, feet.y, 0.01f);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The attack zones' rings are seen whole: none lies under a piece of the battle HUD (wave banner,
 // score, lives, coins, boss bar, TV, menu button). The astronaut hovers inside the sky zone's
 // ring and within the sky zone's touch region, so the one zone that reaches the sky is where it is.
+// The runner never runs under the HUD (the TV sits at the road's left end), comes from beyond
+// the edge of the widest screen and runs off it again, facing the way he runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@ namespace wd {
 namespace {
 
 constexpr float kPixelsPerUnit = 108;  // the 1920 x 1080 canvas over the 17.78 x 10 camera
+constexpr float kWidestHalfWidth = 2520 / 2 / kPixelsPerUnit;  // a 21:9 screen, world units
 
 struct Box {
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;  // world units
@@ -172,6 +175,46 @@ TEST_F(ZoneRings, TheAstronautHoversInsideTheSkyZoneAndItsRing) {
     ASSERT_LT(std::hypot(c.x - r.x, c.y - r.y), ringRadius / 2) << "astronaut at (" << c.x << ", " << c.y << ")";
   }
   EXPECT_GT(exposedFrames, 60);
+}
+
+TEST_F(ZoneRings, TheRunnerRunsClearOfTheHudFromAndToBeyondTheWidestScreen) {
+  const std::vector<HudPiece> hud = hudPieces();
+  ASSERT_GE(hud.size(), 5u) << "the HUD template could not be read";
+  GameObject* z = world.find("Slots/p8/Z0");
+  GameObject* point = world.find("Slots/p8/mohawkON");
+  ASSERT_NE(z, nullptr);
+  ASSERT_NE(point, nullptr);
+  GameObject* body = z->findChild("Body");
+  auto* anim = z->getComponent<Animator>();
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(anim, nullptr);
+  z->setPosition(point->position());
+  anim->setBool("aSalir", true);
+  Box first, last;
+  float lastX = 0;
+  int runFrames = 0;
+  for (int frame = 0; frame < 8 * 60; ++frame) {
+    world.step(1.f / 60);
+    const std::string state = anim->currentStateName();
+    if (!body->activeInHierarchy()) {
+      if (!last.empty()) break;
+      continue;
+    }
+    const Box b = drawnUnder(*body);
+    ASSERT_FALSE(b.empty()) << state;
+    if (first.empty()) first = b;
+    last = b;
+    for (const HudPiece& h : hud) ASSERT_FALSE(b.overlaps(h.box)) << "runner (" << b << ", " << state << ") under " << h.name;
+    const float x = body->position().x;
+    if ((state == "RunIn" || state == "RunOut") && runFrames++ > 0 && x != lastX) {
+      ASSERT_EQ(x < lastX, body->lossyScale().x < 0) << "the runner runs backwards in " << state;
+    }
+    lastX = x;
+  }
+  ASSERT_FALSE(last.empty()) << "the runner never came out";
+  EXPECT_GT(runFrames, 60);
+  for (const Box& b : {first, last})
+    EXPECT_TRUE(b.x0 > kWidestHalfWidth || b.x1 < -kWidestHalfWidth) << "the runner shows on a 21:9 screen at " << b;
 }
 
 }  // namespace
