@@ -134,5 +134,23 @@ TEST_F(ShippedBosses, TheHealthBarShowsTheBossNameAndTheWordBossInTheGamesLangua
   EXPECT_FALSE(world->find("Canvas/Hud/healthBar/JefeEn")->activeInHierarchy());
 }
 
+// A boss that stands or passes in front of the saloon is drawn over its window and door fronts:
+// the door's lintel never crosses a boss's face, whatever place or clip brings him there.
+TEST_F(ShippedBosses, EveryBossPieceDrawsInFrontOfTheSaloonsFronts) {
+  int fronts = 0;
+  for (const char* path : {"Town/WindowV1", "Town/WindowV2", "Town/WindowV3", "Town/Door"}) {
+    GameObject* front = world->find(path);
+    ASSERT_NE(front, nullptr) << path;
+    fronts = std::max(fronts, front->getComponent<SpriteRenderer>()->sortingLayer);
+  }
+  GameObject* bosses = world->find("Bosses");
+  ASSERT_NE(bosses, nullptr);
+  std::vector<SpriteRenderer*> pieces;
+  bosses->getComponentsInChildren(pieces, true);
+  ASSERT_GT(pieces.size(), 10u);
+  for (SpriteRenderer* r : pieces)
+    EXPECT_GT(r->sortingLayer, fronts) << r->gameObject().name() << " (" << r->sprite.name << ") is drawn behind a front";
+}
+
 }  // namespace
 }  // namespace wd::test
