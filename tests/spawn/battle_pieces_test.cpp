@@ -128,7 +128,7 @@ TEST_F(BattlePieces, TheRunnerRunsInToTheDoorPointAndDiesOnTheDoorZone) {
   ASSERT_NE(z, nullptr);
   GameObject* body = z->gameObject().findChild("Body");
   until([&] { return body->activeSelf(); }, 1);
-  EXPECT_LT(body->position().x, -8.f) << "starts off screen on the road";
+  EXPECT_GT(body->position().x, 8.9f) << "starts off screen on the road, at the right";
   double run = until([&] { return z->onPuerta; }, 4);
   EXPECT_GT(run, 1.0);
   EXPECT_NEAR(body->position().x, -1.0f, 0.05f);
