@@ -47,10 +47,11 @@ def run(binary, profile, seed, limit):
                               "--log-level", "error", "--script", "-"],
                              input=script, capture_output=True, text=True, timeout=900).stdout
     answers = [json.loads(line) for line in out.splitlines() if line.startswith("{")]
-    lost = [a for a in answers if a.get("cmd") == "waitfor"]
-    if not lost or not lost[0].get("ok"):
+    waits = [a for a in answers if a.get("cmd") == "waitfor"]
+    wave = [a.get("value") for a in answers if a.get("cmd") == "get"]
+    if len(waits) < 2 or not waits[-1].get("ok") or not wave:
         return seed, None  # still alive after the limit
-    return seed, answers[-1].get("value") if answers[-1].get("cmd") == "get" else None
+    return seed, wave[-1]
 
 
 def main():
