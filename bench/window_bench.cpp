@@ -209,7 +209,7 @@ struct BareFrame {
         const SDL_FRect dst{s->x - s->pivotX * s->width, s->y - s->pivotY * s->height, s->width, s->height};
         Copy copy{it->second, dst, s->angleDeg, s->flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE};
         if (const auto p = placed.find(s->frame); p != placed.end()) copy.src = p->second;
-        copy.opaque = bank.info(s->frame).opaque;
+        copy.opaque = bank.opaque(s->frame);
         copies.push_back(copy);
       } else if (const auto* q = std::get_if<gfx::DrawRect>(&c)) {
         squares.push_back({q->x, q->y, q->width, q->height});

@@ -74,17 +74,33 @@ std::string AutoplayRun::line() const {
 void startAutoplay(World& world) { AutoPlay::enable(world); }
 
 namespace {
-GameCtrl* battleOf(World& world) {
-  for (Component* c : world.allComponents())
-    if (auto* g = dynamic_cast<GameCtrl*>(c)) return g;
-  return nullptr;
-}
+// The battle of the current scene, looked for once per scene (and each frame only while a
+// scene has none, as the menus do).
+class BattleLookup {
+ public:
+  GameCtrl* operator()(World& world) {
+    if (scene_ == world.sceneSerial() && battle_) return battle_.get();
+    scene_ = world.sceneSerial();
+    battle_ = nullptr;
+    for (Component* c : world.allComponents())
+      if (auto* g = dynamic_cast<GameCtrl*>(c)) {
+        battle_ = Ref<GameCtrl>(g);
+        break;
+      }
+    return battle_.get();
+  }
+
+ private:
+  int scene_ = -1;
+  Ref<GameCtrl> battle_;
+};
 }  // namespace
 
 AutoplayRun runAutoplay(World& world, const Options& options, const std::function<void()>& oneFrame,
                         const std::function<bool()>& quit) {
   using Clock = std::chrono::steady_clock;
   AutoplayRun run;
+  BattleLookup battleOf;
   std::vector<float> steps;
   const long maxFrames = options.maxFrames > 0 ? options.maxFrames : -1;
   // Without a limit the run ends with the lost game; a game that cannot be lost (a scene without

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <unordered_map>
 
 #include "core/settings/settings.hpp"
 #include "platform/console/console.hpp"
@@ -74,16 +75,31 @@ struct EnemyView {
   }
 };
 
-// Null for a component that is not an enemy to shoot.
-const EnemyView* enemyView(const Component& c) {
+// What the driver makes of a component's class, decided once per class: the class-name
+// compares and the cast run at the first sighting, never per frame.
+struct ClassRole {
+  const EnemyView* enemy = nullptr;  // an enemy to shoot
+  bool button = false;               // a button it may press
+};
+
+const ClassRole& roleOf(const Component& c) {
   static std::deque<EnemyView> views;  // stable addresses
+  static std::unordered_map<const ClassInfo*, ClassRole> roles;
   const ClassInfo& info = c.classInfo();
-  for (const EnemyView& v : views)
-    if (v.cls == &info) return &v;
+  if (const auto it = roles.find(&info); it != roles.end()) return it->second;
+  ClassRole role;
   for (const TargetKind& k : targetKinds())
-    if (info.name == k.cls) return &views.emplace_back(info, k);
-  return nullptr;
+    if (info.name == k.cls) {
+      role.enemy = &views.emplace_back(info, k);
+      break;
+    }
+  role.button = !role.enemy && dynamic_cast<const Button*>(&c) != nullptr;
+  return roles.emplace(&info, role).first->second;
 }
+
+// Null for a component that is not an enemy to shoot.
+const EnemyView* enemyView(const Component& c) { return roleOf(c).enemy; }
+Button* asButton(Component* c) { return c && roleOf(*c).button ? static_cast<Button*>(c) : nullptr; }
 }  // namespace
 
 const char* AutoPlay::zoneFor(int tipo) noexcept {
@@ -118,13 +134,13 @@ bool AutoPlay::wantsButton(const Button& b) {
     if (call.op == "selectChar") {
       if (charPicked_) return false;
       for (const Pending& p : pending_)
-        if (auto* other = dynamic_cast<const Button*>(p.target.get()))
+        if (const Button* other = asButton(p.target.get()))
           for (const ButtonCall& oc : other->onClick)
             if (oc.op == "selectChar") return false;  // one portrait is already chosen
       // Each shown portrait gets its chance in turn: this one, or one of those after it.
       int shown = 0;
       for (Component* c : world().allComponents())
-        if (auto* p = dynamic_cast<Button*>(c); p && p->isActiveAndEnabled() && p->interactable)
+        if (Button* p = asButton(c); p && p->isActiveAndEnabled() && p->interactable)
           for (const ButtonCall& pc : p->onClick)
             if (pc.op == "selectChar") ++shown;
       return shown <= 1 || rng_.range(0, shown) == 0;
@@ -142,7 +158,7 @@ void AutoPlay::update() {
   const double now = world().time();
   // The character choice shows again at the next battle: a new pick then.
   if (charPicked_ && !std::any_of(done_.begin(), done_.end(), [](const Ref<Component>& r) {
-        auto* b = dynamic_cast<Button*>(r.get());
+        Button* b = asButton(r.get());
         return b && b->isActiveAndEnabled() &&
                std::any_of(b->onClick.begin(), b->onClick.end(), [](const ButtonCall& c) { return c.op == "selectChar"; });
       }))
@@ -159,7 +175,7 @@ void AutoPlay::update() {
     if (!c || !c->isActiveAndEnabled() || pending(c) || pressed(c)) continue;
     bool wanted = false;
     if (const EnemyView* e = enemyView(*c)) wanted = e->exposed(*c);
-    else if (auto* b = dynamic_cast<Button*>(c))
+    else if (Button* b = asButton(c))
       wanted = wantsButton(*b);
     if (!wanted) continue;
     // The first tap waits a reaction; an enemy that takes more hits is tapped again quickly,
@@ -271,7 +287,7 @@ bool AutoPlay::tapEnemy(Component& enemy, const char* zoneOp, bool miss) {
 bool AutoPlay::tapZone(const char* op, bool miss) {
   if (!op) return false;
   for (Component* c : world().allComponents()) {
-    auto* b = dynamic_cast<Button*>(c);
+    Button* b = asButton(c);
     if (!b || !b->isActiveAndEnabled()) continue;
     for (const ButtonCall& call : b->onClick) {
       if (call.op != op) continue;

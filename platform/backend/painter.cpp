@@ -211,7 +211,7 @@ void Painter::drawSprite(const DrawSprite& s) {
   if (!tex) return;
   const FrameInfo& info = sprites_.info(s.frame);
   ++stats_.sprites;
-  const bool opaque = info.opaque && s.tint.a >= 1 && s.blend == Blend::alpha;
+  const bool opaque = sprites_.opaque(s.frame) && s.tint.a >= 1 && s.blend == Blend::alpha;
   SDL_SetTextureBlendMode(tex, s.blend == Blend::add ? SDL_BLENDMODE_ADD : opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const float w = static_cast<float>(info.width), h = static_cast<float>(info.height);
   if (s.fill == Fill::radial) {

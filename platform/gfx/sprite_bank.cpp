@@ -35,11 +35,29 @@ const Image& fallbackImage() {
 }  // namespace
 
 FrameId SpriteBank::addFrame(FrameInfo info, Image image) {
-  info.opaque = isOpaque(image);
   const auto id = static_cast<FrameId>(frames_.size());
   byName_[info.name] = id;
-  frames_.push_back(Frame{std::move(info), std::move(image)});
+  const bool opaque = isOpaque(image);
+  frames_.push_back(Frame{std::move(info), nullptr, 0, std::move(image), opaque});
   return id;
+}
+
+FrameId SpriteBank::addFrame(FrameInfo info, std::shared_ptr<const SpriteDef> def, size_t frameIndex) {
+  const auto id = static_cast<FrameId>(frames_.size());
+  byName_[info.name] = id;
+  frames_.push_back(Frame{std::move(info), std::move(def), frameIndex, Image{}, false});
+  return id;
+}
+
+const SpriteBank::Frame& SpriteBank::ready(FrameId id) const {
+  Frame& f = frames_[static_cast<size_t>(id)];
+  if (f.def) {
+    f.image = rasterize(*f.def, f.def->frames[f.frameIndex]);
+    f.opaque = isOpaque(f.image);
+    f.def.reset();  // the last frame of a sprite lets its parsed shapes go
+    ++rasterised_;
+  }
+  return f;
 }
 
 void SpriteBank::addSprite(std::string_view spriteName, std::string_view text, std::string_view fileLabel) {
@@ -67,8 +85,10 @@ void SpriteBank::addSprite(std::string_view spriteName, std::string_view text, s
     sprites_.emplace(sprite, std::move(entry));
     return;
   }
-  const SpriteDef& def = *parsed.sprite;
-  for (const auto& frame : def.frames) {
+  auto shared = std::make_shared<const SpriteDef>(std::move(*parsed.sprite));
+  const SpriteDef& def = *shared;
+  for (size_t index = 0; index < def.frames.size(); ++index) {
+    const FrameDef& frame = def.frames[index];
     FrameInfo info;
     info.name = sprite + ":" + frame.name;
     info.width = def.width;
@@ -80,7 +100,7 @@ void SpriteBank::addSprite(std::string_view spriteName, std::string_view text, s
     info.pivotY = def.pivotY;
     info.slice = def.slice;
     info.linearFilter = def.linearFilter.value_or(!frame.hasGrid());
-    entry.frames.push_back(addFrame(std::move(info), rasterize(def, frame)));
+    entry.frames.push_back(addFrame(std::move(info), shared, index));
   }
   sprites_.emplace(sprite, std::move(entry));
 }
@@ -145,8 +165,10 @@ const FrameInfo& SpriteBank::info(FrameId id) const noexcept {
 }
 
 const Image& SpriteBank::image(FrameId id) const noexcept {
-  return valid(id) ? frames_[static_cast<size_t>(id)].image : fallbackImage();
+  return valid(id) ? ready(id).image : fallbackImage();
 }
+
+bool SpriteBank::opaque(FrameId id) const noexcept { return valid(id) && ready(id).opaque; }
 
 std::vector<std::string> SpriteBank::spriteNames() const {
   std::vector<std::string> names;

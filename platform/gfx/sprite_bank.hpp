@@ -1,8 +1,11 @@
 #pragma once
-// Every sprite of the game, rasterised at start-up from assets/sprites/**.spr.
+// Every sprite of the game, read at start-up from assets/sprites/**.spr. A frame's pixels are
+// made the first time something asks for them: a run without a window never draws, so it never
+// pays for them.
 // A sprite is named by its path without extension ("zombie/basic"); a frame is
 // "zombie/basic" (the first frame) or "zombie/basic:walk2".
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,7 +28,6 @@ struct FrameInfo {
   float pivotX = 0.5f, pivotY = 0.5f;  // 0..1 from the top-left
   Slice slice;                  // 9-slice borders in pixels, all zero when none
   bool linearFilter = false;    // smooth scaling; pixel art stays nearest-neighbour
-  bool opaque = false;          // every pixel has alpha 255 (lets the painter skip blending)
   bool placeholder = false;     // the file was broken; this is the magenta checker
 
   // Size on the 1920x1080 reference canvas when drawn at its natural size.
@@ -53,7 +55,12 @@ class SpriteBank {
   [[nodiscard]] std::vector<FrameId> frames(std::string_view sprite) const;
   // Out-of-range ids give the placeholder, never a crash.
   [[nodiscard]] const FrameInfo& info(FrameId id) const noexcept;
+  // The frame's pixels, rasterised on the first ask (main thread only, like all drawing).
   [[nodiscard]] const Image& image(FrameId id) const noexcept;
+  // Every pixel has alpha 255 (lets the painter skip blending); rasterises like image().
+  [[nodiscard]] bool opaque(FrameId id) const noexcept;
+  // Frames whose pixels have been made so far.
+  [[nodiscard]] int rasterisedCount() const noexcept { return rasterised_; }
   [[nodiscard]] bool valid(FrameId id) const noexcept { return id >= 0 && static_cast<size_t>(id) < frames_.size(); }
   [[nodiscard]] int frameCount() const noexcept { return static_cast<int>(frames_.size()); }
   [[nodiscard]] std::vector<std::string> spriteNames() const;
@@ -61,7 +68,10 @@ class SpriteBank {
  private:
   struct Frame {
     FrameInfo info;
-    Image image;
+    std::shared_ptr<const SpriteDef> def;  // null once the pixels are made (or for a placeholder)
+    size_t frameIndex = 0;
+    mutable Image image;
+    mutable bool opaque = false;
   };
   struct Hash {
     using is_transparent = void;
@@ -73,9 +83,12 @@ class SpriteBank {
   };
 
   FrameId addFrame(FrameInfo info, Image image);
+  FrameId addFrame(FrameInfo info, std::shared_ptr<const SpriteDef> def, size_t frameIndex);
+  const Frame& ready(FrameId id) const;
 
   Palette palette_;
-  std::vector<Frame> frames_;
+  mutable std::vector<Frame> frames_;
+  mutable int rasterised_ = 0;
   std::unordered_map<std::string, SpriteEntry, Hash, std::equal_to<>> sprites_;
   std::unordered_map<std::string, FrameId, Hash, std::equal_to<>> byName_;  // "sprite:frame"
   mutable std::unordered_set<std::string> warned_;  // main thread only, like all drawing

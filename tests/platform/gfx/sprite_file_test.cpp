@@ -115,7 +115,31 @@ rect 0 0 64 32 fill=sand
   EXPECT_FLOAT_EQ(info.pivotY, 1.0f);
   EXPECT_EQ(info.slice, (Slice{8, 6, 10, 4}));
   EXPECT_TRUE(info.linearFilter);  // shapes only
-  EXPECT_TRUE(info.opaque);
+  EXPECT_TRUE(bank.opaque(bank.find("ui/panel")));
+}
+
+// Sizes and names are known from the file alone; pixels are made per frame on the first ask,
+// and each frame of a sprite gets its own picture however the asks are ordered.
+TEST(SpriteFile, FramesAreRasterisedOnTheirFirstUse) {
+  const SpriteBank bank = bankWith("t/two", R"(
+size 4 2
+frame a
+rect 0 0 4 2 fill=ink
+frame b
+rect 0 0 2 2 fill=sand
+)");
+  const FrameId a = bank.find("t/two:a"), b = bank.find("t/two:b");
+  ASSERT_NE(a, kNoFrame);
+  ASSERT_NE(b, kNoFrame);
+  EXPECT_EQ(bank.info(b).width, 4);
+  EXPECT_EQ(bank.rasterisedCount(), 0);
+  EXPECT_FALSE(bank.opaque(b));  // its right half is empty
+  EXPECT_EQ(bank.rasterisedCount(), 1);
+  EXPECT_EQ(bank.image(b).at(0, 0), (Rgba8{255, 128, 0, 255}));
+  EXPECT_EQ(bank.image(b).at(3, 1).a, 0);
+  EXPECT_TRUE(bank.opaque(a));
+  EXPECT_EQ(bank.image(a).at(3, 1), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(bank.rasterisedCount(), 2);
 }
 
 TEST(SpriteFile, WorldSizeComesFromPixelsPerUnit) {

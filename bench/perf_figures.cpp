@@ -1,0 +1,344 @@
+// The performance goals in one run: each figure measured here, printed beside its goal.
+//   start-up to the first frame and peak memory, headless (the game binary, started afresh)
+//   the headless campaign with --autoplay (the game binary; speed against real time)
+//   heap allocations per battle step (counted by this program's own operator new)
+//   a bus post to one observer against a virtual call
+//   saving both save files
+//   the longest battle step and the step that loads the battle
+// Options: --runs N (repetitions of each timed figure, default 5), --seconds S (game seconds of
+// each autoplay run, default 300), --seeds N (autoplay runs, seeds 1..N, default 3).
+// The machine is shared: CPU times (user + system) are printed beside the wall times, and
+// medians are taken over the repetitions.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "battle/game_ctrl.hpp"
+#include "core/bus/notification_center.hpp"
+#include "core/save/record_store.hpp"
+#include "game/game_classes.hpp"
+#include "platform/anim/controller.hpp"
+#include "platform/base/log.hpp"
+#include "platform/device/device.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/gfx/sprite_bank.hpp"
+#include "platform/render/draw.hpp"
+#include "platform/scene/engine_classes.hpp"
+#include "platform/scene/json_scene_source.hpp"
+#include "platform/sound/audio_service.hpp"
+#include "player/autoplay.hpp"
+
+extern char** environ;
+
+// Heap allocations of this process so far (bench/counting_new.cpp).
+extern std::atomic<long> g_allocations;
+
+namespace wd {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+  int runs = 5;
+  double seconds = 300;
+  int seeds = 3;
+} g_options;
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+void row(const char* what, const std::string& measured, const char* goal, bool met) {
+  std::printf("%-46s %-44s %-22s %s\n", what, measured.c_str(), goal, met ? "met" : "NOT MET");
+}
+
+std::string format(const char* fmt, double a, double b = 0, double c = 0, double d = 0) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, fmt, a, b, c, d);
+  return buf;
+}
+
+// One run of the game binary: its standard output, wall time, CPU time and peak memory.
+struct Child {
+  std::string out;
+  double wallS = 0, cpuS = 0;
+  long peakKiB = 0;
+  bool ok = false;
+};
+
+Child runGame(std::vector<std::string> args) {
+  Child c;
+  const fs::path outFile = fs::temp_directory_path() / ("wd-figures-" + std::to_string(::getpid()) + ".out");
+  args.insert(args.begin(), WD_GAME_BINARY);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const auto t0 = Clock::now();
+  const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) {
+    std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(err));
+    return c;
+  }
+  int status = 0;
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid) return c;
+  c.wallS = std::chrono::duration<double>(Clock::now() - t0).count();
+  c.cpuS = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  c.peakKiB = usage.ru_maxrss;
+  c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (std::FILE* f = std::fopen(outFile.c_str(), "rb")) {
+    char buf[4096];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) c.out.append(buf, n);
+    std::fclose(f);
+  }
+  std::error_code ec;
+  fs::remove(outFile, ec);
+  return c;
+}
+
+fs::path freshFolder(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / ("wd-figures-" + std::to_string(::getpid())) / name;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir, ec);
+  return dir;
+}
+
+double field(const std::string& line, const char* key) {
+  const auto at = line.find(key);
+  return at == std::string::npos ? -1 : std::atof(line.c_str() + at + std::strlen(key));
+}
+
+void startUpAndCampaign() {
+  std::vector<double> wall, cpu, peak;
+  for (int i = 0; i < g_options.runs; ++i) {
+    const Child c = runGame({"--headless", "--frames", "1", "--data-dir", freshFolder("start").string(), "--log-level", "off"});
+    if (!c.ok) std::fprintf(stderr, "the start-up run failed\n");
+    wall.push_back(c.wallS * 1e3);
+    cpu.push_back(c.cpuS * 1e3);
+    peak.push_back(static_cast<double>(c.peakKiB) / 1024);
+  }
+  row("start-up to first frame, headless", format("%.0f ms CPU (wall %.0f ms), median of %.0f", median(cpu), median(wall), g_options.runs),
+      "<= 200 ms", median(cpu) <= 200);
+  row("peak memory, start-up headless", format("%.1f MiB", median(peak)), "<= 15 MB", median(peak) * 1.048576 <= 15);
+
+  std::vector<double> speedWall, speedCpu, peakRun, stepMax;
+  for (int seed = 1; seed <= g_options.seeds; ++seed) {
+    const Child c = runGame({"--headless", "--autoplay", "--seed", std::to_string(seed), "--seconds",
+                             std::to_string(g_options.seconds), "--data-dir", freshFolder("auto").string(), "--log-level", "off"});
+    const double gameS = field(c.out, "game_s=");
+    if (!c.ok || gameS <= 0) {
+      std::fprintf(stderr, "the autoplay run of seed %d failed: %s\n", seed, c.out.c_str());
+      continue;
+    }
+    speedWall.push_back(gameS / c.wallS);
+    speedCpu.push_back(gameS / c.cpuS);
+    peakRun.push_back(static_cast<double>(c.peakKiB) / 1024);
+    stepMax.push_back(field(c.out, "step_ms_max="));
+    std::printf("  autoplay seed %d: %.0f game s, wave %.0f, %.0fx real time by wall clock, %.0fx by CPU time\n", seed,
+                gameS, field(c.out, "wave="), gameS / c.wallS, gameS / c.cpuS);
+  }
+  row("headless campaign with --autoplay", format("%.0fx real time by CPU (wall %.0fx), median", median(speedCpu), median(speedWall)),
+      ">= 5000x", median(speedCpu) >= 5000);
+  row("peak memory, autoplay run headless", format("%.1f MiB, median", median(peakRun)), "<= 15 MB", median(peakRun) * 1.048576 <= 15);
+  row("longest step of the autoplay runs (wall)", format("%.1f ms, median of the runs' maxima", median(stepMax)), "<= 4 ms", median(stepMax) <= 4);
+}
+
+// The battle as the binary builds it, played by autoplay; allocations and CPU time per step.
+void battleSteps() {
+  const std::string root = WD_SOURCE_DIR;
+  device::Options dev;
+  dev.dataDir = freshFolder("battle");
+  dev.language = device::Language::english;
+  device::configure(device::detect(dev, device::processEnvironment()));
+  gfx::SpriteBank sprites;
+  sprites.loadFolder(root + "/assets/sprites");
+  UiImage::nativeSizeOf = [&sprites](gfx::FrameId id) {
+    const auto& i = sprites.info(id);
+    return Vec2{i.targetWidth(), i.targetHeight()};
+  };
+  AudioService audio(AudioService::Output::silent);
+  AudioService::install(&audio);
+  anim::ControllerLibrary::global().setDirectory(root + "/assets/anim");
+  std::vector<double> allocs, cpu;
+  double loadMs = 0, battleSeconds = 0;
+  int wave = 0;
+  {
+    World world(7);
+    JsonSceneSource source(root + "/assets");
+    world.setSceneSource(&source);
+    AssetLookup assets;
+    assets.sprite = [&sprites](std::string_view n) { return sprites.find(n); };
+    assets.sound = [](std::string_view n) { return AudioService::knows(n); };
+    world.setAssets(assets);
+    constexpr float kStep = 1.f / 60;
+    world.setFixedDeltaTime(kStep);
+    world.loadSceneNow("MainScene");
+    world.step(kStep);
+    AutoPlay::enable(world);
+    int scene = -1;
+    Ref<GameCtrl> battle;
+    double battleStart = -1;
+    for (long frame = 0; frame < 60L * 60 * 30; ++frame) {
+      if (world.sceneSerial() != scene) {
+        scene = world.sceneSerial();
+        battle = nullptr;
+        for (Component* c : world.allComponents())
+          if (auto* g = dynamic_cast<GameCtrl*>(c)) battle = Ref<GameCtrl>(g);
+        if (battle) battleStart = world.time();
+      }
+      if (battle && (battle->playerDead || world.time() - battleStart > g_options.seconds)) break;
+      const long a0 = g_allocations.load();
+      const double c0 = threadCpuMs();
+      const int serial = world.sceneSerial();
+      world.step(kStep);
+      audio.tick(world);
+      const double ms = threadCpuMs() - c0;
+      const long n = g_allocations.load() - a0;
+      if (world.sceneSerial() != serial) loadMs = std::max(loadMs, ms);
+      // Steady state: the battle's own steps, from five seconds after its load.
+      if (battle && world.sceneSerial() == serial && world.time() - battleStart > 5) {
+        allocs.push_back(static_cast<double>(n));
+        cpu.push_back(ms);
+        battleSeconds = world.time() - battleStart;
+        wave = battle->waveActual;
+      }
+    }
+    world.shutdown();
+  }
+  AudioService::install(nullptr);
+  UiImage::nativeSizeOf = nullptr;
+  double total = 0;
+  for (double a : allocs) total += a;
+  const double mean = allocs.empty() ? 0 : total / static_cast<double>(allocs.size());
+  const double most = allocs.empty() ? 0 : *std::max_element(allocs.begin(), allocs.end());
+  const auto zero = std::count(allocs.begin(), allocs.end(), 0.0);
+  std::printf("  battle, seed 7: %zu steady steps over %.0f game s to wave %d\n", allocs.size(), battleSeconds, wave);
+  row("heap allocations per battle step", format("%.2f mean, %.0f most, %.0f%% of steps none", mean, most,
+      allocs.empty() ? 0 : 100.0 * static_cast<double>(zero) / static_cast<double>(allocs.size())), "0", most == 0);
+  const double maxCpu = cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end());
+  row("battle step CPU time (median, longest)", format("%.4f ms, %.2f ms", median(cpu), maxCpu), "longest <= 4 ms", maxCpu <= 4);
+  row("the step that loads the battle (CPU)", format("%.1f ms", loadMs), "<= 4 ms", loadMs <= 4);
+}
+
+// A bus post to one observer against a virtual call to the same handler.
+class Listener : public Component {
+ public:
+  WD_CLASS(Listener)
+  long hits = 0;
+  static void reflect(Reflect<Listener>& r) { r.op("zombieMuerto", &Listener::zombieMuerto); }
+  [[gnu::noinline]] void zombieMuerto() { ++hits; }
+};
+struct Handler {
+  virtual ~Handler() = default;
+  virtual void zombieMuerto() = 0;
+};
+struct ListenerHandler final : Handler {
+  Listener* l = nullptr;
+  void zombieMuerto() override { l->zombieMuerto(); }
+};
+Handler* volatile g_handler = nullptr;  // volatile: the call stays virtual
+
+void busPost() {
+  World world(3);
+  NotificationCenter::defaultCenter.reset();
+  auto& listener = world.createObject("listener").addComponent<Listener>();
+  NotificationCenter* centre = NotificationCenter::DefaultCenter();
+  centre->AddObserver(&listener, "zombieMuerto");
+  world.step(1.f / 60);
+  ListenerHandler direct;
+  direct.l = &listener;
+  g_handler = &direct;
+  constexpr int kCalls = 200000;
+  std::vector<double> post, call;
+  long postAllocs = 0;
+  for (int r = 0; r < g_options.runs; ++r) {
+    const long a0 = g_allocations.load();
+    double c0 = threadCpuMs();
+    for (int i = 0; i < kCalls; ++i) centre->PostNotification(&listener, "zombieMuerto");
+    post.push_back((threadCpuMs() - c0) * 1e6 / kCalls);
+    postAllocs = g_allocations.load() - a0;
+    c0 = threadCpuMs();
+    for (int i = 0; i < kCalls; ++i) g_handler->zombieMuerto();
+    call.push_back((threadCpuMs() - c0) * 1e6 / kCalls);
+  }
+  if (listener.hits != 2L * kCalls * g_options.runs) std::fprintf(stderr, "a post or a call went missing\n");
+  const double ratio = median(post) / std::max(median(call), 1e-3);
+  row("bus post to one observer / virtual call", format("%.1fx (%.1f ns vs %.1f ns), %.2f allocations a post", ratio, median(post), median(call),
+      static_cast<double>(postAllocs) / kCalls), "<= 3x, 0 allocations", ratio <= 3 && postAllocs == 0);
+  world.shutdown();
+}
+
+void saves() {
+  const fs::path dir = freshFolder("saves");
+  const save::GameRecord game{};
+  const save::QuestRecord quest{};
+  std::vector<double> wall;
+  for (int r = 0; r < std::max(g_options.runs, 10); ++r) {
+    const auto t0 = Clock::now();
+    const bool ok = save::saveRecord(dir / "game.dat", game) && save::saveRecord(dir / "quest.dat", quest);
+    wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    if (!ok) std::fprintf(stderr, "a save failed in %s\n", dir.c_str());
+  }
+  row("both save files, atomic with fsync (wall)", format("%.2f ms, median of %.0f", median(wall), static_cast<double>(wall.size())),
+      "<= 2 ms", median(wall) <= 2);
+}
+
+}  // namespace
+}  // namespace wd
+
+int main(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--runs") wd::g_options.runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (a == "--seconds") wd::g_options.seconds = std::max(1.0, std::atof(argv[i + 1]));
+    else if (a == "--seeds") wd::g_options.seeds = std::max(1, std::atoi(argv[i + 1]));
+    else {
+      std::fprintf(stderr, "usage: %s [--runs N] [--seconds S] [--seeds N]\n", argv[0]);
+      return 2;
+    }
+  }
+  wd::log::setThreshold(wd::log::Level::warn);
+  wd::registerEngineClasses();
+  wd::registerGameClasses();
+  wd::registerClasses<wd::Listener>();
+  std::printf("%-46s %-44s %-22s %s\n", "what", "measured", "goal", "");
+  wd::startUpAndCampaign();
+  wd::battleSteps();
+  wd::busPost();
+  wd::saves();
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("wd-figures-" + std::to_string(::getpid())), ec);
+  return 0;
+}
