@@ -92,7 +92,7 @@ struct Child {
 Child runGame(std::vector<std::string> args) {
   Child c;
   const fs::path outFile = fs::temp_directory_path() / ("wd-figures-" + std::to_string(::getpid()) + ".out");
-  args.insert(args.begin(), WD_GAME_BINARY);
+  args.insert(args.begin(), {WD_GAME_BINARY, "--assets", std::string(WD_SOURCE_DIR) + "/assets"});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

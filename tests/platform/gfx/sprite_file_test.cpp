@@ -125,8 +125,10 @@ TEST(SpriteFile, FramesAreRasterisedOnTheirFirstUse) {
 size 4 2
 frame a
 rect 0 0 4 2 fill=ink
+end
 frame b
 rect 0 0 2 2 fill=sand
+end
 )");
   const FrameId a = bank.find("t/two:a"), b = bank.find("t/two:b");
   ASSERT_NE(a, kNoFrame);
