@@ -17,6 +17,7 @@
 #include "platform/engine/trace.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/render/components.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace wd::test {
 
@@ -26,9 +27,7 @@ class BattleFixture : public ::testing::Test {
 
   void SetUp() override {
     namespace fs = std::filesystem;
-    dir = fs::temp_directory_path() /
-          ("wd-battle-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = scratchFolder("wd-battle");
     fs::remove_all(dir);
     fs::create_directories(dir);
     state::overrideDevice(state::DeviceOverride{dir, spanish});

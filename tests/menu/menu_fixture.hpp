@@ -15,17 +15,14 @@
 #include "core/state/estado_quest.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/render/components.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace wd::test {
 
 class MenuFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir = std::filesystem::temp_directory_path() / ("wd-menu-" + name);
+    dir = scratchFolder("wd-menu");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     state::overrideDevice(state::DeviceOverride{dir, spanishDevice});

@@ -16,6 +16,7 @@
 #include "core/save/game_record.hpp"
 #include "core/save/record_store.hpp"
 #include "tests/support/time_server_process.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace wd {
 namespace {
@@ -147,7 +148,7 @@ class HostileTimeServer : public TimeServiceGame, public ::testing::WithParamInt
 TEST_P(HostileTimeServer, GivesNoRewardAndKeepsTheSavedValues) {
   const Hostile& h = GetParam();
   test::TimeServerProcess server(h.flags);
-  test::TimeServerProcess stranger({}, fs::temp_directory_path() / "wd-test-time-server-other");
+  test::TimeServerProcess stranger({}, test::scratchFolder("wd-test-time-server-other"));
   ASSERT_TRUE(server.running() && stranger.running());
   const bool wrongCertificate = std::string(h.what) == "wrong certificate";
   const bool refused = std::string(h.what) == "refused connection";

@@ -24,6 +24,7 @@
 #include "player/ctrl_dozor.hpp"
 #include "player/ctrl_personaje.hpp"
 #include "player/ctrl_tormenta.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace wd::test {
 namespace {
@@ -41,10 +42,7 @@ class PowerUpsInTheBattle : public ::testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
-    std::string name = std::string("wd-powerups-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& ch : name)
-      if (ch == '/') ch = '-';
-    dir = fs::temp_directory_path() / name;
+    dir = test::scratchFolder("wd-powerups");
     fs::remove_all(dir);
     fs::create_directories(dir);
     state::overrideDevice(state::DeviceOverride{dir, false});

@@ -12,13 +12,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+#include "tests/support/scratch_folder.hpp"
 
 namespace wd::test {
 
 class TimeServerProcess {
  public:
   explicit TimeServerProcess(std::vector<std::string> flags = {},
-                             std::filesystem::path certDir = std::filesystem::temp_directory_path() / "wd-test-time-server") {
+                             std::filesystem::path certDir = scratchFolder("wd-test-time-server")) {
+    certDir_ = certDir;
     int out[2];
     if (::pipe(out) != 0) return;
     std::vector<std::string> args = {"python3", std::string(WD_SOURCE_DIR) + "/tools/timeserver/time_server.py",
@@ -55,6 +57,8 @@ class TimeServerProcess {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
+    std::error_code ec;
+    std::filesystem::remove_all(certDir_, ec);
   }
   TimeServerProcess(const TimeServerProcess&) = delete;
   TimeServerProcess& operator=(const TimeServerProcess&) = delete;
@@ -67,6 +71,7 @@ class TimeServerProcess {
 
  private:
   pid_t pid_ = -1;
+  std::filesystem::path certDir_;  // this server's own, removed with it
 };
 
 }  // namespace wd::test

@@ -15,6 +15,7 @@
 #include "platform/sound/audio_service.hpp"
 #include "platform/sound/audio_source.hpp"
 #include "tests/support/engine_test_support.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace wd {
 namespace {
@@ -32,8 +33,7 @@ class SoundManagerTest : public ::testing::Test {
 
   void SetUp() override {
     AudioService::install(&service());
-    dir = fs::temp_directory_path() /
-          ("wd-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = test::scratchFolder("wd-sound");
     fs::remove_all(dir);
     fs::create_directories(dir);
     state::overrideDevice(state::DeviceOverride{dir, true});

@@ -11,6 +11,7 @@
 #include "platform/engine/log.hpp"
 #include "platform/engine/world.hpp"
 #include "tests/support/engine_test_support.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace wd {
 namespace {
@@ -20,8 +21,7 @@ namespace fs = std::filesystem;
 class StoresTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("wd-stores-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = test::scratchFolder("wd-stores");
     fs::remove_all(dir);
     fs::create_directories(dir);
     state::overrideDevice(state::DeviceOverride{dir, true});

@@ -11,6 +11,7 @@
 #include "platform/engine/world.hpp"
 #include "platform/render/components.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace wd {
 namespace {
@@ -351,7 +352,7 @@ TEST_F(AnimatorTest, BadControllerLogsOneLineAndTheAnimatorStaysStill) {
       {R"({"states": {"A": {}}, "transitions": [{"to": "A", "when": {"ghost": true}}]})", "no parameter 'ghost'"},
       {R"({"states": {"A": {}}, "defaultState": "B"})", "no state 'B'"},
   };
-  const auto dir = std::filesystem::temp_directory_path() / "wd_anim_bad";
+  const auto dir = test::scratchFolder("wd_anim_bad");
   std::filesystem::create_directories(dir);
   anim::ControllerLibrary::global().setDirectory(dir.string());
   int i = 0;
@@ -388,7 +389,7 @@ TEST_F(AnimatorTest, MissingFileIsReportedOnceForManyAnimators) {
 }
 
 TEST(ControllerLibrary, ParsesAFileOnceAndSharesIt) {
-  const auto dir = std::filesystem::temp_directory_path() / "wd_anim_cache";
+  const auto dir = test::scratchFolder("wd_anim_cache");
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "c.json") << R"({"states": {"A": {"length": 1}}})";
   auto& lib = anim::ControllerLibrary::global();
@@ -438,7 +439,7 @@ TEST(AnimatorCheck, ReportsWhatWouldGoWrongInTheScene) {
 }
 
 TEST(AnimatorCheck, ControllerFilesOfAFolderAreAllParsed) {
-  const auto dir = std::filesystem::temp_directory_path() / "wd_anim_check";
+  const auto dir = test::scratchFolder("wd_anim_check");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "good.json") << R"({"states": {"A": {}}})";

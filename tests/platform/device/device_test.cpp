@@ -3,6 +3,7 @@
 #include <map>
 
 #include <gtest/gtest.h>
+#include "tests/support/scratch_folder.hpp"
 
 namespace wd::device {
 namespace {
@@ -91,9 +92,7 @@ TEST(DeviceExecutable, IsThisTestProgram) {
 class DeviceFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("wd_device_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = test::scratchFolder("wd_device");
     std::filesystem::remove_all(root_);
   }
   void TearDown() override {

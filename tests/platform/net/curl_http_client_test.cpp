@@ -7,6 +7,7 @@
 
 #include "platform/net/http_client.hpp"
 #include "tests/support/time_server_process.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace wd::net {
 namespace {
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CurlHttpClient, RefusesAServerItDoesNotTrust) {
   test::TimeServerProcess server;
-  test::TimeServerProcess other({}, std::filesystem::temp_directory_path() / "wd-test-time-server-other");
+  test::TimeServerProcess other({}, test::scratchFolder("wd-test-time-server-other"));
   ASSERT_TRUE(server.running() && other.running());
   auto client = makeCurlHttpClient();
   HttpGet get = timeRequest(server);

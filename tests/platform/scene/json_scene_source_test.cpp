@@ -9,6 +9,7 @@
 #include "platform/render/components.hpp"
 #include "platform/scene/check_data.hpp"
 #include "platform/scene/engine_classes.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace wd {
 namespace {
@@ -60,8 +61,7 @@ class ScratchAssets : public ::testing::Test {
     registerEngineClasses();
     registerClasses<Probe>();
     Probe::awakeCount = 0;
-    root_ = std::filesystem::temp_directory_path() /
-            (std::string("wd_scene_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = test::scratchFolder("wd_scene");
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "scenes");
     std::filesystem::create_directories(root_ / "templates");
