@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the save file reader and both record decoders. Besides "no crash,
 // no over-read, no leak" (the sanitizers), it checks what must hold for any input:
 // a refusal always says why, and a record that decodes is written back to bytes that decode
-// to the same record.
+// to the same record. The same bytes also fill both records member by member, as any state in
+// memory could be: once written, each must read back equal (a text the reader would refuse is
+// written as empty, and reads back so).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "core/save/game_record.hpp"
 #include "core/save/nrbf.hpp"
 #include "core/save/quest_record.hpp"
+#include "core/save/record_codec.hpp"
 
 namespace {
 
@@ -31,6 +34,70 @@ void checkRecord(std::span<const std::uint8_t> bytes) {
   if (!(again.value() == decoded.value())) broken("a decoded record changes when written back");
 }
 
+// Hands out the input's bytes as member values, zeros once it runs out.
+class Filler {
+ public:
+  explicit Filler(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::int32_t number() {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = (value << 8) | next();
+    return static_cast<std::int32_t>(value);
+  }
+  bool flag() { return (next() & 1) != 0; }
+  std::string text() {
+    // A length byte; 255 asks for a long text past the savable bound.
+    const std::uint8_t length = next();
+    std::string out;
+    const std::size_t wanted = length == 255 ? wd::save::kMaxSavedTextBytes + 1 + next() : length;
+    for (std::size_t i = 0; i < wanted; ++i) out += static_cast<char>(next());
+    return out;
+  }
+
+ private:
+  std::uint8_t next() { return pos_ < bytes_.size() ? bytes_[pos_++] : 0; }
+  std::span<const std::uint8_t> bytes_;
+  std::size_t pos_ = 0;
+};
+
+template <class Record>
+void checkWrittenReadsBack(const Record& record, const Record& expected) {
+  const auto back = Record::decode(record.encode());
+  if (!back) {
+    std::fprintf(stderr, "nrbf_fuzz: %s\n", back.error().c_str());
+    broken("a record in memory, once written, does not read back");
+  }
+  if (!(back.value() == expected)) broken("a record in memory, once written, reads back different");
+}
+
+void checkAnyStateReadsBack(std::span<const std::uint8_t> bytes) {
+  Filler fill(bytes);
+  wd::save::GameRecord game;
+  for (std::int32_t* n : {&game.bossActual, &game.languageDetected, &game.puntuacionMaxima, &game.waveReached,
+                          &game.waveCheckPoint, &game.coinsState, &game.livesState, &game.birdState,
+                          &game.gatlingState, &game.shieldState, &game.tntState, &game.tormentaState,
+                          &game.dozorState, &game.bossMenuValue, &game.countDownRate})
+    *n = fill.number();
+  for (bool* b : {&game.muteMusic, &game.muteSfx, &game.firstTimeShop, &game.anyItem, &game.bossMenu,
+                  &game.firstReward, &game.primeraPartida})
+    *b = fill.flag();
+  game.fechaUltimoReward = fill.text();
+  wd::save::GameRecord expected = game;
+  if (!wd::save::isSavableText(expected.fechaUltimoReward)) expected.fechaUltimoReward.clear();
+  checkWrittenReadsBack(game, expected);
+
+  wd::save::QuestRecord quest;
+  for (std::int32_t* n :
+       {&quest.currentQuestPoint1, &quest.currentQuestPoint2, &quest.pistolerosEliminados, &quest.zombiesDisfrazados,
+        &quest.corredoresMuertos, &quest.bombasDestruidas, &quest.escopeterosMuertos, &quest.obesosMuertos,
+        &quest.anunciosVistos, &quest.casaMuertos, &quest.fueraCasaMuertos, &quest.potenciadoresUsados,
+        &quest.enemigosEliminados, &quest.calaverasEliminadas, &quest.ataquesEvitados, &quest.ametralladorasUsadas,
+        &quest.astronautasEliminados, &quest.rehenesEliminados, &quest.partidasJugadas, &quest.dinamitasExplotadas,
+        &quest.tormentasUsadas, &quest.esqueletosEliminados, &quest.dozorAyudas})
+    *n = fill.number();
+  for (bool* b : {&quest.quest1Completed, &quest.quest2Completed, &quest.terceraVidaUnlock}) *b = fill.flag();
+  checkWrittenReadsBack(quest, quest);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -45,5 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   checkRecord<wd::save::GameRecord>(bytes);
   checkRecord<wd::save::QuestRecord>(bytes);
+  checkAnyStateReadsBack(bytes);
   return 0;
 }

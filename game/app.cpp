@@ -1,6 +1,7 @@
 #include "game/app.hpp"
 
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -9,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "core/save/folder_lock.hpp"
 #include "core/settings/settings.hpp"
 #include "game/autoplay_option.hpp"
 #include "game/frame_clock.hpp"
@@ -34,6 +36,11 @@
 namespace wd::game {
 
 namespace {
+
+// A long headless autoplay run (the soak script) is ended by SIGTERM or SIGINT: it stops at the
+// end of the frame and prints its figures, so the sanitizers' exit checks still run.
+volatile std::sig_atomic_t g_stopRequested = 0;
+void requestStop(int) { g_stopRequested = 1; }
 
 void registerEverything() {
   registerEngineClasses();
@@ -125,6 +132,8 @@ int run(const Options& options) {
   log::info("data: " + options.assets.string());
   // The settings travel with the data folder (--assets), wherever the game was started from.
   setCurrentSettings(loadSettings(options.assets / kSettingsFile));
+  // Held until the game ends: a second copy on the same folder runs without saving.
+  const save::FolderLock dataFolderLock = save::claimDataFolder(device::dataFolder());
 
   registerEverything();
   applyTimeServiceOptions(options);
@@ -191,6 +200,16 @@ int run(const Options& options) {
   host.hasScene = [&source](std::string_view n) { return source.hasScene(n); };
   host.back = [&world] { pressBack(world); };
   host.screenshot = [&](const std::filesystem::path& file, std::string& error) {
+    // A relative name stays inside --out-dir (or the working folder): "../x.png" is refused.
+    // An absolute one is the caller's choice.
+    if (file.is_relative()) {
+      const auto inside = file.lexically_normal();
+      if (inside.empty() || *inside.begin() == "..") {
+        error = "a relative screenshot path must stay inside " +
+                (options.outDir.empty() ? std::string("the working folder") : "--out-dir " + options.outDir.string());
+        return false;
+      }
+    }
     const auto target = file.is_relative() && !options.outDir.empty() ? options.outDir / file : file;
     if (!target.parent_path().empty() && !device::ensureFolder(target.parent_path())) {
       error = "cannot create the folder of " + target.string();
@@ -238,7 +257,7 @@ int run(const Options& options) {
 
   // One frame before any command, so the scene's objects have started when the first one runs.
   oneFrame();
-  if (options.autoplay) startAutoplay(world);
+  if (options.autoplay) startAutoplay(world, options);
   // --frames / --seconds end every kind of run; counted from here, as the autoplay run counts.
   long framesRun = 0;
   const double startTime = world.time();
@@ -252,8 +271,17 @@ int run(const Options& options) {
   };
   const bool limited = options.maxFrames > 0 || options.maxSeconds > 0;
   if (headless && options.autoplay && !options.script && !options.console) {
-    const AutoplayRun played =
-        runAutoplay(world, options, oneFrame, [&] { return world.quitRequested() || session.quitRequested(); });
+    const auto eachGame = [&options](const AutoplayGame& game) {
+      if (options.autoplayGames > 1) {
+        std::puts(game.line().c_str());
+        std::fflush(stdout);
+      }
+    };
+    std::signal(SIGTERM, requestStop);
+    std::signal(SIGINT, requestStop);
+    const AutoplayRun played = runAutoplay(
+        world, options, oneFrame,
+        [&] { return world.quitRequested() || session.quitRequested() || g_stopRequested != 0; }, eachGame);
     std::puts(played.line().c_str());
   } else if (headless && !options.script && !options.console) {
     if (!limited) log::warn("headless: nothing to run (give --script FILE, --console, --autoplay or --frames N); quitting");

@@ -8,7 +8,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "battle/game_ctrl.hpp"
+#include "core/bus/notification_center.hpp"
+#include "core/state/estado_juego.hpp"
 #include "platform/engine/world.hpp"
 #include "player/autoplay.hpp"
 
@@ -20,7 +24,7 @@ bool parseAutoplayOption(const std::vector<std::string>& args, size_t& i, Option
     o.autoplay = true;
     return true;
   }
-  if (a != "--frames" && a != "--seconds" && a != "--until-wave") return false;
+  if (a != "--frames" && a != "--seconds" && a != "--until-wave" && a != "--games") return false;
   if (i + 1 >= args.size()) {
     error = a + " needs a value";
     return true;
@@ -34,6 +38,13 @@ bool parseAutoplayOption(const std::vector<std::string>& args, size_t& i, Option
       error = "--until-wave takes a positive whole number, not '" + v + "'";
     else
       o.untilWave = n;
+  } else if (a == "--games") {
+    int n = 0;
+    auto r = std::from_chars(v.data(), end, n);
+    if (v.empty() || r.ec != std::errc() || r.ptr != end || n <= 0)
+      error = "--games takes a positive whole number, not '" + v + "'";
+    else
+      o.autoplayGames = n;
   } else if (a == "--frames") {
     long n = 0;
     auto r = std::from_chars(v.data(), end, n);
@@ -58,20 +69,44 @@ const char* autoplayUsage() {
          "                     line of figures)\n"
          "  --frames N         stop after N frames (1/60 s each), in a window or headless\n"
          "  --seconds S        stop after S seconds of game time, in a window or headless\n"
-         "  --until-wave N     an autoplay run stops once the battle reaches wave N\n";
+         "  --until-wave N     an autoplay run stops once the battle reaches wave N\n"
+         "  --games N          with --autoplay: play N games in a row (play again on the\n"
+         "                     game-over panel), one line of figures after each\n";
 }
 
 std::string AutoplayRun::line() const {
   char buf[512];
   std::snprintf(buf, sizeof buf,
                 "autoplay: frames=%ld game_s=%.1f wall_s=%.3f speed=%.1fx wave=%d game_over=%s taps=%d misses=%d "
-                "step_ms_median=%.4f step_ms_p99=%.4f step_ms_max=%.3f peak_rss_kib=%ld",
+                "step_ms_median=%.4f step_ms_p99=%.4f step_ms_max=%.3f peak_rss_kib=%ld games=%d",
                 frames, gameSeconds, wallSeconds, wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0, waveReached,
-                gameOver ? "yes" : "no", taps, misses, stepMedianMs, stepP99Ms, stepMaxMs, peakRssKiB);
+                gameOver ? "yes" : "no", taps, misses, stepMedianMs, stepP99Ms, stepMaxMs, peakRssKiB, games);
   return buf;
 }
 
-void startAutoplay(World& world) { AutoPlay::enable(world); }
+std::string AutoplayGame::line() const {
+  char buf[320];
+  std::snprintf(buf, sizeof buf,
+                "autoplay-game: game=%d wave=%d score=%d coins=%d game_s=%.1f rss_kib=%ld bus_names=%zu "
+                "observers_live=%zu observers_dead=%zu",
+                number, wave, score, coins, gameSeconds, rssKiB, busNames, observersLive, observersDead);
+  return buf;
+}
+
+long currentRssKiB() {
+  // The second number of /proc/self/statm is the resident set, in pages.
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long size = 0, resident = 0;
+  const int read = std::fscanf(f, "%ld %ld", &size, &resident);
+  std::fclose(f);
+  return read == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+void startAutoplay(World& world, const Options& options) {
+  // A run of several games leaves each game-over panel by its play again, as a player would.
+  AutoPlay::enable(world).playAgain = options.autoplayGames > 1;
+}
 
 namespace {
 // The battle of the current scene, looked for once per scene (and each frame only while a
@@ -97,7 +132,7 @@ class BattleLookup {
 }  // namespace
 
 AutoplayRun runAutoplay(World& world, const Options& options, const std::function<void()>& oneFrame,
-                        const std::function<bool()>& quit) {
+                        const std::function<bool()>& quit, const std::function<void(const AutoplayGame&)>& onGame) {
   using Clock = std::chrono::steady_clock;
   AutoplayRun run;
   BattleLookup battleOf;
@@ -105,18 +140,45 @@ AutoplayRun runAutoplay(World& world, const Options& options, const std::functio
   const long maxFrames = options.maxFrames > 0 ? options.maxFrames : -1;
   // Without a limit the run ends with the lost game; a game that cannot be lost (a scene without
   // a battle, a panel autoplay never presses) still ends after two hours of game time.
-  const double maxSeconds = options.maxSeconds > 0 ? options.maxSeconds : maxFrames > 0 ? -1 : kAutoplayMaxSeconds;
+  const int games = std::max(1, options.autoplayGames);
+  // (two hours of game time a game for a run of several)
+  const double maxSeconds =
+      options.maxSeconds > 0 ? options.maxSeconds : maxFrames > 0 ? -1 : kAutoplayMaxSeconds * games;
   const double startTime = world.time();
+  double gameStart = startTime;
+  Ref<Component> counted;  // the battle whose end was counted last
   const auto start = Clock::now();
   while (!quit()) {
     if (maxFrames > 0 && run.frames >= maxFrames) break;
     if (maxSeconds > 0 && world.time() - startTime >= maxSeconds - 1e-9) break;
-    if (GameCtrl* g = battleOf(world)) {
-      if (g->playerDead) {
+    GameCtrl* g = battleOf(world);
+    if (options.untilWave > 0 && g && !g->playerDead && g->waveActual >= options.untilWave) break;
+    // A game ends when the game-over routine has stored its coins, the moment its panel shows:
+    // stopping at the death itself would leave the last game unsaved.
+    if (g && g->playerDead && counted.get() != g && g->panelGameOver && g->panelGameOver->activeInHierarchy()) {
+      counted = Ref<Component>(g);
+      ++run.games;
+      if (onGame) {
+        AutoplayGame game;
+        game.number = run.games;
+        game.wave = g->waveActual;
+        game.score = g->puntuacionActual;
+        game.coins = EstadoJuego::estadoJuego ? EstadoJuego::estadoJuego->coinsState : 0;
+        game.gameSeconds = world.time() - gameStart;
+        game.rssKiB = currentRssKiB();
+        if (NotificationCenter* bus = NotificationCenter::defaultCenter.get()) {
+          const auto counts = bus->observerCounts();
+          game.busNames = counts.names;
+          game.observersLive = counts.live;
+          game.observersDead = counts.dead;
+        }
+        onGame(game);
+      }
+      gameStart = world.time();
+      if (run.games >= games) {
         run.gameOver = true;
         break;
       }
-      if (options.untilWave > 0 && g->waveActual >= options.untilWave) break;
     }
     const auto t0 = Clock::now();
     oneFrame();
@@ -127,7 +189,7 @@ AutoplayRun runAutoplay(World& world, const Options& options, const std::functio
   run.gameSeconds = world.time() - startTime;
   if (GameCtrl* g = battleOf(world)) {
     run.waveReached = g->waveActual;
-    run.gameOver = run.gameOver || g->playerDead;
+    run.gameOver = run.gameOver || (g->playerDead && counted.get() == g);
   }
   if (GameObject* o = world.find("AutoPlay"))
     if (auto* ap = o->getComponent<AutoPlay>()) {

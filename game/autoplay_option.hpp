@@ -14,7 +14,7 @@ class World;
 
 namespace wd::game {
 
-// Consumes `--autoplay`, `--frames N` or `--seconds S` at args[i] (moving i past a value).
+// Consumes `--autoplay`, `--frames N`, `--seconds S` or `--games N` at args[i] (moving i past a value).
 // False: not one of these. A bad value sets `error`.
 bool parseAutoplayOption(const std::vector<std::string>& args, size_t& i, Options& options, std::string& error);
 // The lines of --help for these options.
@@ -31,16 +31,33 @@ struct AutoplayRun {
   int taps = 0, misses = 0;
   double stepMedianMs = 0, stepP99Ms = 0, stepMaxMs = 0;  // wall time of one frame step
   long peakRssKiB = 0;
+  int games = 0;  // games played to their saved end
 
   [[nodiscard]] std::string line() const;  // "autoplay: frames=... " on one line
 };
 
-// Switches the self-playing mode on in `world`.
-void startAutoplay(World& world);
+// One finished game of a run: its figures, the process's memory and the bus's observer lists
+// at that moment (a long run watches these stay flat).
+struct AutoplayGame {
+  int number = 0, wave = 0, score = 0, coins = 0;
+  double gameSeconds = 0;
+  long rssKiB = 0;
+  std::size_t busNames = 0, observersLive = 0, observersDead = 0;
 
-// Runs `oneFrame` (one 1/60 s step) until the battle is lost, `quit` turns true or the
-// options' frame / time limit is reached (neither: until the game is lost, or kAutoplayMaxSeconds).
+  [[nodiscard]] std::string line() const;  // "autoplay-game: game=... " on one line
+};
+
+// The resident memory of this process now (0 where the system does not tell).
+[[nodiscard]] long currentRssKiB();
+
+// Switches the self-playing mode on in `world` (with play again for a run of several games).
+void startAutoplay(World& world, const Options& options);
+
+// Runs `oneFrame` (one 1/60 s step) until `quit` turns true, the options' frame / time limit
+// is reached, or the game (the options' number of games) is over: lost, and its coins stored.
+// Neither limit: until then, or kAutoplayMaxSeconds. `onGame` hears of each finished game.
 AutoplayRun runAutoplay(World& world, const Options& options, const std::function<void()>& oneFrame,
-                        const std::function<bool()>& quit);
+                        const std::function<bool()>& quit,
+                        const std::function<void(const AutoplayGame&)>& onGame = nullptr);
 
 }  // namespace wd::game

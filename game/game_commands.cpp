@@ -73,7 +73,9 @@ void addGameCommands(CommandRegistry& r) {
            if (!v) return Reply::failure("not a JSON value: " + cl.rest(1));
            FieldContext fc{&ctx.world, nullptr, {}};
            if (!f->set(*e, *v, fc)) return Reply::failure(name + ": " + (fc.error.empty() ? "invalid value" : fc.error));
-           e->Guardar();
+           if (!e->save())
+             return Reply::failure(name + " is set in memory, but " + e->rutaArchivo +
+                                   " could not be written (the log says why)");
            return Reply::success({{name, f->get(*e)}});
          }});
 }

@@ -36,6 +36,7 @@ struct Options {
   long maxFrames = 0;
   double maxSeconds = 0;
   int untilWave = 0;  // --until-wave N: an autoplay run ends once the battle reaches wave N; 0: never
+  int autoplayGames = 0;  // --games N: games in a row, each left by the game-over panel's play again
 };
 
 struct ParseResult {

@@ -24,6 +24,7 @@ void AutoPlay::reflect(Reflect<AutoPlay>& r) {
       .field("followUpMax", &AutoPlay::followUpMax)
       .field("missChance", &AutoPlay::missChance)
       .field("tapGap", &AutoPlay::tapGap)
+      .field("playAgain", &AutoPlay::playAgain)
       .field("taps", &AutoPlay::taps)
       .field("misses", &AutoPlay::misses);
 }
@@ -129,8 +130,9 @@ bool AutoPlay::wantsButton(const Button& b) {
       return true;
     if (call.op == "rateButton") return call.hasArg && call.arg == 2;  // later
     if (call.op == "comienzaJuego") return charPicked_;
-    // The menu's play; the same operation on the game-over panel (play again) is left to the player.
-    if (call.op == "cargaJuego") return world().sceneName() == "MainScene";
+    // The menu's play; the same operation on the game-over panel (play again) only in a run of
+    // several games.
+    if (call.op == "cargaJuego") return playAgain || world().sceneName() == "MainScene";
     if (call.op == "selectChar") {
       if (charPicked_) return false;
       for (const Pending& p : pending_)

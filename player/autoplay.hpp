@@ -30,6 +30,7 @@ class AutoPlay : public Component {
   float followUpMax = 0.25f;
   float missChance = 0.f;     // share of taps on an enemy that land beside its zone
   float tapGap = 0.12f;       // one finger: seconds between two taps at least
+  bool playAgain = false;     // leaves the game-over panel by its play again (runs of several games)
   int taps = 0;               // taps made so far, misses included
   int misses = 0;
 

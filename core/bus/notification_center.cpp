@@ -28,6 +28,10 @@ void NotificationCenter::AddObserver(Component* observer, std::string_view name)
   if (id.id() >= notifications_.size()) notifications_.resize(id.id() + 1);
   auto& entry = notifications_[id.id()];
   if (!entry) entry.emplace();
+  // Entries of destroyed components (a finished battle's) go here as well as at a post of the
+  // name, so a list never holds more than its live observers plus those of the last scene,
+  // however many battles are played. Only dead entries go: the live keep their order.
+  std::erase_if(*entry, [](const Ref<Component>& r) { return !r.alive(); });
   Ref<Component> ref(observer);
   if (std::find(entry->begin(), entry->end(), ref) != entry->end()) return;
   entry->push_back(ref);
@@ -89,6 +93,16 @@ const std::vector<Ref<Component>>* NotificationCenter::observers(std::string_vie
   Name id = Name::find(name);
   if (id.empty() || id.id() >= notifications_.size() || !notifications_[id.id()]) return nullptr;
   return &*notifications_[id.id()];
+}
+
+NotificationCenter::ObserverCounts NotificationCenter::observerCounts() const {
+  ObserverCounts counts;
+  for (const auto& list : notifications_) {
+    if (!list) continue;
+    ++counts.names;
+    for (const Ref<Component>& r : *list) ++(r.alive() ? counts.live : counts.dead);
+  }
+  return counts;
 }
 
 void NotificationCenter::onApplicationQuit() {

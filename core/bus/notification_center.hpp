@@ -1,7 +1,8 @@
 #pragma once
 // The message bus: components register for a notification name and every later post of
 // that name calls their operation of the same name, synchronously, in registration order.
-// Observers are weak: a destroyed one is skipped and pruned at the next post of the name.
+// Observers are weak: a destroyed one is skipped and pruned at the next post of the name, or
+// when a component registers for the name, whichever comes first.
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,12 @@ class NotificationCenter : public Component {
 
   // For inspection and tests: the stored observer list of a name (null when the name has no entry).
   [[nodiscard]] const std::vector<Ref<Component>>* observers(std::string_view name) const;
+
+  // Every stored entry, by whether its component is still alive (the soak run watches these).
+  struct ObserverCounts {
+    std::size_t names = 0, live = 0, dead = 0;
+  };
+  [[nodiscard]] ObserverCounts observerCounts() const;
 
   static inline Ref<NotificationCenter> defaultCenter;
 

@@ -36,7 +36,30 @@ constexpr std::array<Field, 23> kFields{{
     {"countDownRate", &GameRecord::countDownRate},
 }};
 
+using Range = MemberRange<GameRecord>;
+
+constexpr auto kRanges = std::to_array<Range>({
+    {"bossActual", &GameRecord::bossActual, 1, 4},
+    {"languageDetected", &GameRecord::languageDetected, 0, 1},
+    {"puntuacionMaxima", &GameRecord::puntuacionMaxima, 0, kMaxCount},
+    {"waveReached", &GameRecord::waveReached, 1, kMaxWave},
+    {"waveCheckPoint", &GameRecord::waveCheckPoint, 1, kMaxWave},
+    {"coinsState", &GameRecord::coinsState, 0, kMaxCount},
+    {"livesState", &GameRecord::livesState, 2, 4},
+    {"birdState", &GameRecord::birdState, 0, 5},
+    {"gatlingState", &GameRecord::gatlingState, 0, 5},
+    {"shieldState", &GameRecord::shieldState, 0, 5},
+    {"tntState", &GameRecord::tntState, 0, 5},
+    {"tormentaState", &GameRecord::tormentaState, 0, 5},
+    {"dozorState", &GameRecord::dozorState, 0, 5},
+    {"bossMenuValue", &GameRecord::bossMenuValue, 1, 4},
+    // 5 runs down to 0; "later" adds 2 at 0; rating now or never takes 1000 off at 0.
+    {"countDownRate", &GameRecord::countDownRate, -1000, 5},
+});
+
 }  // namespace
+
+std::string GameRecord::clampToRanges() { return clampMembers(*this, kRanges); }
 
 std::vector<std::uint8_t> GameRecord::encode() const { return encodeRecord(*this, kClassName, kFields); }
 

@@ -41,6 +41,10 @@ struct GameRecord {
   // Refuses anything but exactly this record: other classes, member lists, types or stray bytes.
   [[nodiscard]] static Result<GameRecord> decode(std::span<const std::uint8_t> bytes) noexcept;
 
+  // Brings every number into the range the game gives it (boss 1 to 4, upgrade levels 0 to 5,
+  // lives 2 to 4, no negative balance...); returns what changed, "" when nothing did.
+  std::string clampToRanges();
+
   bool operator==(const GameRecord&) const = default;
 };
 

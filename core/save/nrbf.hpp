@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -78,6 +79,9 @@ enum class PrimitiveType : std::uint8_t {
 
 // Longest string the reader accepts; save records hold a date at most.
 inline constexpr std::size_t kMaxStringBytes = std::size_t{1} << 20;
+
+// Well-formed UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
+[[nodiscard]] bool isValidUtf8(std::string_view text) noexcept;
 
 // ---- Writer model ------------------------------------------------------------------
 

@@ -4,11 +4,15 @@
 // the first-run values.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/save/result.hpp"
 
 namespace wd::save {
+
+// The number of the last quest.
+inline constexpr std::int32_t kLastQuest = 41;
 
 struct QuestRecord {
   static constexpr const char* kClassName = "EstadoQuest+DatosAGuardar";
@@ -43,6 +47,10 @@ struct QuestRecord {
   [[nodiscard]] std::vector<std::uint8_t> encode() const;
   // Refuses anything but exactly this record: other classes, member lists, types or stray bytes.
   [[nodiscard]] static Result<QuestRecord> decode(std::span<const std::uint8_t> bytes) noexcept;
+
+  // Brings the quest numbers into 1 to 43 (past 41: no more tasks) and every counter into
+  // 0 to kMaxCount; returns what changed, "" when nothing did.
+  std::string clampToRanges();
 
   bool operator==(const QuestRecord&) const = default;
 };

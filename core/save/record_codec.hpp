@@ -26,6 +26,44 @@ struct MemberField {
   std::variant<std::int32_t Record::*, bool Record::*, std::string Record::*> member;
 };
 
+// The range a loaded number must lie in; a value outside it (a tampered or damaged file) is
+// brought to the nearest bound, so no later sum or index can overflow.
+template <class Record>
+struct MemberRange {
+  std::string_view name;
+  std::int32_t Record::*member;
+  std::int32_t lowest;
+  std::int32_t highest;
+};
+
+// Counters and balances stop far below the Int32 limit, so adding a game's score never overflows.
+inline constexpr std::int32_t kMaxCount = 1'000'000'000;
+// Waves have no last one; this is far beyond any game.
+inline constexpr std::int32_t kMaxWave = 1'000'000;
+
+// Clamps every member of the table; returns "name value -> clamped, ..." or empty.
+template <class Record, std::size_t N>
+std::string clampMembers(Record& record, const std::array<MemberRange<Record>, N>& ranges) {
+  std::string changed;
+  for (const auto& range : ranges) {
+    std::int32_t& value = record.*(range.member);
+    const std::int32_t clamped = value < range.lowest ? range.lowest : value > range.highest ? range.highest : value;
+    if (clamped == value) continue;
+    if (!changed.empty()) changed += ", ";
+    changed += std::string(range.name) + " " + std::to_string(value) + " -> " + std::to_string(clamped);
+    value = clamped;
+  }
+  return changed;
+}
+
+// Text the reader takes back: valid UTF-8 no longer than this. Saved texts are dates.
+inline constexpr std::size_t kMaxSavedTextBytes = 256;
+[[nodiscard]] inline bool isSavableText(std::string_view text) noexcept {
+  return text.size() <= kMaxSavedTextBytes && nrbf::isValidUtf8(text);
+}
+
+// A text member that isSavableText refuses is written as empty text, so that whatever is in
+// memory, the file written is one the reader accepts.
 template <class Record, std::size_t N>
 [[nodiscard]] std::vector<std::uint8_t> encodeRecord(const Record& record, std::string_view className,
                                                      const std::array<MemberField<Record>, N>& fields) {
@@ -35,7 +73,8 @@ template <class Record, std::size_t N>
     nrbf::WriteValue value = std::visit(
         [&record](auto pointer) -> nrbf::WriteValue {
           if constexpr (std::is_same_v<decltype(pointer), std::string Record::*>) {
-            return std::optional<std::string>(record.*pointer);
+            const std::string& text = record.*pointer;
+            return std::optional<std::string>(isSavableText(text) ? text : std::string());
           } else {
             return record.*pointer;
           }

@@ -1,15 +1,12 @@
 #include "core/save/save_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
-
-#if __has_include(<unistd.h>)
-#include <fcntl.h>
-#include <unistd.h>
-#define WD_HAVE_FSYNC 1
-#endif
 
 #include "platform/base/log.hpp"
 
@@ -18,88 +15,115 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void logFailure(const fs::path& target, std::string_view what) {
-  log::error("save: cannot write " + target.string() + ": " + std::string(what) + "; the previous file is kept");
+std::string& refusedReason() {
+  static std::string reason;
+  return reason;
 }
 
-std::string errnoText() { return std::strerror(errno); }
+std::string errnoText(int code) { return std::strerror(code); }
 
-// Flush to the device, not only to the OS cache, so the rename never exposes a file
-// whose bytes are still in memory.
-bool syncToDevice([[maybe_unused]] std::FILE* file) noexcept {
-#ifdef WD_HAVE_FSYNC
-  return ::fsync(::fileno(file)) == 0;
-#else
-  return true;
-#endif
-}
+// Closes a descriptor on every path out of a function.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) noexcept : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  [[nodiscard]] int get() const noexcept { return fd_; }
+  // Closes now; the error of close() matters for a file being written.
+  int close() noexcept {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
 
-// The rename itself lives in the folder's entry; sync that too where the platform allows.
-void syncFolder([[maybe_unused]] const fs::path& folder) noexcept {
-#ifdef WD_HAVE_FSYNC
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY);
+ private:
+  int fd_;
+};
+
+// The rename itself lives in the folder's entry; sync that too.
+void syncFolder(const fs::path& folder) noexcept {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     (void)::fsync(fd);
     ::close(fd);
   }
-#endif
 }
 
-bool writeAll(const fs::path& temp, std::span<const std::uint8_t> bytes, std::string& error) {
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (file == nullptr) {
-    error = "cannot create " + temp.string() + " (" + errnoText() + ")";
+bool writeAll(int fd, std::span<const std::uint8_t> bytes, std::string& error) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      error = "short write (" + (wrote < 0 ? errnoText(errno) : std::string("nothing written")) + ")";
+      return false;
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  // Flush to the device, not only to the OS cache, so the rename never exposes a file whose
+  // bytes are still in memory.
+  if (::fsync(fd) != 0) {
+    error = "cannot sync it (" + errnoText(errno) + ")";
     return false;
   }
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (!ok) error = "short write to " + temp.string() + " (" + errnoText() + ")";
-  if (ok && std::fflush(file) != 0) {
-    ok = false;
-    error = "cannot flush " + temp.string() + " (" + errnoText() + ")";
-  }
-  if (ok && !syncToDevice(file)) {
-    ok = false;
-    error = "cannot sync " + temp.string() + " (" + errnoText() + ")";
-  }
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    error = "cannot close " + temp.string() + " (" + errnoText() + ")";
-  }
-  return ok;
+  return true;
 }
 
 }  // namespace
 
+void refuseWrites(std::string reason) { refusedReason() = std::move(reason); }
+
+const std::string& writesRefusedBecause() noexcept { return refusedReason(); }
+
+std::string temporaryPrefix(const fs::path& target) { return target.filename().string() + ".tmp."; }
+
 bool writeFileAtomic(const fs::path& target, std::span<const std::uint8_t> bytes) noexcept {
   try {
-    // A store whose path was never set must not write "<cwd>/.tmp".
-    if (target.filename().empty()) {
-      logFailure(target, "no file name");
+    if (!refusedReason().empty()) {
+      log::debug("save: not writing " + target.string() + ": " + refusedReason());
       return false;
     }
-    fs::path temp = target;
-    temp += ".tmp";
-    std::error_code ec;
-    if (fs::is_directory(fs::symlink_status(temp, ec))) {
-      logFailure(target, temp.string() + " is a folder");
+    auto fail = [&target](const std::string& why, bool previousKept) {
+      std::error_code ec;
+      const bool kept = previousKept && fs::exists(fs::symlink_status(target, ec));
+      log::error("save: cannot write " + target.string() + ": " + why +
+                 (kept ? "; the previous file is kept" : "; nothing was saved"));
       return false;
-    }
+    };
+    // A store whose path was never set must not write "<cwd>/.tmp...".
+    if (target.filename().empty()) return fail("no file name", false);
+
+    // mkstemp creates the file exclusively (O_CREAT | O_EXCL): a link or file planted at any
+    // name it could pick makes it pick another, so the bytes only ever land in a new file of ours.
+    std::string temp = (target.parent_path() / (temporaryPrefix(target) + "XXXXXX")).string();
+    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0) return fail("cannot create a temporary file beside it (" + errnoText(errno) + ")", true);
+    // The same permissions an ordinary new file of this user gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    (void)::fchmod(fd.get(), 0666 & ~mask);
+
     std::string error;
-    if (!writeAll(temp, bytes, error)) {
-      fs::remove(temp, ec);
-      logFailure(target, error);
-      return false;
+    bool ok = writeAll(fd.get(), bytes, error);
+    if (fd.close() != 0 && ok) {
+      ok = false;
+      error = "cannot close it (" + errnoText(errno) + ")";
     }
-    fs::rename(temp, target, ec);
-    if (ec) {
-      fs::remove(temp, ec);
-      logFailure(target, "cannot replace it (" + ec.message() + ")");
-      return false;
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+      ok = false;
+      error = "cannot replace it (" + errnoText(errno) + ")";  // before unlink can change errno
+    }
+    if (!ok) {
+      ::unlink(temp.c_str());
+      return fail(error, true);
     }
     syncFolder(target.parent_path());
     return true;
   } catch (const std::exception& e) {
-    logFailure(target, e.what());
+    log::error("save: cannot write " + target.string() + ": " + e.what());
     return false;
   }
 }
@@ -107,45 +131,55 @@ bool writeFileAtomic(const fs::path& target, std::span<const std::uint8_t> bytes
 FileContents readWholeFile(const fs::path& file, std::size_t maxBytes) noexcept {
   FileContents result;
   try {
-    std::error_code ec;
-    const auto status = fs::status(file, ec);
-    if (status.type() == fs::file_type::not_found) return result;
-    result.outcome = ReadOutcome::unreadable;
-    if (ec) {
-      result.error = "cannot inspect it (" + ec.message() + ")";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+      const int code = errno;
+      if (code == ENOENT) {
+        // A dangling link is something planted, not a missing save.
+        std::error_code ec;
+        if (fs::is_symlink(fs::symlink_status(file, ec))) {
+          result.outcome = ReadOutcome::damaged;
+          result.error = "it is a link to nothing";
+        }
+        return result;
+      }
+      result.outcome = code == ELOOP ? ReadOutcome::damaged : ReadOutcome::unreadable;
+      result.error = "cannot open it (" + errnoText(code) + ")";
       return result;
     }
-    if (!fs::is_regular_file(status)) {
+    Descriptor in(fd);
+    struct stat info {};
+    if (::fstat(in.get(), &info) != 0) {
+      result.outcome = ReadOutcome::unreadable;
+      result.error = "cannot inspect it (" + errnoText(errno) + ")";
+      return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      result.outcome = ReadOutcome::damaged;
       result.error = "it is not a regular file";
-      return result;
-    }
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (in == nullptr) {
-      result.error = "cannot open it (" + errnoText() + ")";
       return result;
     }
     // Read one byte past the limit to tell "exactly at the limit" from "too large".
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[4096];
-    std::size_t got = 0;
-    bool tooLarge = false;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-      if (bytes.size() + got > maxBytes) {
-        tooLarge = true;
-        break;
+    for (;;) {
+      const ssize_t got = ::read(in.get(), chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        result.outcome = ReadOutcome::unreadable;
+        result.error = "read error (" + errnoText(errno) + ")";
+        return result;
+      }
+      if (got == 0) break;
+      if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
+        result.outcome = ReadOutcome::damaged;
+        result.error = "it is larger than " + std::to_string(maxBytes) + " bytes";
+        return result;
       }
       bytes.insert(bytes.end(), chunk, chunk + got);
     }
-    const bool readError = std::ferror(in) != 0;
-    std::fclose(in);
-    if (tooLarge) {
-      result.error = "it is larger than " + std::to_string(maxBytes) + " bytes";
-    } else if (readError) {
-      result.error = "read error (" + errnoText() + ")";
-    } else {
-      result.outcome = ReadOutcome::read;
-      result.bytes = std::move(bytes);
-    }
+    result.outcome = ReadOutcome::read;
+    result.bytes = std::move(bytes);
   } catch (const std::exception& e) {
     result.outcome = ReadOutcome::unreadable;
     result.bytes.clear();
@@ -170,23 +204,26 @@ std::optional<fs::path> quarantineName(const fs::path& file) noexcept {
   return std::nullopt;
 }
 
-std::optional<fs::path> quarantineFile(const fs::path& file, std::string_view reason) noexcept {
+std::optional<fs::path> quarantineFile(const fs::path& file, std::string_view reason, std::string_view then) noexcept {
   try {
+    const std::string what = "save: cannot decode " + file.string() + " (" + std::string(reason) + ")";
+    if (!refusedReason().empty()) {
+      log::warn(what + "; left as it is: " + refusedReason());
+      return std::nullopt;
+    }
     const auto destination = quarantineName(file);
     if (!destination) {
-      log::error("save: cannot decode " + file.string() + " (" + std::string(reason) +
-                 "); no free quarantine name, it will be overwritten");
+      log::error(what + "; no free quarantine name, it will be overwritten");
       return std::nullopt;
     }
     std::error_code ec;
     fs::rename(file, *destination, ec);
     if (ec) {
-      log::error("save: cannot decode " + file.string() + " (" + std::string(reason) + "); moving it to " +
-                 destination->string() + " failed (" + ec.message() + "), it will be overwritten");
+      log::error(what + "; moving it to " + destination->string() + " failed (" + ec.message() +
+                 "), it will be overwritten");
       return std::nullopt;
     }
-    log::warn("save: cannot decode " + file.string() + " (" + std::string(reason) + "); moved it to " +
-              destination->string() + " and starting from first-run values");
+    log::warn(what + "; moved it to " + destination->string() + " and " + std::string(then));
     return destination;
   } catch (const std::exception&) {
     return std::nullopt;

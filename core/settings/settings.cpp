@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/log.hpp"
 
@@ -20,38 +21,58 @@ using nlohmann::json;
 
 // A settings file is a few hundred bytes; refuse to slurp anything huge.
 constexpr std::uintmax_t kMaxSettingsBytes = 64 * 1024;
+// The file is two levels deep; far deeper nesting is refused before it can cost stack anywhere.
+constexpr int kMaxNesting = 16;
+// Longest values a key takes: a DNS name, a package identifier, an address, an advert id.
+constexpr std::size_t kMaxHostBytes = 253;
+constexpr std::size_t kMaxHostLabelBytes = 63;
+constexpr std::size_t kMaxPackageIdBytes = 255;
+constexpr std::size_t kMaxUrlBytes = 2048;
+constexpr std::size_t kMaxTokenBytes = 128;
 
 [[nodiscard]] bool isHostChar(char c) noexcept {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.';
 }
 
 // Letters, digits, '-' and '.', not starting or ending with a dot, no empty labels.
+// At most 253 bytes, labels of at most 63.
 [[nodiscard]] bool isHostName(std::string_view host) noexcept {
-  if (host.empty() || host.front() == '.' || host.back() == '.' || host.find("..") != std::string_view::npos) {
+  if (host.empty() || host.size() > kMaxHostBytes || host.front() == '.' || host.back() == '.' ||
+      host.find("..") != std::string_view::npos) {
     return false;
   }
-  return std::all_of(host.begin(), host.end(), isHostChar);
+  std::size_t label = 0;
+  for (const char c : host) {
+    if (!isHostChar(c)) return false;
+    label = c == '.' ? 0 : label + 1;
+    if (label > kMaxHostLabelBytes) return false;
+  }
+  return true;
 }
 
 // Dot-separated identifiers of letters, digits and '_' ("com.example.game").
 [[nodiscard]] bool isPackageId(std::string_view id) noexcept {
-  if (id.empty() || id.front() == '.' || id.back() == '.' || id.find("..") != std::string_view::npos) return false;
+  if (id.empty() || id.size() > kMaxPackageIdBytes || id.front() == '.' || id.back() == '.' || id.find("..") != std::string_view::npos) return false;
   return std::all_of(id.begin(), id.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.';
   });
 }
 
-[[nodiscard]] bool isPrintableToken(std::string_view text) noexcept {
+[[nodiscard]] bool isPrintableText(std::string_view text) noexcept {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
     return std::isgraph(static_cast<unsigned char>(c)) != 0;
   });
 }
 
+[[nodiscard]] bool isPrintableToken(std::string_view text) noexcept {
+  return text.size() <= kMaxTokenBytes && isPrintableText(text);
+}
+
 // "https://host[:port][/path]" without query or fragment; returns it without trailing '/'.
 [[nodiscard]] std::optional<std::string> normaliseHttpsBase(std::string_view url) {
   constexpr std::string_view kScheme = "https://";
-  if (!url.starts_with(kScheme)) return std::nullopt;
-  if (!isPrintableToken(url) || url.find_first_of("?#") != std::string_view::npos) return std::nullopt;
+  if (!url.starts_with(kScheme) || url.size() > kMaxUrlBytes) return std::nullopt;
+  if (!isPrintableText(url) || url.find_first_of("?#") != std::string_view::npos) return std::nullopt;
   std::string_view rest = url.substr(kScheme.size());
   while (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
   const auto hostEnd = rest.find_first_of(":/");
@@ -64,6 +85,8 @@ constexpr std::uintmax_t kMaxSettingsBytes = 64 * 1024;
         !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       return std::nullopt;
     }
+    const int number = std::stoi(std::string(port));
+    if (number < 1 || number > 65535) return std::nullopt;
   }
   return std::string(kScheme) + std::string(rest);
 }
@@ -120,7 +143,8 @@ const std::array<Key, 5>& keys() {
   return table;
 }
 
-// The refused value as the log shows it, cut short: a settings line stays one readable line.
+// The refused value as the log shows it, cut short and escaped (ASCII only, so no newline or
+// control byte of the file reaches the log): a settings line stays one readable line.
 std::string shortDump(const json& value) {
   constexpr std::size_t kMaxShown = 60;
   auto text = value.dump(-1, ' ', true, json::error_handler_t::replace);
@@ -128,7 +152,69 @@ std::string shortDump(const json& value) {
   return text;
 }
 
-std::optional<json> readJsonObject(const fs::path& file, const std::string& fallback) {
+// A key name of the file as the log shows it: quoted and escaped like a value.
+std::string shownKey(const std::string& name) { return shortDump(json(name)); }
+
+// What the parser saw besides the values: the keys given twice ("autoplay.missChance") and
+// whether anything was nested deeper than kMaxNesting.
+struct ParseFindings {
+  std::vector<std::string> duplicates;
+  bool tooDeep = false;
+};
+
+// Parses with a watch on nesting and on repeated keys (a plain parse lets the last one win
+// silently). Objects below the nesting limit are never built.
+json parseWatched(const std::string& text, ParseFindings& findings) {
+  std::vector<std::vector<std::string>> keysPerObject;  // the keys seen in each open object
+  std::vector<std::string> path;                        // the key of each open object
+  std::string lastKey;
+  auto callback = [&](int depth, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        if (depth >= kMaxNesting) {
+          findings.tooDeep = true;
+          return false;
+        }
+        if (event == json::parse_event_t::object_start) {
+          keysPerObject.emplace_back();
+          path.push_back(depth == 0 ? std::string() : lastKey);
+        } else {
+          // Arrays hold no keys of ours; keep the stacks in step with objects only.
+          keysPerObject.emplace_back();
+          path.push_back("[]");
+        }
+        return true;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        if (!keysPerObject.empty()) keysPerObject.pop_back();
+        if (!path.empty()) path.pop_back();
+        return true;
+      case json::parse_event_t::key: {
+        lastKey = parsed.is_string() ? parsed.get<std::string>() : std::string();
+        if (keysPerObject.empty()) return true;
+        auto& seen = keysPerObject.back();
+        if (std::find(seen.begin(), seen.end(), lastKey) != seen.end()) {
+          std::string dotted;
+          for (std::size_t i = 1; i < path.size(); ++i) dotted += path[i] + ".";
+          findings.duplicates.push_back(dotted + lastKey);
+        } else {
+          seen.push_back(lastKey);
+        }
+        return true;
+      }
+      case json::parse_event_t::value: return true;
+    }
+    return true;
+  };
+  return json::parse(text, callback, /*allow_exceptions=*/false);
+}
+
+bool isDuplicate(const ParseFindings& findings, std::string_view dotted) {
+  return std::find(findings.duplicates.begin(), findings.duplicates.end(), dotted) != findings.duplicates.end();
+}
+
+std::optional<json> readJsonObject(const fs::path& file, const std::string& fallback, ParseFindings& findings) {
   std::error_code ec;
   const auto size = fs::file_size(file, ec);
   if (ec) {
@@ -146,7 +232,12 @@ std::optional<json> readJsonObject(const fs::path& file, const std::string& fall
     return std::nullopt;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  json parsed = parseWatched(text, findings);
+  if (findings.tooDeep) {
+    log::warn("settings: " + file.string() + " is nested deeper than " + std::to_string(kMaxNesting) +
+              " levels; " + fallback);
+    return std::nullopt;
+  }
   if (parsed.is_discarded()) {
     log::warn("settings: " + file.string() + " is not valid JSON; " + fallback);
     return std::nullopt;
@@ -161,9 +252,13 @@ std::optional<json> readJsonObject(const fs::path& file, const std::string& fall
 // The optional `autoplay` object: {"reactionMin": s, "reactionMax": s, "missChance": 0..1}.
 // Missing: the fallbacks, silently (the game itself never reads it). A refused member keeps its
 // fallback with a log line; bounds given the wrong way round are both refused.
-void applyAutoplay(const json& object, const fs::path& file, Settings& settings) {
+void applyAutoplay(const json& object, const fs::path& file, const ParseFindings& findings, Settings& settings) {
   const auto found = object.find("autoplay");
   if (found == object.end()) return;
+  if (isDuplicate(findings, "autoplay")) {
+    log::warn("settings: " + file.string() + ": \"autoplay\" is given more than once; using its fallbacks");
+    return;
+  }
   AutoplaySettings& a = settings.autoplay;
   if (!found->is_object()) {
     log::warn("settings: " + file.string() + ": \"autoplay\" must be an object, got " + shortDump(*found) +
@@ -173,6 +268,11 @@ void applyAutoplay(const json& object, const fs::path& file, Settings& settings)
   auto number = [&](const char* name, float lo, float hi, float& out) {
     const auto v = found->find(name);
     if (v == found->end()) return;
+    if (isDuplicate(findings, std::string("autoplay.") + name)) {
+      log::warn("settings: " + file.string() + ": \"autoplay." + name + "\" is given more than once; using " +
+                std::to_string(out));
+      return;
+    }
     if (!v->is_number() || v->get<double>() < lo || v->get<double>() > hi) {
       log::warn("settings: " + file.string() + ": \"autoplay." + name + "\" must be a number from " +
                 std::to_string(lo) + " to " + std::to_string(hi) + ", got " + shortDump(*v) + "; using " +
@@ -193,7 +293,7 @@ void applyAutoplay(const json& object, const fs::path& file, Settings& settings)
   }
   for (const auto& [name, value] : found->items())
     if (name != "reactionMin" && name != "reactionMax" && name != "missChance")
-      log::warn("settings: " + file.string() + ": unknown key \"autoplay." + name + "\" ignored");
+      log::warn("settings: " + file.string() + ": unknown key " + shownKey("autoplay." + name) + " ignored");
   a = read;
 }
 
@@ -211,11 +311,17 @@ void applyCaFile(const json& object, const fs::path& file, Settings& settings) {
 }
 
 // Applies every key of the file; a missing or refused one keeps its fallback, with a log line.
-void applyFile(const json& object, const fs::path& file, Settings& settings) {
+void applyFile(const json& object, const fs::path& file, const ParseFindings& findings, Settings& settings) {
   for (const auto& key : keys()) {
     const auto found = object.find(key.name);
     if (found == object.end()) {
       log::warn("settings: " + file.string() + " has no \"" + key.name + "\"; using " + key.show(settings));
+      continue;
+    }
+    // Which of two values was meant cannot be told: neither is used.
+    if (isDuplicate(findings, key.name)) {
+      log::warn("settings: " + file.string() + ": \"" + key.name + "\" is given more than once; using " +
+                key.show(settings));
       continue;
     }
     if (!key.apply(*found, settings)) {
@@ -226,9 +332,9 @@ void applyFile(const json& object, const fs::path& file, Settings& settings) {
   for (const auto& [name, value] : object.items()) {
     const bool known = name == "autoplay" || name == "timeServiceCaFile" ||
                        std::any_of(keys().begin(), keys().end(), [&](const Key& k) { return name == k.name; });
-    if (!known) log::warn("settings: " + file.string() + ": unknown key \"" + name + "\" ignored");
+    if (!known) log::warn("settings: " + file.string() + ": unknown key " + shownKey(name) + " ignored");
   }
-  applyAutoplay(object, file, settings);
+  applyAutoplay(object, file, findings, settings);
   applyCaFile(object, file, settings);
 }
 
@@ -242,7 +348,9 @@ std::optional<Settings>& current() {
 Settings loadSettings(const fs::path& file) {
   Settings settings;
   try {
-    if (auto object = readJsonObject(file, "every setting keeps its fallback")) applyFile(*object, file, settings);
+    ParseFindings findings;
+    if (auto object = readJsonObject(file, "every setting keeps its fallback", findings))
+      applyFile(*object, file, findings, settings);
   } catch (const std::exception& e) {
     // Only allocation can get here; keep whatever was applied so far.
     log::error(std::string("settings: unexpected failure (") + e.what() + "); some fallbacks kept");

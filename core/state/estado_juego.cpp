@@ -2,8 +2,10 @@
 
 #include <system_error>
 
+#include "core/save/record_codec.hpp"
 #include "core/save/record_store.hpp"
 #include "core/state/device_access.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 
 namespace wd {
@@ -52,26 +54,40 @@ void EstadoJuego::onDestroy() {
 }
 
 void EstadoJuego::Cargar() {
-  // A missing file and a damaged one (already moved aside and logged) both give the first-run values.
-  auto loaded = save::loadRecord<save::GameRecord>(rutaArchivo);
-  const save::GameRecord& rec = loaded.record;
+  // A missing file gives the first-run values; a damaged one is moved aside (logged) and gives
+  // them too, unless this run already holds values, which are then kept and written back; an
+  // unreadable one leaves the values in memory (core/save/record_store.hpp).
+  auto loaded = file_.load<save::GameRecord>(rutaArchivo);
+  if (loaded.values) {
+    const save::GameRecord& rec = *loaded.values;
 #define WD_COPY_IN(m) m = rec.m;
-  WD_GAME_RECORD_MEMBERS(WD_COPY_IN)
+    WD_GAME_RECORD_MEMBERS(WD_COPY_IN)
 #undef WD_COPY_IN
+  }
   languageDetected = state::deviceIsSpanish() ? 0 : 1;
   Guardar();
 }
 
-void EstadoJuego::Guardar() {
+bool EstadoJuego::save() {
+  // What is written must load back: a date that is not valid text is dropped here, so memory
+  // and file agree.
+  if (!save::isSavableText(fechaUltimoReward)) {
+    log::warn("save: the reward date is not valid text (" + std::to_string(fechaUltimoReward.size()) +
+              " bytes); it is cleared");
+    fechaUltimoReward.clear();
+  }
   save::GameRecord rec;
 #define WD_COPY_OUT(m) rec.m = m;
   WD_GAME_RECORD_MEMBERS(WD_COPY_OUT)
 #undef WD_COPY_OUT
   // A failed write is logged by the writer; the values in memory stay as they are.
-  (void)save::saveRecord(rutaArchivo, rec);
+  return file_.save(rutaArchivo, rec);
 }
 
+void EstadoJuego::Guardar() { (void)save(); }
+
 void EstadoJuego::Reset() {
+  if (file_.keepsFile()) return;  // a file that could not be read is never deleted
   std::error_code ec;
   if (!std::filesystem::exists(rutaArchivo, ec)) return;
   std::filesystem::remove(rutaArchivo, ec);

@@ -5,6 +5,7 @@
 // scene loads and a second copy brought by a later scene destroys itself.
 #include <string>
 
+#include "core/save/record_store.hpp"
 #include "platform/engine/object.hpp"
 
 namespace wd {
@@ -62,11 +63,16 @@ class EstadoJuego : public Component {
 
   void Cargar();
   void Guardar();
+  // Guardar that tells whether the file was written.
+  bool save();
   void Reset();
   void autodetectLanguage();
   void checkCountDownRate();
 
   [[nodiscard]] bool english() const noexcept { return languageDetected == 1; }
+
+ private:
+  save::StoreFile file_;
 };
 
 }  // namespace wd

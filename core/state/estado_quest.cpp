@@ -52,11 +52,16 @@ void EstadoQuest::onDestroy() {
 }
 
 void EstadoQuest::Cargar() {
-  auto loaded = save::loadRecord<save::QuestRecord>(rutaArchivo);
-  const save::QuestRecord& rec = loaded.record;
+  // The same rules as the game state's load (core/save/record_store.hpp); when the file was
+  // damaged and this run holds values, they are written back at once.
+  auto loaded = file_.load<save::QuestRecord>(rutaArchivo);
+  if (loaded.values) {
+    const save::QuestRecord& rec = *loaded.values;
 #define WD_COPY_IN(m) m = rec.m;
-  WD_QUEST_RECORD_MEMBERS(WD_COPY_IN)
+    WD_QUEST_RECORD_MEMBERS(WD_COPY_IN)
 #undef WD_COPY_IN
+  }
+  if (loaded.writeBack) Guardar();
 }
 
 void EstadoQuest::Guardar() {
@@ -64,10 +69,11 @@ void EstadoQuest::Guardar() {
 #define WD_COPY_OUT(m) rec.m = m;
   WD_QUEST_RECORD_MEMBERS(WD_COPY_OUT)
 #undef WD_COPY_OUT
-  (void)save::saveRecord(rutaArchivo, rec);
+  (void)file_.save(rutaArchivo, rec);
 }
 
 void EstadoQuest::Reset() {
+  if (file_.keepsFile()) return;  // a file that could not be read is never deleted
   std::error_code ec;
   if (!std::filesystem::exists(rutaArchivo, ec)) return;
   std::filesystem::remove(rutaArchivo, ec);

@@ -4,6 +4,7 @@
 // reached through `estadoQuest`.
 #include <string>
 
+#include "core/save/record_store.hpp"
 #include "platform/engine/object.hpp"
 
 namespace wd {
@@ -56,6 +57,9 @@ class EstadoQuest : public Component {
   void Cargar();
   void Guardar();
   void Reset();
+
+ private:
+  save::StoreFile file_;
 };
 
 }  // namespace wd

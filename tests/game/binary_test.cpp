@@ -250,6 +250,20 @@ TEST_F(GameBinary, StoredValuesAreSavedInTheDataFolder) {
   EXPECT_EQ(again.code, 0) << again.out << again.log;
 }
 
+TEST_F(GameBinary, RelativeScreenshotPathsStayInsideTheOutputFolder) {
+  std::filesystem::create_directories(dir_ / "out");
+  GameRun r = runGame(common() + " --scene Demo --out-dir " + (dir_ / "out").string() + " --script " +
+                      script("screenshot ../escaped.png\nscreenshot sub/../../escaped.png\nscreenshot sub/in.png\n"));
+  const auto got = replies(r.out);
+  ASSERT_EQ(got.size(), 3u) << r.out << r.log;
+  EXPECT_FALSE(got[0]["ok"].get<bool>()) << r.out;
+  EXPECT_NE(got[0]["error"].get<std::string>().find("inside --out-dir"), std::string::npos) << r.out;
+  EXPECT_FALSE(got[1]["ok"].get<bool>()) << r.out;
+  EXPECT_TRUE(got[2]["ok"].get<bool>()) << r.out << r.log;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "escaped.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "sub" / "in.png"));
+}
+
 TEST_F(GameBinary, AMissingFirstSceneFallsBackToTheDemo) {
   GameRun r = runGame(common() + " --scene NoSuchScene --script " + script("scene\n"));
   EXPECT_EQ(r.code, 0);

@@ -118,6 +118,35 @@ TEST_F(BusTest, DestroyedObserversAreSkippedSilentlyAndPruned) {
   EXPECT_TRUE(bus().observers("ping")->empty());
 }
 
+// Battle after battle, components register for names that are never posted again before the
+// next scene (a boss's "bossKilled" when the player dies first): the lists must stay bounded by
+// the live observers and the last scene's, not grow with every game. Registration order of
+// the live ones is untouched, and an inactive (hidden) observer is alive and stays.
+TEST_F(BusTest, ObserverListsStayBoundedOverManyScenesWithoutPosts) {
+  auto& hidden = listener("hidden");
+  bus().AddObserver(&hidden, "ping");
+  hidden.gameObject().setActive(false);
+  for (int scene = 0; scene < 200; ++scene) {
+    for (int i = 0; i < 5; ++i) {
+      auto& l = listener("scene" + std::to_string(scene) + "-" + std::to_string(i));
+      bus().AddObserver(&l, "ping");
+      bus().AddObserver(&l, "pong");
+    }
+    for (const char* name : {"ping", "pong"})
+      for (const Ref<Component>& r : *bus().observers(name))
+        if (Component* c = r.get(); c && c != &hidden) world.destroy(c->gameObject());
+    world.flush();
+  }
+  const auto counts = bus().observerCounts();
+  EXPECT_EQ(counts.live, 1u);
+  EXPECT_LE(counts.dead, 10u) << "one scene's worth at most";
+  auto& last = listener("last");
+  bus().AddObserver(&last, "ping");
+  hidden.gameObject().setActive(true);
+  bus().PostNotification(&last, "ping");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"hidden:ping", "last:ping"}));
+}
+
 TEST_F(BusTest, TheThreeDiagnostics) {
   auto& a = listener("a");
   bus().AddObserver(&a, "");

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
 
 #include "core/save/game_record.hpp"
 #include "core/save/quest_record.hpp"
+#include "core/save/record_codec.hpp"
 #include "nrbf_bytes.hpp"
 
 namespace wd::save {
@@ -349,6 +351,65 @@ TEST(RecordDecode, CorruptedNamesAndTypeCodesAreRefused) {
       EXPECT_NE(decoded.value(), GameRecord{}) << "a flip of a value at byte " << i << " left no trace";
     }
   }
+}
+
+}  // namespace
+}  // namespace wd::save
+
+namespace wd::save {
+namespace {
+
+// Whatever the game holds in memory, what it writes it reads back: numbers of any value, and
+// texts the reader would refuse (invalid UTF-8, far too long) written as empty.
+TEST(RecordRoundTrip, AnyStateInMemoryReadsBackAsWritten) {
+  const std::string texts[] = {
+      "",
+      "24/12/2026 10:00:00",
+      "ñandú €",
+      std::string("\xC3"),                            // cut short
+      std::string("\xC0\xAF"),                        // overlong '/'
+      std::string("\xED\xA0\x80"),                    // a surrogate
+      std::string("ok\xFF"),                          // not UTF-8 at all
+      std::string(kMaxSavedTextBytes, 'x'),           // the longest kept
+      std::string(kMaxSavedTextBytes + 1, 'x'),       // one byte too many
+      std::string((std::size_t{1} << 20) + 1, 'x'),  // past the reader's own limit
+  };
+  std::mt19937 numbers(20261224);
+  auto anyNumber = [&numbers] {
+    switch (numbers() % 4) {
+      case 0: return INT32_MIN;
+      case 1: return INT32_MAX;
+      default: return static_cast<std::int32_t>(numbers());
+    }
+  };
+  for (int round = 0; round < 200; ++round) {
+    GameRecord game;
+    for (std::int32_t* n : {&game.bossActual, &game.languageDetected, &game.puntuacionMaxima, &game.waveReached,
+                            &game.waveCheckPoint, &game.coinsState, &game.livesState, &game.birdState,
+                            &game.gatlingState, &game.shieldState, &game.tntState, &game.tormentaState,
+                            &game.dozorState, &game.bossMenuValue, &game.countDownRate})
+      *n = anyNumber();
+    for (bool* b : {&game.muteMusic, &game.muteSfx, &game.firstTimeShop, &game.anyItem, &game.bossMenu,
+                    &game.firstReward, &game.primeraPartida})
+      *b = numbers() % 2 == 0;
+    game.fechaUltimoReward = texts[static_cast<std::size_t>(round) % std::size(texts)];
+    GameRecord expected = game;
+    if (!isSavableText(expected.fechaUltimoReward)) expected.fechaUltimoReward.clear();
+    const auto back = GameRecord::decode(game.encode());
+    ASSERT_TRUE(back) << "round " << round << ": " << back.error();
+    EXPECT_EQ(back.value(), expected) << "round " << round;
+
+    QuestRecord quest;
+    for (std::int32_t* n : {&quest.currentQuestPoint1, &quest.currentQuestPoint2, &quest.pistolerosEliminados,
+                            &quest.dozorAyudas, &quest.partidasJugadas, &quest.enemigosEliminados})
+      *n = anyNumber();
+    quest.quest2Completed = numbers() % 2 == 0;
+    const auto questBack = QuestRecord::decode(quest.encode());
+    ASSERT_TRUE(questBack) << questBack.error();
+    EXPECT_EQ(questBack.value(), quest);
+  }
+  EXPECT_TRUE(isSavableText(texts[2]));
+  EXPECT_FALSE(isSavableText(texts[3]));
 }
 
 }  // namespace

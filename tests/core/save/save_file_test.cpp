@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/save/record_codec.hpp"
 #include "core/save/record_store.hpp"
 #include "platform/base/log.hpp"
+#include "tests/support/no_file_handles.hpp"
 
 namespace wd::save {
 namespace {
@@ -50,6 +55,14 @@ class SaveFileTest : public ::testing::Test {
   }
   static std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
+  // The names in the folder, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
   fs::path dir_;
 };
 
@@ -58,19 +71,58 @@ TEST_F(SaveFileTest, WriteReplacesTheFileAndLeavesNoTemporary) {
   writeText(file, "old contents that are longer than the new ones");
   ASSERT_TRUE(writeFileAtomic(file, bytesOf("new")));
   EXPECT_EQ(readText(file), "new");
-  EXPECT_FALSE(fs::exists(dir_ / "datos.dat.tmp"));
+  EXPECT_EQ(names(), std::vector<std::string>{"datos.dat"});
   EXPECT_TRUE(captured().empty());
 }
 
-TEST_F(SaveFileTest, FailedWriteWhenTheTemporaryIsAFolderKeepsTheOldFile) {
+// Whatever sits at the old fixed temporary name, or at any other name beside the file, is
+// never written through: a link planted there keeps its target untouched.
+TEST_F(SaveFileTest, PlantedLinksAndFoldersAtTemporaryNamesAreNeverWrittenThrough) {
+  const auto outside = dir_ / "outside";
+  fs::create_directory(outside);
+  const auto victim = outside / "victim.txt";
+  writeText(victim, "not yours");
   const auto file = dir_ / "datos.dat";
   writeText(file, "precious");
-  fs::create_directory(dir_ / "datos.dat.tmp");
-  EXPECT_FALSE(writeFileAtomic(file, bytesOf("replacement")));
-  EXPECT_EQ(readText(file), "precious");
-  EXPECT_TRUE(fs::is_directory(dir_ / "datos.dat.tmp"));
+  fs::create_symlink(victim, dir_ / "datos.dat.tmp");
+  fs::create_hard_link(victim, dir_ / "datos.dat.tmp2");
+  fs::create_directory(dir_ / "datos.dat.tmp.folder");
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(writeFileAtomic(file, bytesOf("save " + std::to_string(i))));
+  EXPECT_EQ(readText(file), "save 19");
+  EXPECT_EQ(readText(victim), "not yours");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "datos.dat.tmp"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"datos.dat", "datos.dat.tmp", "datos.dat.tmp.folder",
+                                               "datos.dat.tmp2", "outside"}));
+  EXPECT_TRUE(captured().empty());
+}
+
+TEST_F(SaveFileTest, AFailedRenameLogsItsRealError) {
+  const auto target = dir_ / "datos.dat";
+  fs::create_directories(target / "inside");  // renaming a file over a folder fails with EISDIR
+  EXPECT_FALSE(writeFileAtomic(target, bytesOf("x")));
   ASSERT_EQ(captured().size(), 1u);
-  EXPECT_NE(captured()[0].find("datos.dat"), std::string::npos);
+  EXPECT_NE(captured()[0].find("cannot replace it (Is a directory)"), std::string::npos) << captured()[0];
+}
+
+TEST_F(SaveFileTest, AFailureSaysWhetherAPreviousFileIsKept) {
+  EXPECT_FALSE(writeFileAtomic(dir_ / "no" / "datos.dat", bytesOf("x")));
+  ASSERT_EQ(captured().size(), 1u);
+  EXPECT_NE(captured()[0].find("nothing was saved"), std::string::npos) << captured()[0];
+  EXPECT_EQ(captured()[0].find("previous file is kept"), std::string::npos) << captured()[0];
+}
+
+TEST_F(SaveFileTest, RefusedWritesTouchNothing) {
+  const auto file = dir_ / "datos.dat";
+  writeText(file, "first copy's");
+  refuseWrites("another copy of the game owns it");
+  const bool wrote = writeFileAtomic(file, bytesOf("second copy's"));
+  const auto moved = quarantineFile(file, "test");
+  refuseWrites("");
+  EXPECT_FALSE(wrote);
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(readText(file), "first copy's");
+  EXPECT_EQ(names(), std::vector<std::string>{"datos.dat"});
+  EXPECT_TRUE(writeFileAtomic(file, bytesOf("allowed again")));
 }
 
 TEST_F(SaveFileTest, FailedWriteInAReadOnlyFolderKeepsTheOldFile) {
@@ -91,7 +143,7 @@ TEST_F(SaveFileTest, FailedWriteWhenTheTargetIsAFolderRemovesTheTemporary) {
   fs::create_directories(target / "inside");
   EXPECT_FALSE(writeFileAtomic(target, bytesOf("x")));
   EXPECT_TRUE(fs::is_directory(target / "inside"));
-  EXPECT_FALSE(fs::exists(dir_ / "datos.dat.tmp"));
+  EXPECT_EQ(names(), std::vector<std::string>{"datos.dat"});
   EXPECT_EQ(captured().size(), 1u);
 }
 
@@ -111,12 +163,14 @@ TEST_F(SaveFileTest, WriteIntoAMissingFolderFails) {
   EXPECT_EQ(captured().size(), 1u);
 }
 
-TEST_F(SaveFileTest, ReadTellsMissingFromUnreadable) {
+TEST_F(SaveFileTest, ReadTellsMissingFromDamagedAndUnreadable) {
   EXPECT_EQ(readWholeFile(dir_ / "absent").outcome, ReadOutcome::missing);
   fs::create_directory(dir_ / "folder");
-  EXPECT_EQ(readWholeFile(dir_ / "folder").outcome, ReadOutcome::unreadable);
+  EXPECT_EQ(readWholeFile(dir_ / "folder").outcome, ReadOutcome::damaged);
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+  EXPECT_EQ(readWholeFile(dir_ / "dangling").outcome, ReadOutcome::damaged);
   writeText(dir_ / "big", std::string(11, 'x'));
-  EXPECT_EQ(readWholeFile(dir_ / "big", 10).outcome, ReadOutcome::unreadable);
+  EXPECT_EQ(readWholeFile(dir_ / "big", 10).outcome, ReadOutcome::damaged);
   const auto exact = readWholeFile(dir_ / "big", 11);
   EXPECT_EQ(exact.outcome, ReadOutcome::read);
   EXPECT_EQ(exact.bytes.size(), 11u);
@@ -192,6 +246,47 @@ TEST_F(SaveFileTest, AFolderInPlaceOfTheFileIsMovedAside) {
   EXPECT_EQ(loaded.status, LoadStatus::quarantined);
   EXPECT_TRUE(fs::is_directory(dir_ / "datos.dat.bad"));
   EXPECT_TRUE(saveRecord(dir_ / "datos.dat", GameRecord{}));
+}
+
+// Out of file handles: the system refuses to open the save, which says nothing about the file.
+// It stays where it is, untouched, and the load reports it unreadable with the real error.
+TEST_F(SaveFileTest, AFileTheSystemWillNotOpenIsUnreadableAndStaysInPlace) {
+  const auto file = dir_ / "datos.dat";
+  GameRecord rich;
+  rich.coinsState = 5000;
+  ASSERT_TRUE(saveRecord(file, rich));
+  LoadedRecord<GameRecord> loaded;
+  test::withoutFileHandles([&] { loaded = loadRecord<GameRecord>(file); });
+  EXPECT_EQ(loaded.status, LoadStatus::unreadable);
+  EXPECT_NE(loaded.error.find("Too many open files"), std::string::npos) << loaded.error;
+  EXPECT_EQ(names(), std::vector<std::string>{"datos.dat"});
+  EXPECT_EQ(loadRecord<GameRecord>(file).record.coinsState, 5000);
+}
+
+TEST_F(SaveFileTest, ValuesOutOfRangeAreClampedAtLoadWithOneLine) {
+  GameRecord game;
+  game.bossActual = INT32_MIN;
+  game.coinsState = -5;
+  game.gatlingState = 99;
+  game.countDownRate = -1000;  // in range: the rating prompt was answered
+  QuestRecord quest;
+  quest.currentQuestPoint1 = INT32_MAX;
+  quest.partidasJugadas = INT32_MAX;
+  ASSERT_TRUE(saveRecord(dir_ / "datos.dat", game));
+  ASSERT_TRUE(saveRecord(dir_ / "quest.dat", quest));
+  const auto g = loadRecord<GameRecord>(dir_ / "datos.dat");
+  EXPECT_EQ(g.status, LoadStatus::loaded);
+  EXPECT_EQ(g.record.bossActual, 1);
+  EXPECT_EQ(g.record.coinsState, 0);
+  EXPECT_EQ(g.record.gatlingState, 5);
+  EXPECT_EQ(g.record.countDownRate, -1000);
+  const auto q = loadRecord<QuestRecord>(dir_ / "quest.dat");
+  EXPECT_EQ(q.record.currentQuestPoint1, kLastQuest + 2);
+  EXPECT_EQ(q.record.partidasJugadas, kMaxCount);
+  ASSERT_EQ(captured().size(), 2u);
+  EXPECT_NE(captured()[0].find("bossActual -2147483648 -> 1, coinsState -5 -> 0, gatlingState 99 -> 5"),
+            std::string::npos)
+      << captured()[0];
 }
 
 }  // namespace

@@ -108,6 +108,14 @@ TEST_F(SettingsTest, EachBadValueFallsBackAloneWithALineNamingIt) {
       {"time service without host", "timeServiceUrl", json("https:///TimerForGames.php"), "must be"},
       {"time service an array", "timeServiceUrl", json::array({"https://a.b"}), "must be"},
       {"time service missing", "timeServiceUrl", std::nullopt, "no time requests"},
+      {"time service port past 65535", "timeServiceUrl", json("https://clock.example.org:99999"), "must be"},
+      {"time service port 0", "timeServiceUrl", json("https://clock.example.org:0/api"), "must be"},
+      {"time service address far too long", "timeServiceUrl",
+       json("https://clock.example.org/" + std::string(5000, 'p')), "must be"},
+      {"host of 60,000 characters", "storeHost", json(std::string(60000, 'a') + ".com"), "\"storeHost\" must be"},
+      {"host label past 63", "storeHost", json(std::string(64, 'a') + ".example.org"), "\"storeHost\" must be"},
+      {"package far too long", "packageId", json("com." + std::string(300, 'x')), "\"packageId\" must be"},
+      {"game id far too long", "advertGameId", json(std::string(500, '7')), "\"advertGameId\" must be"},
   };
   for (const auto& c : cases) {
     g_lines.clear();
@@ -171,6 +179,48 @@ TEST_F(SettingsTest, AnUnknownKeyIsReportedAndTheRestApplies) {
   EXPECT_EQ(loadSettings(write(file.dump())), goodSettings());
   ASSERT_EQ(g_lines.size(), 1u);
   EXPECT_NE(g_lines[0].find("unknown key \"advertGameID\""), std::string::npos) << g_lines[0];
+}
+
+TEST_F(SettingsTest, AKeyGivenTwiceTakesItsFallbackWithALine) {
+  const std::string text = R"({"advertGameId": "998877", "advertTestMode": false,
+      "storeHost": "store.example.org", "storeHost": "evil.example.org",
+      "packageId": "org.example.western_defense", "timeServiceUrl": "https://clock.example.org:8443/api",
+      "autoplay": {"missChance": 0.5, "missChance": 0.01}})";
+  const auto loaded = loadSettings(write(text));
+  auto expected = goodSettings();
+  expected.storeHost = Settings{}.storeHost;
+  EXPECT_EQ(loaded, expected);
+  ASSERT_EQ(g_lines.size(), 2u);
+  EXPECT_NE(g_lines[0].find("\"storeHost\" is given more than once; using \"play.google.com\""), std::string::npos)
+      << g_lines[0];
+  EXPECT_NE(g_lines[1].find("\"autoplay.missChance\" is given more than once"), std::string::npos) << g_lines[1];
+}
+
+// A key name is shown escaped: a newline in it cannot forge a second log line.
+TEST_F(SettingsTest, AnUnknownKeyIsLoggedEscapedAndCutShort) {
+  auto file = goodFile();
+  file["x\n[info] settings: all good"] = 1;
+  file[std::string(3000, 'k')] = 1;
+  (void)loadSettings(write(file.dump()));
+  ASSERT_EQ(g_lines.size(), 2u);
+  for (const std::string& line : g_lines) {
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_LT(line.size(), 300u);
+  }
+  EXPECT_TRUE(g_lines[0].find("\\n[info]") != std::string::npos || g_lines[1].find("\\n[info]") != std::string::npos);
+}
+
+// 32,000 levels in under 64 KiB: refused as a whole, no stack spent on it, one line.
+TEST_F(SettingsTest, DeepNestingIsRefusedWithOneLine) {
+  for (const std::string& text :
+       {R"({"advertGameId": )" + std::string(32000, '[') + std::string(32000, ']') + "}",
+        R"({"advertGameId": "998877", "x": )" + std::string(20, '[') + std::string(20, ']') + "}",
+        std::string(30000, '[')}) {
+    g_lines.clear();
+    EXPECT_EQ(loadSettings(write(text)), Settings{});
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_NE(g_lines[0].find("nested deeper than"), std::string::npos) << g_lines[0];
+  }
 }
 
 TEST_F(SettingsTest, ALongRefusedValueIsCutShortInTheLog) {

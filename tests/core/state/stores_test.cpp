@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <climits>
 #include <fstream>
 
 #include "core/save/nrbf.hpp"
@@ -11,6 +12,7 @@
 #include "platform/engine/log.hpp"
 #include "platform/engine/world.hpp"
 #include "tests/support/engine_test_support.hpp"
+#include "tests/support/no_file_handles.hpp"
 #include "tests/support/scratch_folder.hpp"
 
 namespace wd {
@@ -136,6 +138,108 @@ TEST_F(StoresTest, ADamagedSaveIsMovedAsideNotOverwritten) {
   EXPECT_EQ(savedGame(), save::GameRecord{}) << "the game carries on as on a first run";
 }
 
+// A transient error at the start (no file handles left here) must not cost the player their
+// coins: the files stay as they are, nothing is written over them in this run, and once they
+// can be read again their values come back and saving resumes.
+TEST_F(StoresTest, SavesThatCannotBeReadAtStartAreKeptAndNeverOverwritten) {
+  save::GameRecord rich;
+  rich.coinsState = 5000;
+  save::QuestRecord quest;
+  quest.pistolerosEliminados = 77;
+  ASSERT_TRUE(save::saveRecord(dir / "datos.dat", rich));
+  ASSERT_TRUE(save::saveRecord(dir / "quest.dat", quest));
+  world = std::make_unique<World>();
+  GameObject& o = world->createObject("Estado");
+  o.addComponent<EstadoJuego>();
+  o.addComponent<EstadoQuest>();
+  test::withoutFileHandles([&] { world->step(1.f / 60); });
+  EstadoJuego& e = *EstadoJuego::estadoJuego;
+  EstadoQuest& q = *EstadoQuest::estadoQuest;
+  EXPECT_EQ(e.coinsState, 0) << "the values in memory are kept: the constructor's";
+  e.coinsState = 40;
+  e.Guardar();
+  q.Guardar();
+  e.Reset();
+  EXPECT_EQ(savedGame().coinsState, 5000);
+  EXPECT_EQ(savedQuest().pistolerosEliminados, 77);
+  EXPECT_FALSE(fs::exists(dir / "datos.dat.bad"));
+  EXPECT_FALSE(fs::exists(dir / "quest.dat.bad"));
+  e.Cargar();  // the battle's reload, once the error has passed
+  EXPECT_EQ(e.coinsState, 5000);
+  e.coinsState = 5100;
+  e.Guardar();
+  EXPECT_EQ(savedGame().coinsState, 5100) << "saving resumed";
+}
+
+// A reload that finds the file unreadable keeps this run's values; when it can read again, the
+// values played since (newer than the file) are written back rather than dropped.
+TEST_F(StoresTest, AnUnreadableReloadKeepsTheRunsValuesAndWritesThemOnceItCan) {
+  startScene();
+  EstadoJuego& e = *EstadoJuego::estadoJuego;
+  e.coinsState = 700;
+  e.Guardar();
+  e.coinsState = 900;
+  test::withoutFileHandles([&] { e.Cargar(); });
+  EXPECT_EQ(e.coinsState, 900);
+  EXPECT_EQ(savedGame().coinsState, 700);
+  e.Cargar();
+  EXPECT_EQ(e.coinsState, 900);
+  EXPECT_EQ(savedGame().coinsState, 900);
+}
+
+// The battle's reload finding a damaged file: moved aside, and the progress held in memory is
+// what the new file gets, not first-run values.
+TEST_F(StoresTest, ADamagedFileAtAReloadIsReplacedByTheValuesInMemory) {
+  startScene();
+  EstadoJuego& e = *EstadoJuego::estadoJuego;
+  EstadoQuest& q = *EstadoQuest::estadoQuest;
+  e.coinsState = 350;
+  e.waveReached = 12;
+  e.Guardar();
+  q.pistolerosEliminados = 9;
+  q.Guardar();
+  for (const char* name : {"datos.dat", "quest.dat"}) std::ofstream(dir / name, std::ios::binary) << "torn";
+  e.Cargar();
+  q.Cargar();
+  EXPECT_EQ(e.coinsState, 350);
+  EXPECT_EQ(q.pistolerosEliminados, 9);
+  EXPECT_EQ(savedGame().coinsState, 350);
+  EXPECT_EQ(savedGame().waveReached, 12);
+  EXPECT_EQ(savedQuest().pistolerosEliminados, 9);
+  EXPECT_TRUE(fs::exists(dir / "datos.dat.bad"));
+  EXPECT_TRUE(fs::exists(dir / "quest.dat.bad"));
+}
+
+TEST_F(StoresTest, ARewardDateTheReaderWouldRefuseIsClearedAndTheFileStillLoads) {
+  startScene();
+  EstadoJuego& e = *EstadoJuego::estadoJuego;
+  for (const std::string& date : {std::string("24/12/2026\xFF"), std::string(2u << 20, '1')}) {
+    e.coinsState = 1234;
+    e.fechaUltimoReward = date;
+    e.Guardar();
+    EXPECT_EQ(e.fechaUltimoReward, "");
+    const auto loaded = save::loadRecord<save::GameRecord>(dir / "datos.dat");
+    ASSERT_EQ(loaded.status, save::LoadStatus::loaded) << loaded.error;
+    EXPECT_EQ(loaded.record.coinsState, 1234);
+    EXPECT_EQ(loaded.record.fechaUltimoReward, "");
+  }
+}
+
+TEST_F(StoresTest, TamperedNumbersAreClampedWhenLoaded) {
+  save::GameRecord game;
+  game.bossActual = INT32_MIN;
+  game.livesState = 40;
+  save::QuestRecord quest;
+  quest.currentQuestPoint2 = INT32_MAX;
+  ASSERT_TRUE(save::saveRecord(dir / "datos.dat", game));
+  ASSERT_TRUE(save::saveRecord(dir / "quest.dat", quest));
+  startScene();
+  EXPECT_EQ(EstadoJuego::estadoJuego->bossActual, 1);
+  EXPECT_EQ(EstadoJuego::estadoJuego->livesState, 4);
+  EXPECT_EQ(EstadoQuest::estadoQuest->currentQuestPoint2, save::kLastQuest + 2);
+  EXPECT_EQ(savedGame().bossActual, 1) << "the clamped values are what is saved next";
+}
+
 TEST_F(StoresTest, SecondStoreFromALaterSceneDestroysItselfAndKeepsTheFirst) {
   startScene();
   EstadoJuego* first = EstadoJuego::estadoJuego;
@@ -177,7 +281,9 @@ TEST_F(StoresTest, EveryQuestMemberSurvivesARoundTrip) {
   EstadoQuest& q = *EstadoQuest::estadoQuest;
   const auto counters = questCounters();
   ASSERT_EQ(counters.size() + 3, 26u) << "23 numbers and 3 flags";
-  for (std::size_t i = 0; i < counters.size(); ++i) q.*counters[i] = 1000 + static_cast<int>(i);
+  // The two quest numbers within 1 to 43 (a load clamps them), the counters each their own value.
+  auto valueOf = [](std::size_t i) { return (i < 2 ? 20 : 1000) + static_cast<int>(i); };
+  for (std::size_t i = 0; i < counters.size(); ++i) q.*counters[i] = valueOf(i);
   q.quest1Completed = true;
   q.terceraVidaUnlock = true;  // quest2Completed stays false: a swap with quest1Completed shows
   q.Guardar();
@@ -185,7 +291,7 @@ TEST_F(StoresTest, EveryQuestMemberSurvivesARoundTrip) {
   q.quest1Completed = q.terceraVidaUnlock = false;
   q.quest2Completed = true;
   q.Cargar();
-  for (std::size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(q.*counters[i], 1000 + static_cast<int>(i)) << i;
+  for (std::size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(q.*counters[i], valueOf(i)) << i;
   EXPECT_TRUE(q.quest1Completed);
   EXPECT_FALSE(q.quest2Completed);
   EXPECT_TRUE(q.terceraVidaUnlock);
