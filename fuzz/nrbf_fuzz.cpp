@@ -45,10 +45,12 @@ class Filler {
   }
   bool flag() { return (next() & 1) != 0; }
   std::string text() {
-    // A length byte; 255 asks for a long text past the savable bound.
+    // A length byte; 255 255 asks for a text at the reader's limit, or one byte past it (rare:
+    // a megabyte a run slows the fuzzing down).
     const std::uint8_t length = next();
     std::string out;
-    const std::size_t wanted = length == 255 ? wd::save::kMaxSavedTextBytes + 1 + next() : length;
+    const bool huge = length == 255 && next() == 255;
+    const std::size_t wanted = huge ? wd::save::kMaxSavedTextBytes + (next() & 1) : length;
     for (std::size_t i = 0; i < wanted; ++i) out += static_cast<char>(next());
     return out;
   }

@@ -53,8 +53,9 @@ constexpr auto kRanges = std::to_array<Range>({
     {"tormentaState", &GameRecord::tormentaState, 0, 5},
     {"dozorState", &GameRecord::dozorState, 0, 5},
     {"bossMenuValue", &GameRecord::bossMenuValue, 1, 4},
-    // 5 runs down to 0; "later" adds 2 at 0; rating now or never takes 1000 off at 0.
-    {"countDownRate", &GameRecord::countDownRate, -1000, 5},
+    // Runs down from 5; "later" adds 2, rating now or never takes 1000 off (below 0: answered).
+    // No tighter range of its own: the bound only keeps those steps from overflowing.
+    {"countDownRate", &GameRecord::countDownRate, -kMaxWave, kMaxWave},
 });
 
 }  // namespace

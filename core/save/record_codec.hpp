@@ -56,8 +56,8 @@ std::string clampMembers(Record& record, const std::array<MemberRange<Record>, N
   return changed;
 }
 
-// Text the reader takes back: valid UTF-8 no longer than this. Saved texts are dates.
-inline constexpr std::size_t kMaxSavedTextBytes = 256;
+// Text the reader takes back: valid UTF-8 no longer than its limit (saved texts are dates).
+inline constexpr std::size_t kMaxSavedTextBytes = nrbf::kMaxStringBytes;
 [[nodiscard]] inline bool isSavableText(std::string_view text) noexcept {
   return text.size() <= kMaxSavedTextBytes && nrbf::isValidUtf8(text);
 }

@@ -346,13 +346,13 @@ TEST_F(QuestPanelTest, ConfirmingAQuestThatSharesItsCounterStartsTheCounterAgain
     SCOPED_TRACE(c.questNumber);
     quest().Reset();
     for (auto counter : all) quest().*counter = 7;
-    slots(60, c.questNumber);
+    slots(42, c.questNumber);  // slot 1 past the last quest
     quest().quest2Completed = true;
     if (panel) rebuild();
     else buildPanel();
     quests->confirmaCompletada2();
     for (auto counter : all) EXPECT_EQ(quest().*counter, counter == c.counter ? 0 : 7);
-    EXPECT_EQ(savedQuest().currentQuestPoint2, 61);
+    EXPECT_EQ(savedQuest().currentQuestPoint2, 43);
     if (c.counter) {
       quest().Cargar();
       EXPECT_EQ(quest().*c.counter, 0) << "the reset is saved";

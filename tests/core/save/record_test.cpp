@@ -370,9 +370,8 @@ TEST(RecordRoundTrip, AnyStateInMemoryReadsBackAsWritten) {
       std::string("\xC0\xAF"),                        // overlong '/'
       std::string("\xED\xA0\x80"),                    // a surrogate
       std::string("ok\xFF"),                          // not UTF-8 at all
-      std::string(kMaxSavedTextBytes, 'x'),           // the longest kept
-      std::string(kMaxSavedTextBytes + 1, 'x'),       // one byte too many
-      std::string((std::size_t{1} << 20) + 1, 'x'),  // past the reader's own limit
+      std::string(kMaxSavedTextBytes, 'x'),      // the longest the reader takes
+      std::string(kMaxSavedTextBytes + 1, 'x'),  // one byte too many
   };
   std::mt19937 numbers(20261224);
   auto anyNumber = [&numbers] {
