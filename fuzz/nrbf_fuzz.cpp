@@ -45,13 +45,14 @@ class Filler {
   }
   bool flag() { return (next() & 1) != 0; }
   std::string text() {
-    // A length byte; 255 255 asks for a text at the reader's limit, or one byte past it (rare:
-    // a megabyte a run slows the fuzzing down).
+    // A length byte and its bytes. 255 followed by "BIG" asks instead for a text at the reader's
+    // limit or one byte past it: a megabyte each run would slow the fuzzing to a crawl, so only
+    // the inputs that spell it out take that path.
     const std::uint8_t length = next();
+    if (length == 255 && next() == 'B' && next() == 'I' && next() == 'G')
+      return std::string(wd::save::kMaxSavedTextBytes + (next() & 1), static_cast<char>(next() & 0x7F));
     std::string out;
-    const bool huge = length == 255 && next() == 255;
-    const std::size_t wanted = huge ? wd::save::kMaxSavedTextBytes + (next() & 1) : length;
-    for (std::size_t i = 0; i < wanted; ++i) out += static_cast<char>(next());
+    for (std::size_t i = 0; i < length; ++i) out += static_cast<char>(next());
     return out;
   }
 
