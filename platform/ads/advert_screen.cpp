@@ -36,11 +36,16 @@ void AdvertScreen::start() {
 }
 
 void AdvertScreen::onDestroy() {
+  // A scene that goes away under its advert must not leave the world paused.
+  if (playing_) world().setPaused(false);
   if (TestAdvertService* s = testService()) s->detachScreen(*this);
 }
 
 void AdvertScreen::begin(std::string_view placement) {
   playing_ = true;
+  // The game behind the advert waits: its clock, routines, animations and sounds stand
+  // still until the advert ends, so nothing happens to the player that they cannot see.
+  world().setPaused(true);
   elapsed_ = 0;
   remaining_ = placement == kRewardedPlacement ? rewardedSeconds : defaultSeconds;
   if (GameObject* p = panel.get()) p->setActive(true);
@@ -54,7 +59,7 @@ void AdvertScreen::begin(std::string_view placement) {
 
 void AdvertScreen::update() {
   if (!playing_) return;
-  const float dt = world().deltaTime();
+  const float dt = world().unscaledDeltaTime();  // the advert runs on while the game is paused
   elapsed_ += dt;
   remaining_ -= dt;
   if (outcome == "failed" && elapsed_ >= failAfter) return fail();
@@ -73,6 +78,7 @@ void AdvertScreen::finish() { end(ShowResult::finished); }
 void AdvertScreen::end(ShowResult r) {
   if (!playing_) return;
   playing_ = false;
+  world().setPaused(false);
   if (GameObject* p = panel.get()) p->setActive(false);
   if (TestAdvertService* s = testService()) s->finishShowing(r);
 }

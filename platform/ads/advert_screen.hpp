@@ -3,7 +3,9 @@
 // button. It sits on an always-active object of the scene; `panel` is the child shown while an
 // advert plays. `outcome` chooses how the next adverts end: "finished" (watched to the end),
 // "failed" (breaks off after `failAfter` seconds) or "skipped" (as if the button were tapped at
-// once). Operations `skip`, `fail` and `finish` end the advert on screen now.
+// once). Operations `skip`, `fail` and `finish` end the advert on screen now. While an
+// advert plays the world is paused (World::setPaused): the game behind it resumes where it
+// stopped when the advert ends, however it ends.
 #include <string>
 
 #include "platform/ads/advert_service.hpp"

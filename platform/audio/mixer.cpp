@@ -185,6 +185,16 @@ int Mixer::oneShotCount(SourceId id) const {
   return s ? static_cast<int>(s->oneShots.size()) : 0;
 }
 
+void Mixer::setPaused(bool paused) {
+  std::lock_guard lock(mutex_);
+  paused_ = paused;
+}
+
+bool Mixer::paused() const {
+  std::lock_guard lock(mutex_);
+  return paused_;
+}
+
 float Mixer::masterVolume() const {
   std::lock_guard lock(mutex_);
   return master_;
@@ -267,6 +277,10 @@ void Mixer::render(float* out, int frames) {
   jobs_.clear();
   {
     std::lock_guard lock(mutex_);
+    if (paused_) {
+      if (out) std::fill(out, out + 2 * static_cast<std::ptrdiff_t>(frames), 0.f);
+      return;
+    }
     const bool mixing = out != nullptr;
     for (auto& [id, s] : sources_) {
       const float base = s.volume * master_;

@@ -39,6 +39,10 @@ class Mixer {
   // `volumeScale` (0..4); muted with the source, stopped with it.
   void playOneShot(SourceId id, ClipPtr clip, float volumeScale = 1.f);
   void setMasterVolume(float volume);  // clamped to 0..1
+  // Holds everything where it is: a paused mixer renders silence and moves no play head, so
+  // every clip and one-shot carries on from the same sample once it is unpaused.
+  void setPaused(bool paused);
+  [[nodiscard]] bool paused() const;
 
   // True while the clip plays (a looping clip until stopped) or any one-shot still sounds.
   [[nodiscard]] bool isPlaying(SourceId id) const;
@@ -89,10 +93,11 @@ class Mixer {
   void limitInto(const float* mono, float* out, int frames);
 
   const int sampleRate_;
-  mutable std::mutex mutex_;  // guards sources_, nextId_, master_, warned_
+  mutable std::mutex mutex_;  // guards sources_, nextId_, master_, paused_, warned_
   std::unordered_map<std::uint32_t, Source> sources_;
   std::uint32_t nextId_ = 1;
   float master_ = 1.f;
+  bool paused_ = false;
   mutable std::unordered_set<std::uint32_t> warned_;
 
   std::mutex renderMutex_;  // one render at a time; guards the scratch below

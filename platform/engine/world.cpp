@@ -237,11 +237,13 @@ void World::runStarts() {
 
 void World::step(float dt) {
   inStep_ = true;
-  dt_ = dt;
-  time_ += dt;
+  unscaledDt_ = dt;
+  const bool paused = paused_;  // a pause asked for during the frame counts from the next one
+  dt_ = paused ? 0.f : dt;
+  time_ += dt_;
   ++frame_;
   runStarts();
-  fixedAccum_ += dt;
+  fixedAccum_ += dt_;
   // At most a few physics steps per frame: a stall must never run away.
   int steps = 0;
   while (fixedAccum_ + 1e-9 >= fixedDt_ && steps < 5) {
@@ -258,7 +260,7 @@ void World::step(float dt) {
     for (size_t i = 0; i < n; ++i)
       if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) c->update();
   }
-  scheduler_.tick(time_);
+  if (!paused) scheduler_.tick(time_);
   {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i)

@@ -5,6 +5,11 @@
 // Frame step order: starts, fixed steps (fixedUpdate, physics, trigger contacts), update,
 // routines and delayed calls, lateUpdate (animation), then the structural changes that
 // were asked for during the frame (destruction, scene load).
+//
+// A paused world still runs its frames, but game time stands still: deltaTime is 0, and no
+// fixed step, routine, delayed call or delayed destruction runs, so everything resumes where
+// it stopped. Only what must move while the game waits (an advert over it) reads
+// unscaledDeltaTime.
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +83,10 @@ class World {
   [[nodiscard]] double time() const noexcept { return time_; }
   [[nodiscard]] float deltaTime() const noexcept { return dt_; }
   [[nodiscard]] float fixedDeltaTime() const noexcept { return fixedDt_; }
+  // The frame's real length, paused or not.
+  [[nodiscard]] float unscaledDeltaTime() const noexcept { return unscaledDt_; }
+  void setPaused(bool paused) noexcept { paused_ = paused; }
+  [[nodiscard]] bool paused() const noexcept { return paused_; }
   void setFixedDeltaTime(float dt) noexcept { fixedDt_ = dt; }
   [[nodiscard]] uint64_t frameCount() const noexcept { return frame_; }
   [[nodiscard]] Random& random() noexcept { return random_; }
@@ -148,6 +157,8 @@ class World {
   int sceneSerial_ = 0;
   double time_ = 0;
   float dt_ = 0;
+  float unscaledDt_ = 0;
+  bool paused_ = false;
   float fixedDt_ = 1.f / 60.f;
   double fixedAccum_ = 0;
   uint64_t frame_ = 0;

@@ -33,6 +33,7 @@ void AudioService::tick(const World& world) {
   if (&world == lastWorld_ && world.frameCount() == lastFrame_) return;
   lastWorld_ = &world;
   lastFrame_ = world.frameCount();
+  if (mixer_.paused() != world.paused()) mixer_.setPaused(world.paused());
   pump(world.deltaTime());
 }
 

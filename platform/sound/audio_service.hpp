@@ -40,8 +40,9 @@ class AudioService {
   // Distinguishes services, so a source made on an older one knows to start again.
   [[nodiscard]] uint64_t serial() const noexcept { return serial_; }
 
-  // Advances playback by one frame of the world's game time. Audio sources call it every
-  // frame; only the first call per world frame counts, so the application need not.
+  // Advances playback by one frame of the world's game time, and holds it while the world
+  // is paused. Audio sources call it every frame; only the first call per world frame
+  // counts, so the application need not.
   void tick(const World& world);
   // Advances by `dt` seconds now (tools and tests that run no world).
   void pump(double dt);

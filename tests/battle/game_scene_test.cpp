@@ -2,9 +2,13 @@
 // wave plays through the real slots to its completion.
 #include "battle_fixture.hpp"
 #include "game/game_classes.hpp"
+#include "platform/ads/advert_screen.hpp"
+#include "platform/ads/test_advert_service.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/scene/engine_classes.hpp"
 #include "platform/render/input.hpp"
 #include "platform/scene/json_scene_source.hpp"
+#include "platform/sound/audio_source.hpp"
 
 namespace wd::test {
 namespace {
@@ -161,6 +165,57 @@ TEST_F(ShippedGameScene, TheScoreFrameAndTheTvPlateGoWithTheirText) {
   g().actualizaOleada();  // the TV lights up: no count left to show
   world->step(kFrame);
   EXPECT_FALSE(plate->enabled());
+}
+
+// A video over the battle holds it still: while it plays no enemy comes out or fires, no life
+// is lost, the wave's count and its enemies' clips stand where they were, the music waits;
+// once it has ended the battle carries on from there.
+TEST_F(ShippedGameScene, AnAdvertOverTheBattleHoldsItStillUntilItEnds) {
+  ads::TestAdvertService service;
+  ads::AdvertService::install(&service);
+  auto* screen = world->find("AdvertCanvas/Advert")->getComponent<ads::AdvertScreen>();
+  ASSERT_NE(screen, nullptr);
+  service.attachScreen(*screen);
+  service.initialize("test-game", true);
+  g().comienzaJuego();
+  Animator* enemy = nullptr;
+  for (int i = 0; i < 60 * 20 && !enemy; ++i) {
+    world->step(kFrame);
+    for (Ref<GameObject>* slot : g().slotObjects())
+      for (int c = 0; c < (*slot)->childCount() && !enemy; ++c)
+        if (Animator* a = (*slot)->child(c)->getComponent<Animator>(); a && a->currentStateName() == "Exposed") enemy = a;
+  }
+  ASSERT_NE(enemy, nullptr) << "an enemy stands out, about to fire";
+  const int lives = g().vidasActuales;
+  const int quota = g().waveZombies;
+  const double clock = world->time();
+  const std::string state = enemy->currentStateName();
+  const float stateTime = enemy->stateTime();
+  AudioSource* music = world->find("Sound/Music")->getComponent<AudioSource>();
+  ASSERT_NE(music, nullptr);
+  const double musicTime = music->time();
+  posts.clear();
+
+  service.show(ads::kRewardedPlacement);  // as the TV's button does
+  ASSERT_TRUE(service.isShowing());
+  run(screen->rewardedSeconds - 0.2);
+  EXPECT_TRUE(service.isShowing());
+  EXPECT_EQ(g().vidasActuales, lives);
+  EXPECT_EQ(g().waveZombies, quota);
+  EXPECT_DOUBLE_EQ(world->time(), clock);
+  EXPECT_EQ(enemy->currentStateName(), state);
+  EXPECT_FLOAT_EQ(enemy->stateTime(), stateTime);
+  EXPECT_NEAR(music->time(), musicTime, 1e-6);
+  EXPECT_EQ(count("DisparoZombie"), 0);
+  EXPECT_EQ(count("zombieGenerado"), 0);
+
+  run(0.4);
+  EXPECT_FALSE(service.isShowing());
+  EXPECT_FALSE(world->paused());
+  run(8);
+  EXPECT_GT(world->time(), clock + 7.9);
+  EXPECT_GT(count("zombieGenerado") + count("DisparoZombie"), 0) << "the battle carries on after the video";
+  ads::AdvertService::install(nullptr);
 }
 
 }  // namespace

@@ -84,14 +84,20 @@ TEST_F(AdvertTest, AnAdvertWatchedToTheEndFinishes) {
   EXPECT_TRUE(service.isShowing());
   EXPECT_FALSE(service.isReady(kRewardedPlacement)) << "busy while on screen";
   EXPECT_EQ(screen->countdown->text, "5");
+  const double gameTime = world.time();
   run(2.5);
-  EXPECT_EQ(screen->countdown->text, "3");
+  EXPECT_EQ(screen->countdown->text, "3") << "the advert counts real frames while the game is paused";
+  EXPECT_TRUE(world.paused());
+  EXPECT_DOUBLE_EQ(world.time(), gameTime);
   EXPECT_EQ(recorder.events, std::vector<std::string>{"started rewardedVideo"});
   run(2.6);
   EXPECT_FALSE(panelShown());
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"started rewardedVideo", "finished rewardedVideo finished",
                                                        "ready rewardedVideo"}));
   EXPECT_TRUE(service.isReady(kRewardedPlacement));
+  EXPECT_FALSE(world.paused());
+  run(0.5);
+  EXPECT_GT(world.time(), gameTime + 0.4) << "the game runs on after the advert";
 }
 
 TEST_F(AdvertTest, TheOutcomesReachEveryListener) {
@@ -111,6 +117,7 @@ TEST_F(AdvertTest, TheOutcomesReachEveryListener) {
     second.events.clear();
     screen->outcome = c.outcome;
     service.show(kDefaultPlacement);
+    EXPECT_EQ(world.paused(), std::string(c.outcome) != "skipped");
     if (c.tapSkip) screen->call(Name("skip"));
     run(c.endsBy);
     const std::string expected = std::string("finished video ") + c.result;
@@ -119,6 +126,7 @@ TEST_F(AdvertTest, TheOutcomesReachEveryListener) {
     EXPECT_EQ(second.events, recorder.events);
     EXPECT_FALSE(service.isShowing());
     EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(world.paused()) << "every way an advert ends gives the game back";
   }
 }
 
@@ -161,9 +169,11 @@ TEST_F(AdvertTest, WithoutAScreenTheAdvertFails) {
 TEST_F(AdvertTest, TheScreenClosingUnderAnAdvertFreesTheService) {
   service.initialize("1234", true);
   service.show(kRewardedPlacement);
+  ASSERT_TRUE(world.paused());
   world.destroy(screen->gameObject());
   world.step(kFrame);
   EXPECT_FALSE(service.isShowing());
+  EXPECT_FALSE(world.paused()) << "a scene load under an advert must not freeze the next scene";
 }
 
 }  // namespace

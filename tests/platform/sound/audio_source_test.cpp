@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/engine/world.hpp"
 #include "platform/sound/audio_service.hpp"
 
@@ -68,6 +71,32 @@ TEST_F(AudioSourceTest, MuteSilencesWithoutStoppingAndKeepsThePosition) {
   s.refresh();
   EXPECT_TRUE(s.isPlaying());
   EXPECT_NEAR(s.time(), before, 1e-6);
+}
+
+TEST_F(AudioSourceTest, APausedWorldHoldsEverySoundWhereItWas) {
+  AudioSource& s = makeSource("music_menu", true);
+  s.play();
+  s.playOneShot(SoundRef{"coin"}, 1.f);
+  run(0.05);
+  const double before = s.time();
+  ASSERT_GT(before, 0.02);
+  world.setPaused(true);
+  run(1.0);
+  audio::Mixer& m = service.mixer();
+  EXPECT_TRUE(m.paused());
+  EXPECT_NEAR(s.time(), before, 1e-6);
+  EXPECT_EQ(m.oneShotCount(s.mixerSource()), 1) << "the coin is held, not dropped";
+  // The sound card's pull while paused: silence, and the heads stay put.
+  std::vector<float> block(2 * 512, 1.f);
+  m.render(block.data(), 512);
+  EXPECT_EQ(std::count(block.begin(), block.end(), 0.f), static_cast<long>(block.size()));
+  EXPECT_NEAR(s.time(), before, 1e-6);
+
+  world.setPaused(false);
+  run(0.1);
+  EXPECT_FALSE(m.paused());
+  EXPECT_NEAR(s.time(), before + 0.1, 2 * kStep);
+  EXPECT_TRUE(s.isPlaying());
 }
 
 TEST_F(AudioSourceTest, FieldWritesReachTheMixer) {
