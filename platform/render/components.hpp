@@ -131,12 +131,16 @@ class Button : public Component {
   Vec2 size{};             // hit size when the object has no UiImage
   SoundRef clickSound;     // played through the game's sound layer, if set
   float clickVolume = 0.05f;
+  // Clicks the moment a finger lands on it, as a touch region in the world does, instead of
+  // when it lifts: for targets that move away under the finger.
+  bool clickOnPress = false;
   static void reflect(Reflect<Button>& r) {
     r.field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick)
         .field("size", &Button::size)
         .field("clickSound", &Button::clickSound)
-        .field("clickVolume", &Button::clickVolume);
+        .field("clickVolume", &Button::clickVolume)
+        .field("clickOnPress", &Button::clickOnPress);
     r.op("click", &Button::click);
   }
   // Listeners added by code, called after the scene's onClick calls.

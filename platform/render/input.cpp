@@ -107,8 +107,8 @@ void PointerInput::down(World& world, long finger, Vec2 screenPx) {
     }
   }
   Button* b = buttonFor(*target);
-  if (b && b->interactable && !b->gameObject().getComponentInParent<Canvas>()) {
-    b->click();  // touch regions in the world act at once
+  if (b && b->interactable && (b->clickOnPress || !b->gameObject().getComponentInParent<Canvas>())) {
+    b->click();  // touch regions in the world (and buttons that ask to) act at once
     return;
   }
   Press p;

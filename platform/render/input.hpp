@@ -22,8 +22,8 @@ namespace wd {
 // One complete tap: clicks the button under the point. True when a button was clicked.
 bool tapAt(World& world, Vec2 screenPx);
 
-// Pointer presses over frames. A touch region in the world (an attack zone) fires the moment
-// the finger lands, so shooting never waits for the release. A user-interface button shows
+// Pointer presses over frames. A touch region in the world (an attack zone), or a button with
+// `clickOnPress`, fires the moment the finger lands, so shooting never waits for the release. A user-interface button shows
 // its pressed look while held and clicks when released over the same button; sliding off
 // cancels. A scroll bar follows the pointer while held. A finger that lands on a scrolled
 // list (inside a scroll bar's content) and slides further than kDragStart drags the list

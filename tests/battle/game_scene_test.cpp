@@ -1,5 +1,6 @@
 // The battle scene as shipped: it builds, GameCtrl's references all point somewhere, and a
 // wave plays through the real slots to its completion.
+#include "battle/rewarded_video.hpp"
 #include "battle_fixture.hpp"
 #include "game/game_classes.hpp"
 #include "platform/ads/advert_screen.hpp"
@@ -216,6 +217,16 @@ TEST_F(ShippedGameScene, AnAdvertOverTheBattleHoldsItStillUntilItEnds) {
   EXPECT_GT(world->time(), clock + 7.9);
   EXPECT_GT(count("zombieGenerado") + count("DisparoZombie"), 0) << "the battle carries on after the video";
   ads::AdvertService::install(nullptr);
+}
+
+// The game-over panel offers a video without a reward beside its frame; it plays like the others.
+TEST_F(ShippedGameScene, TheGameOverPanelOffersASupportVideo) {
+  GameObject* button = world->find("Canvas/panelGameOver/Apoyo/verVideo");
+  ASSERT_NE(button, nullptr);
+  auto* video = button->getComponent<NonRewardedVideo>();
+  ASSERT_NE(video, nullptr);
+  EXPECT_EQ(video->myButton.get(), button->getComponent<Button>());
+  EXPECT_EQ(video->myPlacementId, "rewardedVideo");
 }
 
 }  // namespace

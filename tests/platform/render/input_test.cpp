@@ -174,6 +174,23 @@ TEST_F(InputTest, TouchRegionsFireOnTheWayDown) {
   EXPECT_EQ(clicks.size(), 1u);  // nothing more on release
 }
 
+// A can of the bonus stage flies on under the finger: it must take the tap as the finger lands.
+TEST_F(InputTest, AButtonThatClicksOnPressActsAsTheFingerLands) {
+  Button& can = button("Can", {0, 0}, {170, 170});
+  can.clickOnPress = true;
+  world.flush();
+  PointerInput input;
+  input.down(world, 5, at(20, -30));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Can"}));
+  can.gameObject().setLocalPosition({600, 300});  // gone from under the finger
+  input.up(world, 5, at(20, -30));
+  EXPECT_EQ(clicks.size(), 1u) << "nothing more on release";
+  EXPECT_EQ(input.heldCount(), 0u);
+  can.interactable = false;
+  input.down(world, 6, at(600, 300));
+  EXPECT_EQ(clicks.size(), 1u) << "a disabled one still does nothing";
+}
+
 TEST_F(InputTest, FingersAreIndependent) {
   Button& left = button("Left", {-400, 0}, {200, 200});
   Button& right = button("Right", {400, 0}, {200, 200});
