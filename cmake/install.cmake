@@ -51,12 +51,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${WD_PACKAGING_OUT}/chan
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/westerndefense)
 # The menu entry names the installed executable by its full path, known only at install time
 # (`cmake --install --prefix`, or /usr inside the package).
+# Each prefix gets its own copy: installs into several prefixes at once (the tests) must not
+# hand each other their Exec lines.
 install(CODE "
   set(WD_EXEC \"\${CMAKE_INSTALL_PREFIX}/${WD_INSTALL_BINDIR}/westerndefense\")
+  string(MD5 WD_PREFIX_KEY \"\${CMAKE_INSTALL_PREFIX}\")
   configure_file(\"${PROJECT_SOURCE_DIR}/packaging/westerndefense.desktop.in\"
-                 \"${WD_PACKAGING_OUT}/installed/${WD_APP_ID}.desktop\" @ONLY)
+                 \"${WD_PACKAGING_OUT}/installed/\${WD_PREFIX_KEY}/${WD_APP_ID}.desktop\" @ONLY)
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
-       FILES \"${WD_PACKAGING_OUT}/installed/${WD_APP_ID}.desktop\")
+       FILES \"${WD_PACKAGING_OUT}/installed/\${WD_PREFIX_KEY}/${WD_APP_ID}.desktop\")
 ")
 
 # The .deb: dependencies computed from the binary by dpkg-shlibdeps.
