@@ -6,6 +6,7 @@
 // keeps its size and place in the middle. Laid out for the 1920-wide reference canvas; the
 // object's own position is the one it has there.
 #include "platform/engine/world.hpp"
+#include "platform/render/draw.hpp"
 
 namespace wd {
 
@@ -20,7 +21,7 @@ class EdgeAnchor : public Component {
     lateUpdate();
   }
   void lateUpdate() override {
-    const float extra = world().display().width - 1920.f;
+    const float extra = world().display().width - kCanvasWidth;
     const float x = base_ + static_cast<float>(side) * extra / 2;
     const Vec2 p = gameObject().localPosition();
     if (p.x != x) gameObject().setLocalPosition({x, p.y});
