@@ -122,7 +122,7 @@ void GameCtrl::playSfx(const SoundRef& clip, float volume) {
 }
 
 void GameCtrl::creaObservers() {
-  NotificationCenter* c = NotificationCenter::DefaultCenter();
+  NotificationCenter* c = NotificationCenter::DefaultCenter(world());
   if (!c) return;
   for (std::string_view n : {"DisparoZombie", "zombieMuerto", "girlMuerta", "zombieGenerado", "p1Parada", "p2Parada",
                              "p3Parada", "p4Parada", "p5Parada", "p6Parada", "p7Parada", "p8Parada", "fatParada",

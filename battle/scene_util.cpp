@@ -11,7 +11,7 @@ void playState(const Ref<GameObject>& o, std::string_view state) {
 }
 
 void post(Component& sender, std::string_view name) {
-  if (NotificationCenter* c = NotificationCenter::DefaultCenter()) c->PostNotification(&sender, name);
+  if (NotificationCenter* c = NotificationCenter::DefaultCenter(sender.world())) c->PostNotification(&sender, name);
 }
 
 namespace {

@@ -1,23 +1,17 @@
 #pragma once
-// Small null-safe helpers for the battle's scene references: a missing label or panel in the
-// scene data costs that label or panel, never the battle.
+// The battle's helpers for its scene references (the null-safe ones are core/state/null_safe.hpp).
 #include <string>
 #include <string_view>
 
+#include "core/state/null_safe.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/render/components.hpp"
 
 namespace wd::battle {
 
-inline void show(const Ref<GameObject>& o, bool on = true) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
-inline void hide(const Ref<GameObject>& o) { show(o, false); }
-
-inline void setText(const Ref<UiText>& t, std::string text) {
-  if (UiText* u = t.get()) u->text = std::move(text);
-}
-inline void setText(const Ref<UiText>& t, int value) { setText(t, std::to_string(value)); }
+using wd::hide;
+using wd::setText;
+using wd::show;
 
 // Plays an animator state on the object, if it has an animator.
 void playState(const Ref<GameObject>& o, std::string_view state);

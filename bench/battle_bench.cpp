@@ -90,7 +90,7 @@ class WaveWatch : public Component {
   WD_CLASS(WaveWatch)
   int started = 0;
   static void reflect(Reflect<WaveWatch>& r) { r.op("startWave", &WaveWatch::startWave); }
-  void start() override { NotificationCenter::DefaultCenter()->AddObserver(this, "startWave"); }
+  void start() override { NotificationCenter::DefaultCenter(world())->AddObserver(this, "startWave"); }
   void startWave() { ++started; }
 };
 

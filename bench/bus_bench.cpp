@@ -33,7 +33,7 @@ struct Scene {
     NotificationCenter::defaultCenter.reset();
     for (int i = 0; i < observers; ++i) {
       auto& l = world.createObject(std::string("z").append(std::to_string(i))).addComponent<BusListener>();
-      NotificationCenter::DefaultCenter()->AddObserver(&l, "zombieMuerto");
+      NotificationCenter::DefaultCenter(world)->AddObserver(&l, "zombieMuerto");
       listeners.push_back(&l);
     }
     world.step(1.f / 60.f);
@@ -48,7 +48,7 @@ struct Scene {
 void BM_Post(benchmark::State& state) {
   const int observers = static_cast<int>(state.range(0));
   Scene scene(observers);
-  for (auto _ : state) NotificationCenter::DefaultCenter()->PostNotification(scene.listeners.front(), "zombieMuerto");
+  for (auto _ : state) NotificationCenter::DefaultCenter(scene.world)->PostNotification(scene.listeners.front(), "zombieMuerto");
   if (scene.total() != static_cast<long>(state.iterations()) * observers) state.SkipWithError("a post missed an observer");
   state.SetItemsProcessed(state.iterations() * observers);
 }

@@ -16,7 +16,7 @@ void CtrlBombaRandom::reflect(Reflect<CtrlBombaRandom>& r) {
 }
 
 void CtrlBombaRandom::start() {
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   bus->AddObserver(this, "muerteV3");
   bus->AddObserver(this, "muerteSkull");
 }

@@ -47,7 +47,7 @@ void CtrlFat::awake() {
 }
 
 void CtrlFat::start() {
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   bus->AddObserver(this, "muertePuerta");
   bus->AddObserver(this, "dinamitaExplotada");
   drawOffset();

@@ -21,7 +21,7 @@ void CtrlGhostSkull::reflect(Reflect<CtrlGhostSkull>& r) {
 }
 
 void CtrlGhostSkull::start() {
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   for (const char* n : {"bossEnd", "bossKilled", "endingWave", "muerteV1", "muerteV3"}) bus->AddObserver(this, n);
 }
 

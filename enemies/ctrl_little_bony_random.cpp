@@ -35,7 +35,7 @@ void CtrlLittleBonyRandom::awake() {
 }
 
 void CtrlLittleBonyRandom::start() {
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   for (const char* n : {"muertePuerta", "muerteV3", "muerteSkull", "dinamitaExplotada", "bossEnd", "bossKilled",
                         "endingWave"})
     bus->AddObserver(this, n);

@@ -47,7 +47,7 @@ void CtrlRifle::awake() {
 }
 
 void CtrlRifle::start() {
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   for (const char* n : {"muerteV1", "muerteV2", "muerteV3", "muertePuerta"}) bus->AddObserver(this, n);
   // Blood shows on the body, which sits left of the point inside a window or the door.
   if (tipeOfZombie >= 0 && tipeOfZombie <= 2) efectoPos = {-3.7f, -0.3f};

@@ -51,7 +51,7 @@ void CtrlSpaceZombie::awake() {
 }
 
 void CtrlSpaceZombie::start() {
-  NotificationCenter::DefaultCenter()->AddObserver(this, "muerteCielo");
+  NotificationCenter::DefaultCenter(world())->AddObserver(this, "muerteCielo");
   drawOffset();
 }
 

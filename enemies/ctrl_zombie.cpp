@@ -1,6 +1,7 @@
 #include "enemies/ctrl_zombie.hpp"
 
 #include "core/bus/notification_center.hpp"
+#include "core/state/null_safe.hpp"
 #include "core/state/sound_manager.hpp"
 #include "platform/engine/world.hpp"
 #include "player/ctrl_personaje.hpp"
@@ -30,9 +31,6 @@ const PointRow kPoints[8] = {
 };
 const PointRow* rowOf(int code) { return code >= 0 && code < 8 ? &kPoints[code] : nullptr; }
 
-void playSfx(const SoundRef& clip, float volume) {
-  if (SoundManager::soundManager) SoundManager::soundManager->playSfx(clip, volume);
-}
 }  // namespace
 
 void CtrlZombie::reflect(Reflect<CtrlZombie>& r) {
@@ -82,13 +80,13 @@ void CtrlZombie::awake() {
 
 void CtrlZombie::start() {
   regulaEfecto();
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   for (const char* n : {"activaTormenta", "desactivaTormenta", "muerteV1", "muerteV2", "muerteV3", "muertePuerta",
                         "muerteBush", "muerteSkull", "muerteCactus"})
     bus->AddObserver(this, n);
 }
 
-void CtrlZombie::post(const char* name) { NotificationCenter::DefaultCenter()->PostNotification(this, name); }
+void CtrlZombie::post(const char* name) { NotificationCenter::DefaultCenter(world())->PostNotification(this, name); }
 
 void CtrlZombie::muerteV1() { if (onV1) zombieMuerto(); }
 void CtrlZombie::muerteV2() { if (onV2) zombieMuerto(); }

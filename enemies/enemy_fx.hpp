@@ -2,6 +2,7 @@
 // Small helpers the enemy components share: sounds through the sound manager, posts on the
 // bus, effect copies with no rotation, and the body point two levels down an enemy.
 #include "core/bus/notification_center.hpp"
+#include "core/state/null_safe.hpp"
 #include "core/state/sound_manager.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/engine/object.hpp"
@@ -14,12 +15,10 @@ inline const Name& aSalir() {
   return n;
 }
 
-inline void playSfx(const SoundRef& clip, float volume) {
-  if (SoundManager::soundManager) SoundManager::soundManager->playSfx(clip, volume);
-}
+using wd::playSfx;
 
 inline void post(Component& sender, const char* name) {
-  NotificationCenter::DefaultCenter()->PostNotification(&sender, name);
+  NotificationCenter::DefaultCenter(sender.world())->PostNotification(&sender, name);
 }
 
 // An effect copy at a world position; an effect left out of the scene data shows nothing.

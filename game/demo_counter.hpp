@@ -26,7 +26,7 @@ class DemoCounter : public Component {
   void count() {
     ++clicks;
     show();
-    if (NotificationCenter* bus = NotificationCenter::DefaultCenter()) bus->PostNotification(this, "demoCounted");
+    if (NotificationCenter* bus = NotificationCenter::DefaultCenter(world())) bus->PostNotification(this, "demoCounted");
   }
   // The back button resets the count.
   void onBack() {

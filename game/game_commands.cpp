@@ -23,10 +23,9 @@ std::optional<nlohmann::json> valueOf(const std::string& text) {
 
 void addGameCommands(CommandRegistry& r) {
   r.add({"post", "post <notification> [int]", "Posts a notification on the message bus (optionally with an int).",
-         [](ConsoleContext&, const CommandLine& cl) -> Reply {
+         [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
            if (cl.size() < 1 || cl.size() > 2) return Reply::failure("usage: post <notification> [int]");
-           NotificationCenter* bus = NotificationCenter::DefaultCenter();
-           if (!bus) return Reply::failure("no message bus");
+           NotificationCenter* bus = NotificationCenter::DefaultCenter(ctx.world);
            const auto* obs = bus->observers(cl[0]);
            size_t listeners = 0;
            if (obs)

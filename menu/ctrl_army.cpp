@@ -5,6 +5,7 @@
 #include "core/bus/notification_center.hpp"
 #include "core/state/estado_juego.hpp"
 #include "core/state/estado_quest.hpp"
+#include "core/state/null_safe.hpp"
 #include "core/state/sound_manager.hpp"
 #include "platform/engine/world.hpp"
 
@@ -56,18 +57,6 @@ const CtrlArmy::Row kDozor = WD_ROW(dozor, Dozor, false, "1000", {2000, 3000, 40
                                     {"2.000", "3.000", "4.000", "5.000"});
 #undef WD_ROW
 
-void show(const Ref<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
-void setText(const Ref<UiText>& label, const std::string& text) {
-  if (UiText* t = label.get()) t->text = text;
-}
-void setFill(const Ref<UiImage>& bar, float fill) {
-  if (UiImage* i = bar.get()) i->fillAmount = fill;
-}
-void playSfx(const SoundRef& clip, float volume) {
-  if (SoundManager* s = SoundManager::soundManager) s->playSfx(clip, volume);
-}
 
 // A Buy button the player cannot pay for (or a row at its top) is drawn greyed out; it
 // still takes the tap, so the refusal's red shake tells why nothing was bought.
@@ -184,7 +173,7 @@ void CtrlArmy::muestraMonedas() {
 }
 
 void CtrlArmy::desactivaTienda() {
-  if (NotificationCenter* bus = NotificationCenter::DefaultCenter()) bus->PostNotification(this, "compruebaQuests");
+  if (NotificationCenter* bus = NotificationCenter::DefaultCenter(world())) bus->PostNotification(this, "compruebaQuests");
   if (UiText* from = coinsTextValue.get()) setText(mainCoinText, from->text);
   gameObject().setActive(false);
 }

@@ -6,6 +6,7 @@
 #include "core/bus/notification_center.hpp"
 #include "core/state/estado_juego.hpp"
 #include "core/state/estado_quest.hpp"
+#include "core/state/null_safe.hpp"
 #include "core/state/sound_manager.hpp"
 #include "menu/quest_table.hpp"
 #include "platform/engine/world.hpp"
@@ -34,12 +35,6 @@ constexpr std::array<const char*, 24> kObserved = {
     "calaveraMuerta", "ametralladoraUsada", "astronautaEliminado", "nuevaPartida", "tntExplotada",
     "tormentaUsada", "esqueletoEliminado", "dozorAyuda", "ataqueEvitado"};
 
-void setText(const Ref<UiText>& label, const std::string& text) {
-  if (UiText* t = label.get()) t->text = text;
-}
-void show(const Ref<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
 bool english() { return EstadoJuego::estadoJuego && EstadoJuego::estadoJuego->languageDetected != 0; }
 }  // namespace
 
@@ -111,7 +106,7 @@ void CtrlQuestState::iniciar() {
 #define WD_COPY_IN(mine, store) mine = q->store;
   WD_QUEST_COUNTERS(WD_COPY_IN)
 #undef WD_COPY_IN
-  for (const char* name : kObserved) NotificationCenter::DefaultCenter()->AddObserver(this, name);
+  for (const char* name : kObserved) NotificationCenter::DefaultCenter(world())->AddObserver(this, name);
   coinsActual = e->coinsState;
   setText(coinsTextValue, std::to_string(coinsActual));
   bankQuests.clear();
@@ -196,7 +191,7 @@ void CtrlQuestState::confirma(int slot) {
   setText(coinsTextValue, std::to_string(coinsActual));
   e->coinsState = coinsActual;
   e->Guardar();
-  if (SoundManager::soundManager) SoundManager::soundManager->playSfx(completadaSFX, 0.5f);
+  playSfx(completadaSFX, 0.5f);
   int& number = slot == 1 ? currentQuestPoint1 : currentQuestPoint2;
   // Quests that share a counter with a later one start that counter again.
   switch (number) {

@@ -1,17 +1,14 @@
 #pragma once
-// Small calls the menu's components make all over: show or hide a referenced object, and play
-// an effect or the button click through the sound manager (when there is one).
+// Small calls the menu's components make all over: the null-safe scene helpers
+// (core/state/null_safe.hpp), and the button click through the sound manager (when there is one).
+#include "core/state/null_safe.hpp"
 #include "core/state/sound_manager.hpp"
 #include "platform/engine/object.hpp"
 
 namespace wd::menu {
 
-inline void show(const Ref<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
-inline void playSfx(const SoundRef& clip, float volume) {
-  if (SoundManager* s = SoundManager::soundManager) s->playSfx(clip, volume);
-}
+using wd::playSfx;
+using wd::show;
 inline void menuClick(float volume) {
   if (SoundManager* s = SoundManager::soundManager) s->playMenuButton(volume);
 }

@@ -100,7 +100,7 @@ void TempMenu::reflect(Reflect<TempMenu>& r) {
 void TempMenu::start() {
   startRoutine("compruebaReward");
   compruebaQuests();
-  if (NotificationCenter* bus = NotificationCenter::DefaultCenter()) {
+  if (NotificationCenter* bus = NotificationCenter::DefaultCenter(world())) {
     bus->AddObserver(this, "compruebaQuests");
     bus->AddObserver(this, "finDeBonus");
   }

@@ -18,7 +18,7 @@ void CtrlItemSkill::reflect(Reflect<CtrlItemSkill>& r) {
 }
 
 // Each post is delivered in full before the next begins.
-void CtrlItemSkill::post(const char* name) { NotificationCenter::DefaultCenter()->PostNotification(this, name); }
+void CtrlItemSkill::post(const char* name) { NotificationCenter::DefaultCenter(world())->PostNotification(this, name); }
 
 void CtrlItemSkill::atacaV1() { post("muerteV1"); }
 void CtrlItemSkill::atacaV2() { post("muerteV2"); }

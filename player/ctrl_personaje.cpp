@@ -2,6 +2,7 @@
 
 #include "core/bus/notification_center.hpp"
 #include "core/state/estado_juego.hpp"
+#include "core/state/null_safe.hpp"
 #include "core/state/sound_manager.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/render/components.hpp"
@@ -21,9 +22,6 @@ constexpr float kTormentaTime[] = {7, 9, 11, 13, 15};
 
 EstadoJuego* state() { return EstadoJuego::estadoJuego; }
 
-void show(const Ref<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
 
 // Applies one upgrade level: 0 locks, 1 to 5 unlock (and set the duration), others are ignored.
 void applyLevel(int level, bool& unlocked, bool& anyItem, float* duration, const float* table) {
@@ -105,7 +103,7 @@ void CtrlPersonaje::reflect(Reflect<CtrlPersonaje>& r) {
 }
 
 void CtrlPersonaje::start() {
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   bus->AddObserver(this, "celebraCompletada");
   bus->AddObserver(this, "dispara");
   bus->AddObserver(this, "disparaFrente");
@@ -118,7 +116,7 @@ void CtrlPersonaje::start() {
   for (auto [set, field] : refs) powerup::required(*this, set, field);
 }
 
-void CtrlPersonaje::post(const char* name) { NotificationCenter::DefaultCenter()->PostNotification(this, name); }
+void CtrlPersonaje::post(const char* name) { NotificationCenter::DefaultCenter(world())->PostNotification(this, name); }
 
 void CtrlPersonaje::play(const SoundRef& clip, float volume) {
   if (SoundManager::soundManager) SoundManager::soundManager->playSfx(clip, volume);

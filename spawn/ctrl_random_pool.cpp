@@ -44,7 +44,7 @@ void CtrlRandomPool::readBoss() {
 
 void CtrlRandomPool::start() {
   readBoss();
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   bus->AddObserver(this, "randomfree");
   bus->AddObserver(this, "endingWave");
   bus->AddObserver(this, "startWave");
@@ -61,12 +61,12 @@ void CtrlRandomPool::startWave() {
 void CtrlRandomPool::endingWave() {
   waveEnded = true;
   stopRoutine(kRoutine);
-  NotificationCenter::DefaultCenter()->PostNotification(this, "randomParada");
+  NotificationCenter::DefaultCenter(world())->PostNotification(this, "randomParada");
 }
 
 Routine CtrlRandomPool::release() {
   if (waveEnded) {
-    NotificationCenter::DefaultCenter()->PostNotification(this, "randomParada");
+    NotificationCenter::DefaultCenter(world())->PostNotification(this, "randomParada");
     co_return;
   }
   tiempoGenRandom = world().random().range(tiempoMinGenRandom, tiempoMaxGenRandom);
@@ -87,7 +87,7 @@ Routine CtrlRandomPool::release() {
     log::warn("CtrlRandomPool: could not create '" + objetoRandom.name + "'");
     co_return;
   }
-  NotificationCenter::DefaultCenter()->PostNotification(this, "zombieGenerado");
+  NotificationCenter::DefaultCenter(world())->PostNotification(this, "zombieGenerado");
 }
 
 }  // namespace wd

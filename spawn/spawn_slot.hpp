@@ -64,7 +64,7 @@ class SpawnSlot : public Component {
   void awake() override { pointPos = pointMarker; }
 
   void start() override {
-    auto* bus = NotificationCenter::DefaultCenter();
+    auto* bus = NotificationCenter::DefaultCenter(world());
     bus->AddObserver(this, Traits::freeName);
     if constexpr (unlocks()) {
       bus->AddObserver(this, "girlActiva");
@@ -149,7 +149,7 @@ class SpawnSlot : public Component {
     return true;
   }
 
-  void post(const char* name) { NotificationCenter::DefaultCenter()->PostNotification(this, name); }
+  void post(const char* name) { NotificationCenter::DefaultCenter(world())->PostNotification(this, name); }
 
   void warnOnce(const std::string& what) {
     if (warned_) return;

@@ -8,14 +8,23 @@
 
 namespace wd {
 
-NotificationCenter* NotificationCenter::DefaultCenter() {
-  if (NotificationCenter* c = defaultCenter.get()) return c;
-  World* world = World::current();
-  if (!world) return nullptr;
-  GameObject& o = world->createObject("Default Notification Center");
+namespace {
+constexpr std::string_view kObjectName = "Default Notification Center";
+}  // namespace
+
+NotificationCenter* NotificationCenter::DefaultCenter(World& world) {
+  if (NotificationCenter* c = defaultCenter.get(); c && &c->world() == &world) return c;
+  // The live one belongs to another world (tests that keep two): observers and senders never
+  // cross worlds, so the asking world uses its own, made now if it has none.
+  if (GameObject* home = world.find(kObjectName))
+    if (auto* c = home->getComponent<NotificationCenter>()) {
+      defaultCenter = Ref<NotificationCenter>(*c);
+      return c;
+    }
+  GameObject& o = world.createObject(std::string(kObjectName));
   auto& centre = o.addComponent<NotificationCenter>();
   defaultCenter = Ref<NotificationCenter>(centre);
-  world->dontDestroyOnLoad(o);
+  world.dontDestroyOnLoad(o);
   return &centre;
 }
 

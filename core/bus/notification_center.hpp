@@ -16,8 +16,10 @@ class NotificationCenter : public Component {
  public:
   WD_CLASS(NotificationCenter)
 
-  // The single centre, created on first use (or again once the previous one was destroyed).
-  static NotificationCenter* DefaultCenter();
+  // The single centre, made in `world` when there is none (the first time, or once the
+  // previous one died with its world). Components pass their own: DefaultCenter(world()).
+  static NotificationCenter* DefaultCenter(World& world);
+
 
   void AddObserver(Component* observer, std::string_view name);
   void AddObserver(Component* observer, std::string_view name, Component* sender);  // sender unused

@@ -33,25 +33,16 @@ void EstadoJuego::reflect(Reflect<EstadoJuego>& r) {
 
 void EstadoJuego::awake() {
   rutaArchivo = (state::dataFolder() / "datos.dat").string();
-  if (!estadoJuego) {
-    estadoJuego = this;
-    world().dontDestroyOnLoad(gameObject());
-  } else if (estadoJuego != this) {
-    world().destroy(gameObject());
-  }
+  estadoJuego.claim(*this);
 }
 
 void EstadoJuego::start() {
   if (estadoJuego == this) Cargar();
 }
 
-void EstadoJuego::onApplicationQuit() {
-  if (estadoJuego == this) estadoJuego = nullptr;
-}
+void EstadoJuego::onApplicationQuit() { estadoJuego.release(*this); }
 
-void EstadoJuego::onDestroy() {
-  if (estadoJuego == this) estadoJuego = nullptr;
-}
+void EstadoJuego::onDestroy() { estadoJuego.release(*this); }
 
 void EstadoJuego::Cargar() {
   // A missing file gives the first-run values; a damaged one is moved aside (logged) and gives

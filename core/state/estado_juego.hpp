@@ -7,6 +7,7 @@
 
 #include "core/save/record_store.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/scene_singleton.hpp"
 
 namespace wd {
 
@@ -47,7 +48,7 @@ class EstadoJuego : public Component {
   bool rateActive = false;
   bool rateDecreased = false;
 
-  static inline EstadoJuego* estadoJuego = nullptr;
+  static inline SceneSingleton<EstadoJuego> estadoJuego;
   std::string rutaArchivo;
 
   static void reflect(Reflect<EstadoJuego>& r);
@@ -56,10 +57,6 @@ class EstadoJuego : public Component {
   void start() override;      // Cargar
   void onApplicationQuit() override;
   void onDestroy() override;
-  // A world torn down without its quit (a test, a tool) must not leave the static dangling.
-  ~EstadoJuego() override {
-    if (estadoJuego == this) estadoJuego = nullptr;
-  }
 
   void Cargar();
   void Guardar();

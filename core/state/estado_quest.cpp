@@ -28,12 +28,7 @@ void EstadoQuest::reflect(Reflect<EstadoQuest>& r) {
 
 void EstadoQuest::awake() {
   rutaArchivo = (state::dataFolder() / "quest.dat").string();
-  if (!estadoQuest) {
-    estadoQuest = this;
-    world().dontDestroyOnLoad(gameObject());
-  } else if (estadoQuest != this) {
-    world().destroy(gameObject());
-  }
+  estadoQuest.claim(*this);
 }
 
 void EstadoQuest::start() {
@@ -43,13 +38,9 @@ void EstadoQuest::start() {
   Cargar();
 }
 
-void EstadoQuest::onApplicationQuit() {
-  if (estadoQuest == this) estadoQuest = nullptr;
-}
+void EstadoQuest::onApplicationQuit() { estadoQuest.release(*this); }
 
-void EstadoQuest::onDestroy() {
-  if (estadoQuest == this) estadoQuest = nullptr;
-}
+void EstadoQuest::onDestroy() { estadoQuest.release(*this); }
 
 void EstadoQuest::Cargar() {
   // The same rules as the game state's load (core/save/record_store.hpp); when the file was

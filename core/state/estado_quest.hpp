@@ -6,6 +6,7 @@
 
 #include "core/save/record_store.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/scene_singleton.hpp"
 
 namespace wd {
 
@@ -40,7 +41,7 @@ class EstadoQuest : public Component {
   int esqueletosEliminados = 0;
   int dozorAyudas = 0;
 
-  static inline EstadoQuest* estadoQuest = nullptr;
+  static inline SceneSingleton<EstadoQuest> estadoQuest;
   std::string rutaArchivo;
 
   static void reflect(Reflect<EstadoQuest>& r);
@@ -49,10 +50,6 @@ class EstadoQuest : public Component {
   void start() override;  // Cargar, Guardar, Cargar
   void onApplicationQuit() override;
   void onDestroy() override;
-  // A world torn down without its quit (a test, a tool) must not leave the static dangling.
-  ~EstadoQuest() override {
-    if (estadoQuest == this) estadoQuest = nullptr;
-  }
 
   void Cargar();
   void Guardar();

@@ -24,16 +24,11 @@ void SoundManager::reflect(Reflect<SoundManager>& r) {
 }
 
 void SoundManager::awake() {
-  if (soundManager == nullptr) {
-    soundManager = this;
-    world().dontDestroyOnLoad(gameObject());
-    // Buttons that carry their own click sound play it on the effects source.
-    Button::playClickSound = [](const SoundRef& clip, float volume) {
-      if (soundManager) soundManager->playSfx(clip, volume);
-    };
-  } else if (soundManager != this) {
-    world().destroy(gameObject());
-  }
+  if (soundManager.get() == this || !soundManager.claim(*this)) return;
+  // Buttons that carry their own click sound play it on the effects source.
+  Button::playClickSound = [](const SoundRef& clip, float volume) {
+    if (soundManager) soundManager->playSfx(clip, volume);
+  };
 }
 
 // A player who muted the music or the effects finds them muted at the next start too, as
@@ -57,18 +52,15 @@ Routine SoundManager::applyStoredMutes() {
 }
 
 void SoundManager::onApplicationQuit() {
-  if (soundManager == this) {
-    soundManager = nullptr;
-    Button::playClickSound = nullptr;
-  }
+  if (soundManager != this) return;
+  soundManager.release(*this);
+  Button::playClickSound = nullptr;
 }
 
 void SoundManager::onDestroy() {
-  // The static must never point at a destroyed manager.
-  if (soundManager == this) {
-    soundManager = nullptr;
-    Button::playClickSound = nullptr;
-  }
+  if (soundManager != this) return;
+  soundManager.release(*this);
+  Button::playClickSound = nullptr;
 }
 
 void SoundManager::playSfx(const SoundRef& clip, float volume) {

@@ -2,6 +2,7 @@
 // Owns the two audio sources (music and effects) and the shared clips: the menu click and
 // the four music tracks. One live instance, reached through `soundManager`.
 #include "platform/engine/object.hpp"
+#include "platform/engine/scene_singleton.hpp"
 #include "platform/engine/routine.hpp"
 
 namespace wd {
@@ -20,7 +21,7 @@ class SoundManager : public Component {
   SoundRef bgmMenu;
   SoundRef bgmBonus;
 
-  static inline SoundManager* soundManager = nullptr;
+  static inline SceneSingleton<SoundManager> soundManager;
 
   static void reflect(Reflect<SoundManager>& r);
 

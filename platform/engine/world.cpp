@@ -20,13 +20,9 @@ std::vector<std::string> ClassRegistry::names() const {
   return out;
 }
 
-World::World(uint64_t seed) : random_(seed), physics_(std::make_unique<Physics>(*this)) {
-  previous_ = current_;
-  current_ = this;
-}
+World::World(uint64_t seed) : random_(seed), physics_(std::make_unique<Physics>(*this)) {}
 
 World::~World() {
-  if (current_ == this) current_ = previous_;
   scheduler_.cancelAll();
   // Tear down without callbacks: the world is going away, not the scene.
   components_.clear();

@@ -117,9 +117,6 @@ class World {
   // Observers of the frame, for the console's tracing and the renderer.
   std::function<void()> onSceneLoaded;
 
-  // The world the game runs in: the game's singletons create their objects here.
-  // The most recently constructed live world.
-  [[nodiscard]] static World* current() noexcept { return current_; }
 
  private:
   friend class GameObject;
@@ -164,8 +161,6 @@ class World {
   uint64_t frame_ = 0;
   bool quitRequested_ = false;
   bool inStep_ = false;
-  World* previous_ = nullptr;
-  static inline World* current_ = nullptr;
 };
 
 }  // namespace wd

@@ -123,7 +123,7 @@ class BattleFixture : public ::testing::Test {
     for (double t = 0; t < seconds - 1e-9; t += kFrame) world->step(kFrame);
   }
   void postAs(std::string_view name) {
-    NotificationCenter::DefaultCenter()->PostNotification(nullptr, name);
+    NotificationCenter::DefaultCenter(*world)->PostNotification(nullptr, name);
   }
   [[nodiscard]] long count(std::string_view name) const {
     return std::count(posts.begin(), posts.end(), std::string(name));

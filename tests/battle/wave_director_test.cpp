@@ -227,7 +227,7 @@ void stopAll(WaveDirector& t, GameCtrl& gc) {
                                        "p7Parada", "p8Parada", "fatParada", "spaceParada", "randomParada"};
   auto stops = gc.slotStops();
   for (int s = 0; s < 11; ++s)
-    if (!*stops[static_cast<size_t>(s)]) NotificationCenter::DefaultCenter()->PostNotification(nullptr, kStops[s]);
+    if (!*stops[static_cast<size_t>(s)]) NotificationCenter::DefaultCenter(gc.world())->PostNotification(nullptr, kStops[s]);
   (void)t;
 }
 

@@ -103,7 +103,7 @@ class ZombieTest : public ::testing::Test {
     z.getComponent<Animator>()->setBool("aSalir", true);
     return c;
   }
-  void post(const std::string& n) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, n); }
+  void post(const std::string& n) { NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, n); }
   void run(double s) {
     for (double t = 0; t < s; t += 0.05) world.step(0.05f);
   }

@@ -89,7 +89,7 @@ class SpecialTest : public ::testing::Test {
     bus.clear();
     made.clear();
   }
-  void post(const std::string& n) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, n); }
+  void post(const std::string& n) { NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, n); }
   void run(double s) {
     for (double t = 0; t < s; t += 0.01) world.step(0.01f);
   }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/state/estado_juego.hpp"
-#include "enemies/classes.hpp"
 #include "enemies/ctrl_fat.hpp"
 #include "enemies/ctrl_girl.hpp"
 #include "enemies/ctrl_little_bony_random.hpp"
@@ -19,12 +18,10 @@
 #include "platform/render/components.hpp"
 #include "platform/render/draw.hpp"
 #include "platform/render/input.hpp"
-#include "platform/scene/engine_classes.hpp"
 #include "platform/scene/json_scene_source.hpp"
-#include "player/classes.hpp"
-#include "spawn/classes.hpp"
 #include "spawn/ctrl_random_pool.hpp"
 #include "spawn/slots.hpp"
+#include "tests/support/battle_pieces.hpp"
 #include "tests/support/bus_recorder.hpp"
 
 namespace wd {
@@ -34,17 +31,9 @@ class SpecialPieces : public ::testing::Test {
  protected:
   void SetUp() override {
     EstadoJuego::estadoJuego = &state;
-    registerEngineClasses();
-    registerSpawnClasses();
-    registerEnemiesClasses();
-    registerPlayerClasses();
-    anim::ControllerLibrary::global().setDirectory(std::string(WD_SOURCE_DIR) + "/assets/anim");
-    anim::ControllerLibrary::global().clear();
-    world.setSceneSource(&source);
-    ASSERT_NE(world.instantiate("player/personaje", {2.75f, -5.f}), nullptr) << source.lastError();
+    test::registerBattlePieceClasses();
     // As in the battle scene: the zones first, so the enemies' own touch regions lie over them.
-    ASSERT_NE(world.instantiate("player/zonas", {0, 0}), nullptr) << source.lastError();
-    ASSERT_NE(world.instantiate("spawn/slots", {0, 0}), nullptr) << source.lastError();
+    ASSERT_TRUE(test::addBattlePieces(world, source, {"player/personaje", "player/zonas", "spawn/slots"}));
     world.step(kStep);
     // No wave runs: an enemy freeing its slot brings out nobody else.
     post("endingWave");
@@ -53,7 +42,7 @@ class SpecialPieces : public ::testing::Test {
   void TearDown() override { EstadoJuego::estadoJuego = nullptr; }
 
   static constexpr float kStep = 0.02f;
-  void post(const char* n) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, n); }
+  void post(const char* n) { NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, n); }
   // Steps until `done` holds or `limit` seconds have passed; the time it took.
   template <class F>
   double until(F done, double limit) {

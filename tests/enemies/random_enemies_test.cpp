@@ -41,7 +41,7 @@ class RandomEnemyTest : public ::testing::Test {
       };
     world.setSceneSource(&scenes);
   }
-  void post(const std::string& n) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, n); }
+  void post(const std::string& n) { NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, n); }
   void frame() { world.step(0.02f); }
   void run(double s) {
     for (double t = 0; t < s; t += 0.02) frame();

@@ -17,7 +17,7 @@ class Listener : public Component {
   int heard = 0;
   int lastData = -1;
   static void reflect(Reflect<Listener>& r) { r.op<void(const Notification&)>("consoleTestPing", &Listener::ping); }
-  void start() override { NotificationCenter::DefaultCenter()->AddObserver(this, "consoleTestPing"); }
+  void start() override { NotificationCenter::DefaultCenter(world())->AddObserver(this, "consoleTestPing"); }
   void ping(const Notification& n) {
     ++heard;
     if (const int* v = std::any_cast<int>(&n.data)) lastData = *v;

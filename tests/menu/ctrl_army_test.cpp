@@ -359,7 +359,7 @@ TEST_F(ShopTest, ClosingTellsTheMenuFirstThenHandsItTheCoinText) {
   auto& watcher = menu.addComponent<ShopCloseWatcher>();
   watcher.shop = Ref<GameObject>(panel);
   watcher.mainCoins = Ref<UiText>(&text("Canvas/MainCoins"));
-  NotificationCenter::DefaultCenter()->AddObserver(&watcher, "compruebaQuests");
+  NotificationCenter::DefaultCenter(*world)->AddObserver(&watcher, "compruebaQuests");
   buy("upgradeGatling");
 
   army->desactivaTienda();

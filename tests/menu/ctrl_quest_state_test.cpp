@@ -42,7 +42,7 @@ class QuestPanelTest : public test::MenuFixture {
   std::string text(const char* name) { return world->find(std::string("Canvas/Quests/") + name)->getComponent<UiText>()->text; }
   bool active(const char* name) { return world->find(std::string("Canvas/Quests/") + name)->activeSelf(); }
   void post(const char* name, int times = 1) {
-    for (int i = 0; i < times; ++i) NotificationCenter::DefaultCenter()->PostNotification(nullptr, name);
+    for (int i = 0; i < times; ++i) NotificationCenter::DefaultCenter(*world)->PostNotification(nullptr, name);
   }
   void slots(int one, int two) {
     quest().currentQuestPoint1 = one;

@@ -234,11 +234,11 @@ TEST_F(MainMenuTest, TheQuestMarkAndTheCoinCounterFollowTheStoresOnEveryRefresh)
   UiText& coins = *world->find("Canvas/Coins/Value")->getComponent<UiText>();
 
   quest().quest1Completed = true;
-  NotificationCenter::DefaultCenter()->PostNotification(nullptr, "compruebaQuests");
+  NotificationCenter::DefaultCenter(*world)->PostNotification(nullptr, "compruebaQuests");
   EXPECT_TRUE(active("Canvas/QuestMark"));
 
   juego().coinsState = 640;
-  NotificationCenter::DefaultCenter()->PostNotification(nullptr, "finDeBonus");
+  NotificationCenter::DefaultCenter(*world)->PostNotification(nullptr, "finDeBonus");
   EXPECT_EQ(coins.text, "640");
 
   quest().quest1Completed = false;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "enemies/classes.hpp"
 #include "enemies/ctrl_bomba_random.hpp"
 #include "enemies/ctrl_fat.hpp"
 #include "enemies/ctrl_girl.hpp"
@@ -9,11 +8,9 @@
 #include "platform/anim/controller.hpp"
 #include "platform/console/console.hpp"
 #include "platform/render/components.hpp"
-#include "platform/scene/engine_classes.hpp"
 #include "platform/scene/json_scene_source.hpp"
 #include "player/autoplay.hpp"
-#include "player/classes.hpp"
-#include "spawn/classes.hpp"
+#include "tests/support/battle_pieces.hpp"
 #include "tests/support/bus_recorder.hpp"
 
 namespace wd {
@@ -30,15 +27,8 @@ TEST(AutoPlayZones, EachPointCodeIsTappedOnTheZoneThatCoversIt) {
 class AutoPlayBattle : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerEngineClasses();
-    registerSpawnClasses();
-    registerEnemiesClasses();
-    registerPlayerClasses();
-    anim::ControllerLibrary::global().setDirectory(std::string(WD_SOURCE_DIR) + "/assets/anim");
-    world.setSceneSource(&source);
-    ASSERT_NE(world.instantiate("player/personaje", {2.75f, -5.f}), nullptr) << source.lastError();
-    ASSERT_NE(world.instantiate("spawn/slots", {0, 0}), nullptr) << source.lastError();
-    ASSERT_NE(world.instantiate("player/zonas", {0, 0}), nullptr) << source.lastError();
+    test::registerBattlePieceClasses();
+    ASSERT_TRUE(test::addBattlePieces(world, source));
     world.step(0.02f);
   }
   std::string command(const std::string& line) {
@@ -58,7 +48,7 @@ class AutoPlayBattle : public ::testing::Test {
 TEST_F(AutoPlayBattle, ShootsEveryExposedZombieBeforeItFires) {
   for (const char* s : {"fatPool", "spacePool", "randomPool"}) world.find(std::string("Slots/") + s)->setActive(false);
   EXPECT_EQ(command("autoplay on"), R"({"cmd":"autoplay","ok":true,"value":true})");
-  NotificationCenter::DefaultCenter()->PostNotification(nullptr, "startWave");
+  NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, "startWave");
   run(60);
   EXPECT_GE(bus.count("zombieMuerto"), 30);  // eight slots, each about one zombie per 4-6 s
   EXPECT_EQ(bus.count("DisparoZombie"), 0);
@@ -85,7 +75,7 @@ TEST_F(AutoPlayBattle, WearsDownTheFatAndSpaceZombiesWithQuickTaps) {
   for (const char* s : {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "randomPool"})
     world.find(std::string("Slots/") + s)->setActive(false);
   command("autoplay on");
-  NotificationCenter::DefaultCenter()->PostNotification(nullptr, "startWave");
+  NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, "startWave");
   run(60);
   EXPECT_GE(bus.count("obesoMuerto"), 4);
   EXPECT_GE(bus.count("astronautaEliminado"), 6);
@@ -185,7 +175,7 @@ TEST_F(AutoPlayBattle, APanelOverTheZonesBlocksItsTapsLikeAFinger) {
   auto& panel = world.createObject("Panel", &canvas);
   panel.addComponent<UiImage>().size = {1920, 1080};
   command("autoplay on");
-  NotificationCenter::DefaultCenter()->PostNotification(nullptr, "startWave");
+  NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, "startWave");
   run(15);
   EXPECT_EQ(bus.count("zombieMuerto"), 0);
   EXPECT_GT(bus.count("DisparoZombie"), 0);

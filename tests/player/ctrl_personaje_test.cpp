@@ -74,7 +74,7 @@ class PlayerTest : public ::testing::Test {
     world.step(0.01f);
     return *p;
   }
-  void post(const char* n) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, n); }
+  void post(const char* n) { NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, n); }
   void run(double s) {
     for (double t = 0; t < s - 1e-9; t += 0.05) world.step(0.05f);
   }

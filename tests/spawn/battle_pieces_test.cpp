@@ -2,16 +2,13 @@
 // zombies, the player character and the attack zones, played through their real animations.
 #include <gtest/gtest.h>
 
-#include "enemies/classes.hpp"
 #include "enemies/ctrl_zombie.hpp"
 #include "platform/anim/controller.hpp"
 #include "platform/render/components.hpp"
-#include "platform/scene/engine_classes.hpp"
 #include "platform/scene/json_scene_source.hpp"
-#include "player/classes.hpp"
 #include "player/ctrl_personaje.hpp"
-#include "spawn/classes.hpp"
 #include "spawn/slots.hpp"
+#include "tests/support/battle_pieces.hpp"
 #include "tests/support/bus_recorder.hpp"
 
 namespace wd {
@@ -20,20 +17,12 @@ namespace {
 class BattlePieces : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerEngineClasses();
-    registerSpawnClasses();
-    registerEnemiesClasses();
-    registerPlayerClasses();
-    anim::ControllerLibrary::global().setDirectory(std::string(WD_SOURCE_DIR) + "/assets/anim");
-    anim::ControllerLibrary::global().clear();
-    world.setSceneSource(&source);
-    ASSERT_NE(world.instantiate("player/personaje", {2.75f, -5.f}), nullptr) << source.lastError();
-    ASSERT_NE(world.instantiate("spawn/slots", {0, 0}), nullptr) << source.lastError();
-    ASSERT_NE(world.instantiate("player/zonas", {0, 0}), nullptr) << source.lastError();
+    test::registerBattlePieceClasses();
+    ASSERT_TRUE(test::addBattlePieces(world, source));
     world.step(0.02f);
   }
 
-  void post(const char* n) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, n); }
+  void post(const char* n) { NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, n); }
   // Steps until `done` holds or `limit` seconds have passed; the time it took.
   template <class F>
   double until(F done, double limit) {

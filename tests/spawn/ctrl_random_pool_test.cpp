@@ -28,7 +28,7 @@ class RandomPoolTest : public ::testing::Test {
   }
   void TearDown() override { EstadoJuego::estadoJuego = nullptr; }
 
-  void post(const char* n) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, n); }
+  void post(const char* n) { NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, n); }
   void run(double s) {
     for (double t = 0; t < s; t += 0.05) world.step(0.05f);
   }

@@ -14,16 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "enemies/classes.hpp"
 #include "enemies/ctrl_fat.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/anim/controller.hpp"
 #include "platform/gfx/sprite_bank.hpp"
 #include "platform/render/components.hpp"
-#include "platform/scene/engine_classes.hpp"
 #include "platform/scene/json_scene_source.hpp"
-#include "player/classes.hpp"
-#include "spawn/classes.hpp"
+#include "tests/support/battle_pieces.hpp"
 #include "tests/support/bus_recorder.hpp"
 
 namespace wd {
@@ -91,17 +88,9 @@ struct PointCase {
 class HiddenFeet : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerEngineClasses();
-    registerSpawnClasses();
-    registerEnemiesClasses();
-    registerPlayerClasses();
-    anim::ControllerLibrary::global().setDirectory(std::string(WD_SOURCE_DIR) + "/assets/anim");
-    anim::ControllerLibrary::global().clear();
+    test::registerBattlePieceClasses();
     bank.loadFolder(std::string(WD_SOURCE_DIR) + "/assets/sprites");
-    world.setSceneSource(&source);
-    ASSERT_NE(world.instantiate("town/backdrop", {0, 0}), nullptr) << source.lastError();
-    ASSERT_NE(world.instantiate("player/personaje", {2.75f, -5.f}), nullptr) << source.lastError();
-    ASSERT_NE(world.instantiate("spawn/slots", {0, 0}), nullptr) << source.lastError();
+    ASSERT_TRUE(test::addBattlePieces(world, source, {"town/backdrop", "player/personaje", "spawn/slots"}));
     world.step(0.02f);
   }
 

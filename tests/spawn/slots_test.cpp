@@ -86,7 +86,7 @@ class SlotFixture : public ::testing::TestWithParam<SlotRow> {
     const FieldEntry* f = c.classInfo().findField(field);
     ASSERT_NE(f, nullptr) << field;
     FieldContext ctx;
-    ctx.world = World::current();
+    ctx.world = &c.world();
     ASSERT_TRUE(f->set(c, v, ctx)) << field << ": " << ctx.error;
   }
   static Json get(const Component& c, const std::string& field) {
@@ -94,7 +94,7 @@ class SlotFixture : public ::testing::TestWithParam<SlotRow> {
     EXPECT_NE(f, nullptr) << field;
     return f ? f->get(c) : Json();
   }
-  void post(const std::string& name) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, name); }
+  void post(const std::string& name) { NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, name); }
   void run(double seconds) {
     for (double t = 0; t < seconds; t += 0.02) world.step(0.02f);
   }
@@ -137,7 +137,7 @@ TEST_P(SlotFixture, DefaultsAndRegistrations) {
   for (const char* name : {"V1free", "V2free", "V3free", "puertafree", "bushfree", "cactusfree", "skullfree",
                            "mohawkfree", "fatfree", "spacefree", "endingWave", "startWave", "girlActiva",
                            "zombieGirlActivo", "zombieRifleActivo"}) {
-    auto* obs = NotificationCenter::DefaultCenter()->observers(name);
+    auto* obs = NotificationCenter::DefaultCenter(world)->observers(name);
     bool registered = obs && std::find(obs->begin(), obs->end(), Ref<Component>(&slot)) != obs->end();
     EXPECT_EQ(registered, expected.count(name) == 1) << row.cls << " and " << name;
   }
@@ -264,9 +264,9 @@ TEST(SlotUnlock, MoreUnlocksThanEntriesKeepsToTheList) {
   world.endBatch();
   world.step(0.01f);
   for (const char* n : {"girlActiva", "zombieGirlActivo", "zombieRifleActivo"})
-    NotificationCenter::DefaultCenter()->PostNotification(nullptr, n);
+    NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, n);
   EXPECT_EQ(slot.rangoPiscina, 8);
-  NotificationCenter::DefaultCenter()->PostNotification(nullptr, "startWave");
+  NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, "startWave");
   for (int i = 0; i < 250; ++i) world.step(0.02f);
   EXPECT_EQ(z.position(), (Vec2{1, 1}));
   EXPECT_EQ(bus.count("zombieGenerado"), 1);

@@ -14,15 +14,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "enemies/classes.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/anim/controller.hpp"
 #include "platform/gfx/sprite_bank.hpp"
 #include "platform/render/components.hpp"
-#include "platform/scene/engine_classes.hpp"
 #include "platform/scene/json_scene_source.hpp"
-#include "player/classes.hpp"
-#include "spawn/classes.hpp"
+#include "tests/support/battle_pieces.hpp"
 #include "tests/support/bus_recorder.hpp"
 
 namespace wd {
@@ -78,17 +75,9 @@ std::vector<HudPiece> hudPieces() {
 class ZoneRings : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerEngineClasses();
-    registerSpawnClasses();
-    registerEnemiesClasses();
-    registerPlayerClasses();
-    anim::ControllerLibrary::global().setDirectory(std::string(WD_SOURCE_DIR) + "/assets/anim");
-    anim::ControllerLibrary::global().clear();
+    test::registerBattlePieceClasses();
     bank.loadFolder(std::string(WD_SOURCE_DIR) + "/assets/sprites");
-    world.setSceneSource(&source);
-    ASSERT_NE(world.instantiate("player/personaje", {2.75f, -5.f}), nullptr) << source.lastError();
-    ASSERT_NE(world.instantiate("spawn/slots", {0, 0}), nullptr) << source.lastError();
-    ASSERT_NE(world.instantiate("player/zonas", {0, 0}), nullptr) << source.lastError();
+    ASSERT_TRUE(test::addBattlePieces(world, source));
     world.step(0.02f);
   }
 

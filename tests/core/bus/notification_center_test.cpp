@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ class BusTest : public ::testing::Test {
     l.id = id;
     return l;
   }
-  NotificationCenter& bus() { return *NotificationCenter::DefaultCenter(); }
+  NotificationCenter& bus() { return *NotificationCenter::DefaultCenter(world); }
   World world;
 };
 
@@ -163,15 +164,46 @@ TEST_F(BusTest, TheThreeDiagnostics) {
 }
 
 TEST_F(BusTest, CentreSurvivesASceneLoadAndIsRecreatedOnceDestroyed) {
-  NotificationCenter* first = NotificationCenter::DefaultCenter();
-  EXPECT_EQ(NotificationCenter::DefaultCenter(), first);
+  EXPECT_FALSE(NotificationCenter::defaultCenter.alive());  // made only when a world asks
+  NotificationCenter* first = NotificationCenter::DefaultCenter(world);
+  EXPECT_EQ(NotificationCenter::DefaultCenter(world), first);
+  EXPECT_EQ(NotificationCenter::defaultCenter.get(), first);
   EXPECT_EQ(first->gameObject().name(), "Default Notification Center");
   EXPECT_TRUE(first->gameObject().survivesLoad());
   world.destroy(first->gameObject());
   world.flush();
-  NotificationCenter* second = NotificationCenter::DefaultCenter();
+  EXPECT_FALSE(NotificationCenter::defaultCenter.alive());
+  NotificationCenter* second = NotificationCenter::DefaultCenter(world);
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(Ref<NotificationCenter>(second).alive());
+}
+
+// Worlds that die in the order they were made (not last-first) leave nothing dangling: each
+// asks for the centre with itself, and a world that has one keeps it.
+TEST_F(BusTest, EachWorldUsesItsOwnCentreWhateverOrderWorldsDieIn) {
+  auto first = std::make_unique<World>(1);
+  auto second = std::make_unique<World>(2);
+  NotificationCenter* a = NotificationCenter::DefaultCenter(*first);
+  NotificationCenter* b = NotificationCenter::DefaultCenter(*second);
+  ASSERT_NE(a, b);
+  EXPECT_EQ(&a->world(), first.get());
+  EXPECT_EQ(&b->world(), second.get());
+  EXPECT_EQ(NotificationCenter::DefaultCenter(*first), a);  // found again, not made twice
+  EXPECT_EQ(NotificationCenter::DefaultCenter(*second), b);
+
+  first.reset();
+  auto& l = second->createObject("l").addComponent<Listener>();
+  l.id = "l";
+  NotificationCenter::DefaultCenter(*second)->AddObserver(&l, "ping");
+  second.reset();
+  EXPECT_FALSE(NotificationCenter::defaultCenter.alive());
+
+  NotificationCenter& fresh = *NotificationCenter::DefaultCenter(world);
+  EXPECT_EQ(&fresh.world(), &world);
+  auto& m = listener("m");
+  fresh.AddObserver(&m, "ping");
+  fresh.PostNotification(&m, "ping");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"m:ping"}));
 }
 
 }  // namespace
