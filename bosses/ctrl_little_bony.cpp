@@ -34,7 +34,7 @@ void CtrlLittleBony::awake() {
 }
 
 void CtrlLittleBony::start() {
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   for (const char* n : {"muertePuerta", "bossEnd", "bossKilled", "endingWave"}) bus->AddObserver(this, n);
   drawOffset();
 }

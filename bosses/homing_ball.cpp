@@ -31,7 +31,7 @@ void HomingBall::start() {
   target = world().findWithTag("Player");
   btn = gameObject().child(0);
   rb = gameObject().getComponent<Rigidbody2D>();
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   for (const char* n : {"bossEnd", "bossKilled", "endingWave"}) bus->AddObserver(this, n);
 }
 

@@ -38,7 +38,7 @@ class ProjectileTemplates : public ::testing::Test {
     bus.clear();
   }
   void frame() { world.step(1.f / 60); }
-  void post(const char* n) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, n); }
+  void post(const char* n) { NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, n); }
   template <class F>
   double until(F done, double limit) {
     double t = 0;

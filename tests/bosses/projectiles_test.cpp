@@ -38,7 +38,7 @@ struct TriggerShower : Component {
   WD_CLASS(TriggerShower)
   Ref<GameObject> what;
   static void reflect(Reflect<TriggerShower>& r) { r.op("activaColliderBill", &TriggerShower::activaColliderBill); }
-  void start() override { NotificationCenter::DefaultCenter()->AddObserver(this, "activaColliderBill"); }
+  void start() override { NotificationCenter::DefaultCenter(world())->AddObserver(this, "activaColliderBill"); }
   void activaColliderBill() { what->setActive(true); }
 };
 
@@ -61,7 +61,7 @@ class BossProjectileTest : public ::testing::Test {
     pc.offset = {0, 1.15f};
     person = &player->addComponent<CtrlPersonaje>();
   }
-  void post(const std::string& n) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, n); }
+  void post(const std::string& n) { NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, n); }
   void frame() { world.step(1.f / 60); }
   void run(double s) {
     for (double t = 0; t < s; t += 1.0 / 60) frame();
