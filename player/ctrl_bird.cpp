@@ -53,7 +53,7 @@ void CtrlBird::start() {
   }
   actualizaBird();
   powerup::required(*this, bool(itemBird), "itemBird");
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   bus->AddObserver(this, "personajeMuerto");
   bus->AddObserver(this, "endingWave");
   bus->AddObserver(this, "startWave");

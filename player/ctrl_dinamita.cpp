@@ -32,7 +32,7 @@ std::span<const char* const> CtrlDinamita::killsFor(int level) noexcept {
 void CtrlDinamita::onEnable() {
   if (observing_) return;
   observing_ = true;
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   bus->AddObserver(this, "explotaDinamita");
   bus->AddObserver(this, "personajeMuerto");
   bus->AddObserver(this, "bossBattle");

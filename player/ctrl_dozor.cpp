@@ -37,7 +37,7 @@ void CtrlDozor::onEnable() {
   suenaRisa();
   if (!observing_) {
     observing_ = true;
-    NotificationCenter::DefaultCenter()->AddObserver(this, "celebraCompletada");
+    NotificationCenter::DefaultCenter(world())->AddObserver(this, "celebraCompletada");
     actualizaDozorState();
     powerup::required(*this, bool(animatorDozor), "animatorDozor");
   }

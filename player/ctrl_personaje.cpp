@@ -118,9 +118,7 @@ void CtrlPersonaje::start() {
 
 void CtrlPersonaje::post(const char* name) { NotificationCenter::DefaultCenter(world())->PostNotification(this, name); }
 
-void CtrlPersonaje::play(const SoundRef& clip, float volume) {
-  if (SoundManager::soundManager) SoundManager::soundManager->playSfx(clip, volume);
-}
+void CtrlPersonaje::play(const SoundRef& clip, float volume) { playSfx(clip, volume); }
 
 void CtrlPersonaje::actualizaItemState() {
   actualizaGatlingState();

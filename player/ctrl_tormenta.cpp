@@ -49,7 +49,7 @@ void CtrlTormenta::reflect(Reflect<CtrlTormenta>& r) {
 // that they would be dropped anyway.
 void CtrlTormenta::registerRequests() {
   if (registered_) return;
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   for (const char* n : kRequests) bus->AddObserver(this, n);
   registered_ = true;
   powerup::required(*this, bool(cieloA), "cieloA");
@@ -71,7 +71,7 @@ void CtrlTormenta::empiezaTormenta() {
   for (const Ref<GameObject>* b : {&rayoV1, &rayoV2, &rayoV3, &rayoCactus, &rayoSkull, &rayoBush, &rayoPuerta})
     powerup::show(*b, false);
   startRoutine("cargandoRayo");
-  NotificationCenter::DefaultCenter()->AddObserver(this, "desactivaTormenta");
+  NotificationCenter::DefaultCenter(world())->AddObserver(this, "desactivaTormenta");
   if (Animator* a = gameObject().getComponent<Animator>()) a->playName(kLlega);
   tint(cieloA, kSkyDark);
   cambiaColorNubes();

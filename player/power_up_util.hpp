@@ -1,26 +1,21 @@
 #pragma once
-// Small helpers the power-up components share: posts on the bus, sounds through the sound
-// manager, showing a scene object, and one log line for a scene reference left unset.
+// Small helpers the power-up components share: posts on the bus, the null-safe scene helpers
+// (core/state/null_safe.hpp), and one log line for a scene reference left unset.
 #include <string>
 
 #include "core/bus/notification_center.hpp"
-#include "core/state/sound_manager.hpp"
+#include "core/state/null_safe.hpp"
 #include "platform/base/log.hpp"
 #include "platform/engine/object.hpp"
 
 namespace wd::powerup {
 
 inline void post(Component& sender, const char* name) {
-  NotificationCenter::DefaultCenter()->PostNotification(&sender, name);
+  NotificationCenter::DefaultCenter(sender.world())->PostNotification(&sender, name);
 }
 
-inline void playSfx(const SoundRef& clip, float volume) {
-  if (SoundManager::soundManager) SoundManager::soundManager->playSfx(clip, volume);
-}
-
-inline void show(const Ref<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
+using wd::playSfx;
+using wd::show;
 
 // One warning naming the object and the field when the scene left a reference out; the
 // power-up then does without it (no picture, no sound) but still starts and ends.

@@ -28,7 +28,7 @@ class PowerUpFixture : public ::testing::Test {
       if (l.find("is not set") != std::string::npos) out.push_back(l);
     return out;
   }
-  void post(const char* n) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, n); }
+  void post(const char* n) { NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, n); }
   void run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += kStep) world.step(kStep);
   }
