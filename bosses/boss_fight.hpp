@@ -41,7 +41,7 @@ struct Rules {
 enum class Hit { ignored, counted, ranAway, beaten };
 
 inline void post(Component& sender, const char* name) {
-  if (auto* bus = NotificationCenter::DefaultCenter()) bus->PostNotification(&sender, name);
+  NotificationCenter::DefaultCenter(sender.world())->PostNotification(&sender, name);
 }
 
 inline void playSfx(const SoundRef& clip, float volume) {

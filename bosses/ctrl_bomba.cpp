@@ -19,7 +19,7 @@ void CtrlBomba::reflect(Reflect<CtrlBomba>& r) {
 }
 
 void CtrlBomba::start() {
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   for (const char* n : {"bossEnd", "bossKilled", "endingWave"}) bus->AddObserver(this, n);
 }
 

@@ -44,7 +44,7 @@ void CtrlBomber::awake() {
 
 void CtrlBomber::start() {
   boss::setBar(*this, 1.f);
-  NotificationCenter::DefaultCenter()->AddObserver(this, "personajeMuerto");
+  NotificationCenter::DefaultCenter(world())->AddObserver(this, "personajeMuerto");
 }
 
 void CtrlBomber::onEnable() {

@@ -47,7 +47,7 @@ void CtrlUglyJack::awake() {
 
 void CtrlUglyJack::start() {
   boss::setBar(*this, 1.f);
-  NotificationCenter::DefaultCenter()->AddObserver(this, "personajeMuerto");
+  NotificationCenter::DefaultCenter(world())->AddObserver(this, "personajeMuerto");
 }
 
 void CtrlUglyJack::onEnable() {

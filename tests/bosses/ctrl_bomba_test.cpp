@@ -31,7 +31,7 @@ class BossBombTest : public ::testing::Test {
     booms = 0;
     return c;
   }
-  void post(const char* n) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, n); }
+  void post(const char* n) { NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, n); }
 
   World world;
   test::LambdaScenes scenes;

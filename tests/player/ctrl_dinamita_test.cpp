@@ -43,7 +43,7 @@ TEST_F(DynamiteTest, KillsByLevelInOrder) {
     GameObject& o = fresh.createObject("Dinamita");
     o.addComponent<CtrlDinamita>();
     fresh.step(kStep);
-    post("explotaDinamita");
+    NotificationCenter::DefaultCenter(fresh)->PostNotification(nullptr, "explotaDinamita");
     std::vector<std::string> expected = r.kills;
     std::vector<std::string> got = bus.only(kKills);
     EXPECT_EQ(got, expected) << "level " << r.level;
@@ -85,7 +85,7 @@ TEST_F(DynamiteTest, ABossWaveOrThePlayersDeathWithdrawsItUnexploded) {
     fresh.createObject("Dinamita").addComponent<CtrlDinamita>();
     fresh.step(kStep);
     bus.clear();
-    post(cause);
+    NotificationCenter::DefaultCenter(fresh)->PostNotification(nullptr, cause);
     EXPECT_EQ(bus.posts, (std::vector<std::string>{cause, "dinamitaOFF"})) << cause;
   }
 }
