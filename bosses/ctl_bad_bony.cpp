@@ -43,7 +43,7 @@ void CtlBadBony::awake() { boss::takeRefs(*this, bonyAnim); }
 
 void CtlBadBony::start() {
   boss::setBar(*this, 1.f);
-  NotificationCenter::DefaultCenter()->AddObserver(this, "personajeMuerto");
+  NotificationCenter::DefaultCenter(world())->AddObserver(this, "personajeMuerto");
 }
 
 void CtlBadBony::onEnable() {

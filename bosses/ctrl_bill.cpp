@@ -62,7 +62,7 @@ void CtrlBill::awake() { boss::takeRefs(*this, billAnim); }
 
 void CtrlBill::start() {
   boss::setBar(*this, 1.f);
-  auto* bus = NotificationCenter::DefaultCenter();
+  auto* bus = NotificationCenter::DefaultCenter(world());
   for (const char* n : {"personajeMuerto", "activaColliderBill", "impactoColliderBill"}) bus->AddObserver(this, n);
 }
 
