@@ -29,10 +29,6 @@ class SoundManager : public Component {
   void start() override;
   void onApplicationQuit() override;
   void onDestroy() override;
-  // A world torn down without its quit (a test, a tool) must not leave the static dangling.
-  ~SoundManager() override {
-    if (soundManager == this) soundManager = nullptr;
-  }
 
   void playSfx(const SoundRef& clip, float volume);
   void playMenuButton(float volume);
