@@ -274,7 +274,7 @@ void busPost() {
   World world(3);
   NotificationCenter::defaultCenter.reset();
   auto& listener = world.createObject("listener").addComponent<Listener>();
-  NotificationCenter* centre = NotificationCenter::DefaultCenter();
+  NotificationCenter* centre = NotificationCenter::DefaultCenter(world);
   centre->AddObserver(&listener, "zombieMuerto");
   world.step(1.f / 60);
   ListenerHandler direct;
