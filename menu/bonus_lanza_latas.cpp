@@ -72,7 +72,7 @@ void BonusLanzaLatas::setUp() {
   coinsGeneral = e ? e->coinsState : 0;
   if (SoundManager* s = SoundManager::soundManager) s->playMusicInBonus(0.3f);
   if (e) e->bonusDisponible = false;  // the offer is used up
-  if (NotificationCenter* bus = NotificationCenter::DefaultCenter()) bus->AddObserver(this, "lataDestruida");
+  if (NotificationCenter* bus = NotificationCenter::DefaultCenter(world())) bus->AddObserver(this, "lataDestruida");
   setText(timeText, "60");
   shownSeconds_ = 60;
   setText(contadorLatas, "0");
@@ -183,7 +183,7 @@ void BonusLanzaLatas::lataDestruida() {
 
 void BonusLanzaLatas::cierraBonus() {
   show(panelEndBonus, false);
-  if (NotificationCenter* bus = NotificationCenter::DefaultCenter()) bus->PostNotification(this, "finDeBonus");
+  if (NotificationCenter* bus = NotificationCenter::DefaultCenter(world())) bus->PostNotification(this, "finDeBonus");
   // Back to the battle's own music for the waves still to come.
   if (SoundManager* s = SoundManager::soundManager) s->playMusicInGame(0.3f);
   gameObject().setActive(false);

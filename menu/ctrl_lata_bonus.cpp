@@ -34,7 +34,7 @@ void CtrlLataBonus::reflect(Reflect<CtrlLataBonus>& r) {
 }
 
 void CtrlLataBonus::start() {
-  if (NotificationCenter* bus = NotificationCenter::DefaultCenter()) bus->AddObserver(this, "explotaLata");
+  if (NotificationCenter* bus = NotificationCenter::DefaultCenter(world())) bus->AddObserver(this, "explotaLata");
 }
 
 void CtrlLataBonus::lataPulsada() {
@@ -49,7 +49,7 @@ void CtrlLataBonus::lataPulsada1() {
   // not count it again.
   if (gone_) return;
   gone_ = true;
-  if (NotificationCenter* bus = NotificationCenter::DefaultCenter()) bus->PostNotification(this, "lataDestruida");
+  if (NotificationCenter* bus = NotificationCenter::DefaultCenter(world())) bus->PostNotification(this, "lataDestruida");
   spawnAt(efectoMoneda, gameObject());
   spawnAt(efectoRoto, gameObject());
   world().destroy(gameObject());
@@ -60,7 +60,7 @@ void CtrlLataBonus::explotaLata() { lataPulsada1(); }
 void CtrlLataBonus::bombaPulsada() {
   if (gone_) return;
   sfx(lataSfx, 1.5f);
-  if (NotificationCenter* bus = NotificationCenter::DefaultCenter()) bus->PostNotification(this, "explotaLata");
+  if (NotificationCenter* bus = NotificationCenter::DefaultCenter(world())) bus->PostNotification(this, "explotaLata");
 }
 
 void CtrlLataBonus::destruyeSola() {

@@ -216,7 +216,7 @@ TEST_F(BonusStage, ACanHitByATapAndABlastInOneFrameCountsOnce) {
   ASSERT_FALSE(flying.empty());
   const int before = stage->latasDestruidas;
   flying[0]->lataPulsada();
-  NotificationCenter::DefaultCenter()->PostNotification(nullptr, "explotaLata");
+  NotificationCenter::DefaultCenter(*world)->PostNotification(nullptr, "explotaLata");
   EXPECT_EQ(stage->latasDestruidas, before + static_cast<int>(flying.size()));
 }
 
