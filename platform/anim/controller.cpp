@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/engine/log.hpp"
@@ -240,6 +241,131 @@ ControllerPtr parse(std::string_view name, const OJson& root) {
   return c;
 }
 
+// A variant clip: {"extends": "<base>", ...} is the base file with a few changes, so clips that
+// differ in a sprite sheet, a delay or an event's argument are kept once.
+constexpr int kMaxVariantDepth = 8;
+
+std::optional<OJson> readJsonFile(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + file.generic_string();
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string t = text.str();
+  OJson j = OJson::parse(t.begin(), t.end(), nullptr, false);
+  if (j.is_discarded()) {
+    error = file.generic_string() + ": not valid JSON";
+    return std::nullopt;
+  }
+  return j;
+}
+
+OJson& stateOf(OJson& root, const OJson& change, const std::string& where) {
+  if (!change.contains("state") || !change["state"].is_string()) bad(where + ": \"state\" must name a state");
+  const std::string name = change["state"].get<std::string>();
+  if (!root.contains("states") || !root["states"].is_object() || !root["states"].contains(name))
+    bad(where + ": the base has no state '" + name + "'");
+  return root["states"][name];
+}
+
+// "sprites": {"zombie/gunslinger": "zombie/gunslinger_blue"}: every sprite key on that sheet
+// uses the other one (same frame names).
+void renameSprites(OJson& root, const OJson& sheets) {
+  if (!sheets.is_object()) bad("sprites: expected {\"old sheet\": \"new sheet\", ...}");
+  for (auto st = root["states"].begin(); st != root["states"].end(); ++st) {
+    if (!st.value().is_object() || !st.value().contains("tracks")) continue;
+    for (OJson& track : st.value()["tracks"]) {
+      if (!track.is_object() || track.value("property", "") != "sprite" || !track.contains("keys")) continue;
+      for (OJson& key : track["keys"]) {
+        if (!key.is_array() || key.size() != 2 || !key[1].is_string()) continue;
+        const std::string sprite = key[1].get<std::string>();
+        const auto colon = sprite.find(':');
+        const std::string sheet = sprite.substr(0, colon);
+        if (!sheets.contains(sheet)) continue;
+        if (!sheets[sheet].is_string()) bad("sprites: '" + sheet + "' must map to a sheet name");
+        key[1] = sheets[sheet].get<std::string>() + (colon == std::string::npos ? "" : sprite.substr(colon));
+      }
+    }
+  }
+}
+
+// "later": [{"state": "Exposed", "from": 2.2, "by": 0.2}]: in that state every key and event
+// at `from` or after comes `by` seconds later, and the state is that much longer.
+void delay(OJson& root, const OJson& changes) {
+  if (!changes.is_array()) bad("later: expected a list of {\"state\", \"from\", \"by\"}");
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const std::string where = "later[" + std::to_string(i) + "]";
+    OJson& state = stateOf(root, changes[i], where);
+    const OJson& c = changes[i];
+    if (!c.contains("from") || !c["from"].is_number() || !c.contains("by") || !c["by"].is_number())
+      bad(where + ": \"from\" and \"by\" must be numbers of seconds");
+    const double from = c["from"].get<double>();
+    const double by = c["by"].get<double>();
+    auto shift = [&](OJson& t) {
+      if (t.is_number() && t.get<double>() >= from - 1e-9) t = t.get<double>() + by;
+    };
+    if (state.contains("tracks"))
+      for (OJson& track : state["tracks"])
+        if (track.is_object() && track.contains("keys"))
+          for (OJson& key : track["keys"])
+            if (key.is_array() && !key.empty()) shift(key[0]);
+    if (state.contains("events"))
+      for (OJson& e : state["events"])
+        if (e.is_object() && e.contains("time")) shift(e["time"]);
+    state["length"] = state.value("length", 0.0) + by;
+  }
+}
+
+// "eventArgs": [{"op": "onPosition", "arg": 2}] (optionally with "state"): that operation's
+// events carry the other argument.
+void setEventArgs(OJson& root, const OJson& changes) {
+  if (!changes.is_array()) bad("eventArgs: expected a list of {\"op\", \"arg\"}");
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const std::string where = "eventArgs[" + std::to_string(i) + "]";
+    const OJson& c = changes[i];
+    if (!c.is_object() || !c.contains("op") || !c["op"].is_string() || !c.contains("arg") || !c["arg"].is_number_integer())
+      bad(where + ": expected {\"op\": name, \"arg\": integer}");
+    int hits = 0;
+    for (auto st = root["states"].begin(); st != root["states"].end(); ++st) {
+      if (c.contains("state") && st.key() != c["state"]) continue;
+      if (!st.value().is_object() || !st.value().contains("events")) continue;
+      for (OJson& e : st.value()["events"])
+        if (e.is_object() && e.value("op", "") == c["op"].get<std::string>()) {
+          e["arg"] = c["arg"];
+          ++hits;
+        }
+    }
+    if (hits == 0) bad(where + ": the base has no '" + c["op"].get<std::string>() + "' event");
+  }
+}
+
+OJson resolveVariant(const OJson& j, const std::filesystem::path* folder, int depth) {
+  if (!j.is_object() || !j.contains("extends")) return j;
+  if (!j["extends"].is_string()) bad("extends: expected the name of another controller");
+  const std::string baseName = j["extends"].get<std::string>();
+  if (depth >= kMaxVariantDepth) bad("extends '" + baseName + "': variants nest too deep (a cycle?)");
+  if (!folder) bad("extends '" + baseName + "': no folder to find it in");
+  std::string error;
+  std::optional<OJson> baseFile = readJsonFile(*folder / (baseName + ".json"), error);
+  if (!baseFile) bad("extends '" + baseName + "': " + error);
+  OJson out = resolveVariant(*baseFile, folder, depth + 1);
+  if (!out.is_object() || !out.contains("states") || !out["states"].is_object())
+    bad("extends '" + baseName + "': the base has no states");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "extends") continue;
+    if (key == "sprites") renameSprites(out, it.value());
+    else if (key == "later") delay(out, it.value());
+    else if (key == "eventArgs") setEventArgs(out, it.value());
+    else if (key == "states" && it.value().is_object())
+      for (auto st = it.value().begin(); st != it.value().end(); ++st) out["states"][st.key()] = st.value();
+    else out[key] = it.value();  // parameters, defaultState, transitions: replaced whole
+  }
+  return out;
+}
+
 }  // namespace
 
 ControllerPtr parseController(std::string_view name, const OJson& data, std::string& error) {
@@ -253,10 +379,20 @@ ControllerPtr parseController(std::string_view name, const OJson& data, std::str
   return nullptr;
 }
 
-ControllerPtr parseControllerText(std::string_view name, std::string_view text, std::string& error) {
+ControllerPtr parseControllerText(std::string_view name, std::string_view text, std::string& error,
+                                  const std::filesystem::path* folder) {
   OJson j = OJson::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded()) {
     error = "not valid JSON";
+    return nullptr;
+  }
+  try {
+    j = resolveVariant(j, folder, 0);
+  } catch (const Bad& b) {
+    error = b.what;
+    return nullptr;
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
     return nullptr;
   }
   return parseController(name, j, error);
@@ -274,7 +410,7 @@ void checkControllerFiles(const std::filesystem::path& dir, std::vector<std::str
     std::ostringstream text;
     text << in.rdbuf();
     std::string error;
-    if (!parseControllerText(f.stem().string(), text.str(), error)) problems.push_back(f.generic_string() + ": " + error);
+    if (!parseControllerText(f.stem().string(), text.str(), error, &dir)) problems.push_back(f.generic_string() + ": " + error);
   }
 }
 
@@ -300,7 +436,8 @@ ControllerPtr ControllerLibrary::get(std::string_view name) {
     std::ostringstream text;
     text << in.rdbuf();
     std::string error;
-    e.controller = parseControllerText(name, text.str(), error);
+    const std::filesystem::path folder(dir_);
+    e.controller = parseControllerText(name, text.str(), error, &folder);
     if (!e.controller) log::error("anim: " + file + ": " + error + "; its animators stay still");
   }
   entries_.push_back(e);
@@ -309,7 +446,8 @@ ControllerPtr ControllerLibrary::get(std::string_view name) {
 
 bool ControllerLibrary::add(std::string_view name, std::string_view jsonText) {
   std::string error;
-  ControllerPtr c = parseControllerText(name, jsonText, error);
+  const std::filesystem::path folder(dir_);
+  ControllerPtr c = parseControllerText(name, jsonText, error, &folder);
   if (!c) log::error("anim: controller '" + std::string(name) + "': " + error);
   for (Entry& e : entries_)
     if (e.name == name) {

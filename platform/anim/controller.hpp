@@ -80,7 +80,10 @@ using ControllerPtr = std::shared_ptr<const Controller>;
 
 // Parses a controller; on failure returns null and sets `error` to a message naming the problem.
 [[nodiscard]] ControllerPtr parseController(std::string_view name, const nlohmann::ordered_json& data, std::string& error);
-[[nodiscard]] ControllerPtr parseControllerText(std::string_view name, std::string_view text, std::string& error);
+// A text with "extends" is a variant: the controller of that name in `folder` with the
+// variant's changes (docs/animation.md); without a folder a variant is an error.
+[[nodiscard]] ControllerPtr parseControllerText(std::string_view name, std::string_view text, std::string& error,
+                                                const std::filesystem::path* folder = nullptr);
 
 // Parses every controller file in `dir` and adds one line per bad file to `problems`
 // ("<dir>/name.json: what is wrong"). A missing folder is no problem.
