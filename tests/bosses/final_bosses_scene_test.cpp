@@ -214,14 +214,22 @@ TEST_F(FinalBosses, TheyThrowOnlyWhileTheFightLasts) {
     startOn(c.boss, c.wave);
     GameObject* root = world->find(c.path);
     ASSERT_NE(root, nullptr);
-    std::set<const HomingBall*> balls;
+    // A thrown ball may take the memory of one destroyed before it, so a throw is a ball that
+    // was not there the frame before.
+    size_t balls = 0;
+    std::set<const HomingBall*> before;
     std::set<const CtrlLittleBony*> skeletons;
     for (double t = 0; t < 12; t += kFrame) {
       frame();
-      for (auto* b : under<HomingBall>(*root)) balls.insert(b);
+      std::set<const HomingBall*> now;
+      for (auto* b : under<HomingBall>(*root)) {
+        now.insert(b);
+        if (!before.contains(b)) ++balls;
+      }
+      before = std::move(now);
       for (auto* s : under<CtrlLittleBony>(*root)) skeletons.insert(s);
     }
-    EXPECT_GE(balls.size(), 3u);
+    EXPECT_GE(balls, 3u);
     EXPECT_EQ(!skeletons.empty(), c.skeletons);
     postAs("personajeMuerto");
     const size_t left = under<HomingBall>(*root).size() + under<CtrlLittleBony>(*root).size();
