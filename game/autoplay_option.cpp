@@ -1,5 +1,6 @@
 #include "game/autoplay_option.hpp"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "battle/game_ctrl.hpp"
 #include "core/bus/notification_center.hpp"
 #include "core/state/estado_juego.hpp"
+#include "game/step_times.hpp"
 #include "platform/engine/world.hpp"
 #include "player/autoplay.hpp"
 
@@ -85,11 +87,13 @@ std::string AutoplayRun::line() const {
 }
 
 std::string AutoplayGame::line() const {
-  char buf[320];
+  char buf[512];
   std::snprintf(buf, sizeof buf,
-                "autoplay-game: game=%d wave=%d score=%d coins=%d game_s=%.1f rss_kib=%ld bus_names=%zu "
-                "observers_live=%zu observers_dead=%zu",
-                number, wave, score, coins, gameSeconds, rssKiB, busNames, observersLive, observersDead);
+                "autoplay-game: game=%d wave=%d score=%d coins=%d game_s=%.1f rss_kib=%ld heap_kib=%ld bus_names=%zu "
+                "observers_live=%zu observers_dead=%zu objects=%zu components=%zu routines=%zu delayed_calls=%zu "
+                "names=%zu",
+                number, wave, score, coins, gameSeconds, rssKiB, heapKiB, busNames, observersLive, observersDead,
+                objects, components, routines, delayedCalls, names);
   return buf;
 }
 
@@ -101,6 +105,16 @@ long currentRssKiB() {
   const int read = std::fscanf(f, "%ld %ld", &size, &resident);
   std::fclose(f);
   return read == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+long currentHeapKiB() {
+#if defined(__GLIBC__)
+  // Small blocks handed out plus the large ones mapped on their own.
+  const struct mallinfo2 m = ::mallinfo2();
+  return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#else
+  return 0;
+#endif
 }
 
 void startAutoplay(World& world, const Options& options) {
@@ -136,7 +150,7 @@ AutoplayRun runAutoplay(World& world, const Options& options, const std::functio
   using Clock = std::chrono::steady_clock;
   AutoplayRun run;
   BattleLookup battleOf;
-  std::vector<float> steps;
+  StepTimes steps;
   const long maxFrames = options.maxFrames > 0 ? options.maxFrames : -1;
   // Without a limit the run ends with the lost game; a game that cannot be lost (a scene without
   // a battle, a panel autoplay never presses) still ends after two hours of game time.
@@ -166,6 +180,14 @@ AutoplayRun runAutoplay(World& world, const Options& options, const std::functio
         game.coins = EstadoJuego::estadoJuego ? EstadoJuego::estadoJuego->coinsState : 0;
         game.gameSeconds = world.time() - gameStart;
         game.rssKiB = currentRssKiB();
+        game.heapKiB = currentHeapKiB();
+        game.objects = world.objectCount();
+        game.components = static_cast<std::size_t>(
+            std::count_if(world.allComponents().begin(), world.allComponents().end(),
+                          [](const Component* c) { return c != nullptr; }));
+        game.routines = world.scheduler().routineCount();
+        game.delayedCalls = world.scheduler().invokeCount();
+        game.names = Name::count();
         if (NotificationCenter* bus = NotificationCenter::defaultCenter.get()) {
           const auto counts = bus->observerCounts();
           game.busNames = counts.names;
@@ -182,7 +204,7 @@ AutoplayRun runAutoplay(World& world, const Options& options, const std::functio
     }
     const auto t0 = Clock::now();
     oneFrame();
-    steps.push_back(std::chrono::duration<float, std::milli>(Clock::now() - t0).count());
+    steps.add(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     ++run.frames;
   }
   run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -196,12 +218,9 @@ AutoplayRun runAutoplay(World& world, const Options& options, const std::functio
       run.taps = ap->taps;
       run.misses = ap->misses;
     }
-  if (!steps.empty()) {
-    std::sort(steps.begin(), steps.end());
-    run.stepMedianMs = steps[steps.size() / 2];
-    run.stepP99Ms = steps[std::min(steps.size() - 1, steps.size() * 99 / 100)];
-    run.stepMaxMs = steps.back();
-  }
+  run.stepMedianMs = steps.quantile(0.5);
+  run.stepP99Ms = steps.quantile(0.99);
+  run.stepMaxMs = steps.longest();
   rusage usage{};
   if (getrusage(RUSAGE_SELF, &usage) == 0) run.peakRssKiB = usage.ru_maxrss;
   return run;

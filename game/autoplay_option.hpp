@@ -29,26 +29,31 @@ struct AutoplayRun {
   int waveReached = 0;     // the battle's wave when the run ended (0: no battle was reached)
   bool gameOver = false;
   int taps = 0, misses = 0;
-  double stepMedianMs = 0, stepP99Ms = 0, stepMaxMs = 0;  // wall time of one frame step
+  // Wall time of one frame step: median and p99 within 0.5 % (game/step_times.hpp), the longest exact.
+  double stepMedianMs = 0, stepP99Ms = 0, stepMaxMs = 0;
   long peakRssKiB = 0;
   int games = 0;  // games played to their saved end
 
   [[nodiscard]] std::string line() const;  // "autoplay: frames=... " on one line
 };
 
-// One finished game of a run: its figures, the process's memory and the bus's observer lists
-// at that moment (a long run watches these stay flat).
+// One finished game of a run: its figures, the process's memory, the bus's observer lists and
+// the world's live objects, components, routines, delayed calls and interned names at that
+// moment (a long run watches these stay flat).
 struct AutoplayGame {
   int number = 0, wave = 0, score = 0, coins = 0;
   double gameSeconds = 0;
-  long rssKiB = 0;
+  long rssKiB = 0, heapKiB = 0;  // resident memory; bytes the allocator has handed out
   std::size_t busNames = 0, observersLive = 0, observersDead = 0;
+  std::size_t objects = 0, components = 0, routines = 0, delayedCalls = 0, names = 0;
 
   [[nodiscard]] std::string line() const;  // "autoplay-game: game=... " on one line
 };
 
 // The resident memory of this process now (0 where the system does not tell).
 [[nodiscard]] long currentRssKiB();
+// The heap bytes in use now, by the allocator's own count (0 where it does not tell).
+[[nodiscard]] long currentHeapKiB();
 
 // Switches the self-playing mode on in `world` (with play again for a run of several games).
 void startAutoplay(World& world, const Options& options);

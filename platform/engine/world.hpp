@@ -73,6 +73,7 @@ class World {
   [[nodiscard]] GameObject* find(std::string_view path) const;  // "A/B[1]/C" from the roots
   [[nodiscard]] const std::vector<GameObject*>& roots() const noexcept { return roots_; }
   [[nodiscard]] const std::vector<Component*>& allComponents() const noexcept { return components_; }
+  [[nodiscard]] size_t objectCount() const noexcept { return objects_.size(); }  // live objects, survivors included
 
   // While a batch is open, new components wait for their awake until it closes, so that
   // scene data can set every field and reference first.

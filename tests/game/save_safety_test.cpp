@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,7 +123,10 @@ TEST_F(SaveSafety, KillsDuringSavesLeaveEveryFileWholeAndNoValueGoesBackwards) {
   const int kills = asked ? std::max(1, std::atoi(asked)) : 30;
   std::mt19937 rng(static_cast<unsigned>(::getpid()));
   long floor = 0;  // the value every later file must hold at least
-  int midStream = 0;
+  int midStream = 0;     // kills after the game had confirmed a save of this round
+  int caughtWriting = 0;  // kills that left a temporary file: the game was inside a save
+  int atStartUp = 0;
+  std::set<std::string> seenTemporaries;
   for (int round = 0; round < kills; ++round) {
     // Each round counts on from the value the last kill left.
     {
@@ -144,6 +149,14 @@ TEST_F(SaveSafety, KillsDuringSavesLeaveEveryFileWholeAndNoValueGoesBackwards) {
     ::close(game.out);
     const bool killed = WIFSIGNALED(status);
     midStream += killed && confirmed > 0 ? 1 : 0;
+    atStartUp += round % 5 == 0 ? 1 : 0;
+    // (a file a start-up kill left from the round before, before the game cleared it, is not new)
+    bool newTemporary = false;
+    for (const auto& e : fs::directory_iterator(dir_ / "data")) {
+      const std::string name = e.path().filename().string();
+      if (name.find(".tmp.") != std::string::npos) newTemporary |= seenTemporaries.insert(name).second;
+    }
+    caughtWriting += newTemporary ? 1 : 0;
 
     const auto loaded = wd::save::loadRecord<GameRecord>(dir_ / "data" / "datos.dat");
     if (loaded.status == LoadStatus::missing) {
@@ -157,7 +170,15 @@ TEST_F(SaveSafety, KillsDuringSavesLeaveEveryFileWholeAndNoValueGoesBackwards) {
     floor = now;
   }
   EXPECT_GT(floor, 0);
-  EXPECT_GT(midStream, kills / 2) << "most kills should land in the middle of the saves";
+  std::printf("crash-saves: %d kills: %d at start-up, %d after a confirmed save, %d inside a save (a temporary "
+              "file left behind)\n",
+              kills, atStartUp, midStream, caughtWriting);
+  // What the run must exercise is kills inside a save: a temporary file left behind is the
+  // proof that the kill fell between its creation and its rename. On a quiet machine about nine
+  // kills in ten do (all four rounds in five that kill in the stream of saves, and some of the
+  // start-up ones); a run where fewer than a third did (a binary that failed to start, kills
+  // that all fell between saves) has not tested what it claims to.
+  EXPECT_GE(caughtWriting * 3, kills) << "too few kills landed inside a save";
   // Whatever the kills left behind is cleared by the next copy that holds the folder.
   const wd::save::FolderLock lock = wd::save::claimDataFolder(dir_ / "data");
   for (const auto& e : fs::directory_iterator(dir_ / "data"))
