@@ -148,11 +148,11 @@ int run(const Options& options) {
 
   AudioService audio(options.headless ? AudioService::Output::silent : AudioService::Output::speakers);
   AudioService::install(&audio);
-  // In the window every clip is made in the background from the start, so no frame stalls to
-  // synthesise a music track the first time it plays (the battle's load did, for ~0.2 s).
-  // Joined before the service goes away; the bank's lock keeps the frame loop's asks safe.
-  std::jthread clipPreloader;
-  if (!options.headless) clipPreloader = std::jthread([&audio] { audio.clips().preloadAll(); });
+  // With speakers every clip is made on a worker thread from the start, the ones the game asks
+  // for first, so no frame stalls to synthesise a music track the first time it plays (the
+  // battle's load did, for up to 0.8 s). A silent output (headless, or no sound card) needs
+  // only each clip's length: sources play for exactly as long, and nothing is synthesised.
+  audio.clips().setMaking(audio.real() ? audio::ClipBank::Making::ahead : audio::ClipBank::Making::lengthsOnly);
   // Animators read their controllers from the same assets folder.
   anim::ControllerLibrary::global().setDirectory((options.assets / "anim").string());
 

@@ -1,6 +1,7 @@
 #include "platform/audio/clip_bank.hpp"
 
 #include "platform/audio/recipes/recipes.hpp"
+#include "platform/audio/synth/buffer.hpp"
 #include "platform/base/log.hpp"
 
 namespace wd::audio {
@@ -13,36 +14,130 @@ const recipes::Recipe* findRecipe(std::string_view name) noexcept {
   return nullptr;
 }
 
+std::size_t framesOf(const recipes::Recipe& recipe) noexcept {
+  return static_cast<std::size_t>(synth::toFrames(recipe.seconds));
+}
+
+std::vector<float> render(const recipes::Recipe& recipe) {
+  synth::Samples samples = recipe.make();
+  if (recipe.kind == ClipKind::music) {
+    synth::finishLoop(samples);
+  } else {
+    synth::finishEffect(samples);
+  }
+  return samples;
+}
+
 }  // namespace
 
 ClipPtr synthesize(std::string_view name) {
   const recipes::Recipe* recipe = findRecipe(name);
   if (!recipe) return nullptr;
-  synth::Samples samples = recipe->make();
-  if (recipe->kind == ClipKind::music) {
-    synth::finishLoop(samples);
-  } else {
-    synth::finishEffect(samples);
+  return makeClip(std::string(name), render(*recipe));
+}
+
+std::size_t lengthOf(std::string_view name) noexcept {
+  const recipes::Recipe* recipe = findRecipe(name);
+  return recipe ? framesOf(*recipe) : 0;
+}
+
+ClipBank::~ClipBank() {
+  if (worker_.joinable()) {
+    worker_.request_stop();
+    worker_.join();
   }
-  return makeClip(std::string(name), std::move(samples));
+}
+
+void ClipBank::setMaking(Making making) {
+  std::lock_guard lock(mutex_);
+  if (worker_.joinable()) {
+    log::warn("audio: the clip bank's worker has started; its mode stays as it is");
+    return;
+  }
+  making_ = making;
+  if (making == Making::ahead) worker_ = std::jthread([this](std::stop_token stop) { work(stop); });
+}
+
+ClipBank::Making ClipBank::making() const {
+  std::lock_guard lock(mutex_);
+  return making_;
 }
 
 ClipPtr ClipBank::get(std::string_view name) {
-  std::lock_guard lock(mutex_);
-  if (auto it = cache_.find(std::string(name)); it != cache_.end()) return it->second;
-  ClipPtr clip = synthesize(name);
-  if (!clip) {
+  std::unique_lock lock(mutex_);
+  if (auto it = cache_.find(name); it != cache_.end()) {
+    it->second.asked = true;  // the worker makes an asked-for clip before the others
+    return it->second.clip;
+  }
+  const recipes::Recipe* recipe = findRecipe(name);
+  if (!recipe) {
     std::string line = "audio: no sound named '";
     line.append(name);
     line += "', playing silence instead";
     log::warn(line);
-    clip = makeClip(std::string(name), synth::silence(kMissingSeconds));
+    auto standIn = std::make_shared<Clip>(std::string(name), synth::silence(kMissingSeconds));
+    cache_.emplace(std::string(name), Entry{standIn, true});
+    return standIn;
   }
-  cache_.emplace(std::string(name), clip);
-  return clip;
+  if (making_ == Making::now || (making_ == Making::ahead && workerDone_)) {
+    // Made outside the lock, so another thread's asks for clips already made never wait for it.
+    lock.unlock();
+    auto made = std::make_shared<Clip>(std::string(name), render(*recipe));
+    lock.lock();
+    // (if another thread made it meanwhile, everyone shares the first)
+    return cache_.try_emplace(std::string(name), Entry{std::move(made), true}).first->second.clip;
+  }
+  auto pending = std::make_shared<Clip>(std::string(name), framesOf(*recipe));
+  cache_.emplace(std::string(name), Entry{pending, true});
+  return pending;
+}
+
+void ClipBank::work(const std::stop_token& stop) {
+  const auto recipes = recipes::catalogue();
+  std::size_t next = 0;  // the catalogue's clips in turn, after the asked-for ones
+  std::unique_lock lock(mutex_);
+  while (!stop.stop_requested()) {
+    std::shared_ptr<Clip> clip;
+    const recipes::Recipe* recipe = nullptr;
+    for (auto& [name, entry] : cache_)
+      if (entry.asked && !entry.clip->ready()) {
+        clip = entry.clip;
+        recipe = findRecipe(name);
+        break;
+      }
+    while (!clip && next < recipes.size()) {
+      const recipes::Recipe& r = recipes[next++];
+      auto [it, added] = cache_.try_emplace(std::string(r.name));
+      if (added) it->second.clip = std::make_shared<Clip>(std::string(r.name), framesOf(r));
+      if (!it->second.clip->ready()) {
+        clip = it->second.clip;
+        recipe = &r;
+      }
+    }
+    if (!clip || !recipe) break;  // every clip is made
+    lock.unlock();
+    std::vector<float> samples = render(*recipe);
+    if (samples.size() != clip->frames()) {
+      log::warn("audio: '" + clip->name + "' came out " + std::to_string(samples.size()) + " frames long, not " +
+                std::to_string(clip->frames()) + "; fitted to its length");
+      samples.resize(clip->frames(), 0.f);
+    }
+    lock.lock();
+    clip->fill(std::move(samples));
+    done_.notify_all();
+  }
+  workerDone_ = true;
+  done_.notify_all();
 }
 
 void ClipBank::preloadAll() {
+  {
+    std::unique_lock lock(mutex_);
+    if (making_ == Making::ahead && worker_.joinable()) {
+      done_.wait(lock, [this] { return workerDone_; });
+      return;
+    }
+  }
   for (const recipes::Recipe& r : recipes::catalogue()) (void)get(r.name);
 }
 
@@ -59,6 +154,13 @@ std::vector<std::string_view> ClipBank::names(ClipKind kind) {
 std::size_t ClipBank::cachedCount() const {
   std::lock_guard lock(mutex_);
   return cache_.size();
+}
+
+std::size_t ClipBank::readyCount() const {
+  std::lock_guard lock(mutex_);
+  std::size_t n = 0;
+  for (const auto& [name, entry] : cache_) n += entry.clip->ready() ? 1 : 0;
+  return n;
 }
 
 }  // namespace wd::audio

@@ -211,6 +211,8 @@ bool Mixer::advance(Voice& voice, bool loop, float gain, bool audible, int frame
   const auto length = static_cast<double>(c->frames());
   const double step = static_cast<double>(c->sampleRate) / sampleRate_;
   const double start = voice.position;
+  // A clip whose samples are still being made plays silently meanwhile: its play head moves.
+  audible = audible && c->ready();
   if (loop) {
     if (audible) jobs_.push_back({voice.clip, start, step, gain, true, frames});
     voice.position = std::fmod(start + frames * step, length);
@@ -226,7 +228,8 @@ bool Mixer::advance(Voice& voice, bool loop, float gain, bool audible, int frame
 
 void Mixer::mixJob(const Job& job, float* mono) const {
   const float* samples = job.clip->samples.data();
-  const std::size_t length = job.clip->frames();
+  const std::size_t length = job.clip->samples.size();
+  if (length == 0) return;
   double pos = job.position;
   if (job.step == 1.0 && pos == std::floor(pos)) {
     // The usual case: the clip is at the output rate, so no interpolation.

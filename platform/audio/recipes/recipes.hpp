@@ -12,7 +12,15 @@ struct Recipe {
   std::string_view name;
   ClipKind kind;
   synth::Samples (*make)();  // raw sound; the bank finishes it (DC, fades, level)
+  // The clip's length, known without making it (a silent output needs nothing else); a test
+  // holds every recipe to it.
+  double seconds;
 };
+
+// The length of a loop of `bars` bars at `bpm` (the recipes' Song).
+[[nodiscard]] constexpr double songSeconds(double bpm, int bars, int beatsPerBar = 4) noexcept {
+  return static_cast<double>(bars * beatsPerBar) * 60.0 / bpm;
+}
 
 [[nodiscard]] std::span<const Recipe> catalogue() noexcept;
 
