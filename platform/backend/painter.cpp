@@ -3,11 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/base/log.hpp"
+#include "platform/gfx/raster.hpp"
 
 namespace wd::gfx {
 namespace {
@@ -88,6 +91,10 @@ SDL_Texture* Painter::spriteTexture(FrameId id) {
     const Placed& p = placed_[index];
     srcX_ = p.x;
     srcY_ = p.y;
+    const FrameInfo& info = sprites_.info(id);
+    srcKx_ = static_cast<float>(p.w) / static_cast<float>(std::max(info.width, 1));
+    srcKy_ = static_cast<float>(p.h) / static_cast<float>(std::max(info.height, 1));
+    srcOpaque_ = p.opaque;
     texW_ = pageSizes_[static_cast<size_t>(p.page)].first;
     texH_ = pageSizes_[static_cast<size_t>(p.page)].second;
     return pages_[static_cast<size_t>(p.page)];
@@ -98,12 +105,52 @@ SDL_Texture* Painter::spriteTexture(FrameId id) {
     if (textures_[index]) ++stats_.spriteTextures;
   }
   srcX_ = srcY_ = 0;
+  srcKx_ = srcKy_ = 1;
+  srcOpaque_ = sprites_.opaque(id);
   texW_ = sprites_.image(id).width;
   texH_ = sprites_.image(id).height;
   return textures_[index];
 }
 
-int Painter::uploadAtlas(int maxPageSize) {
+namespace {
+
+SDL_Texture* makePage(SDL_Renderer* renderer, int width, int height, bool linear) {
+  SDL_Texture* tex = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!tex) {
+    log::error(std::string("painter: cannot create an atlas page: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(tex, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  return tex;
+}
+
+// How much smaller than its own pixels a frame may be made for a canvas shown `scale` times
+// its reference size: a frame drawn larger than its pixels (low-resolution art) keeps them all.
+float frameScale(const FrameInfo& info, float scale) noexcept {
+  if (!(scale > 0) || scale >= 1 || info.width <= 0) return 1;
+  return std::min(1.f, scale * info.targetWidth() / static_cast<float>(info.width));
+}
+
+// Makes the frames `ids` on a few threads at once.
+std::vector<Image> rasterizeAll(const SpriteBank& sprites, const std::vector<FrameId>& ids,
+                                const std::vector<float>& scales) {
+  std::vector<Image> out(ids.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < ids.size();) out[i] = sprites.rasterized(ids[i], scales[i]);
+  };
+  const unsigned helpers = std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < helpers && t + 1 < ids.size(); ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  return out;
+}
+
+}  // namespace
+
+int Painter::uploadAtlas(int maxPageSize, float scale) {
   if (!renderer_) return 0;
   // Start again from nothing: frames may have been added since the last atlas.
   for (SDL_Texture* t : pages_)
@@ -111,6 +158,7 @@ int Painter::uploadAtlas(int maxPageSize) {
   pages_.clear();
   pageSizes_.clear();
   placed_.assign(static_cast<size_t>(sprites_.frameCount()), Placed{});
+  atlasScale_ = scale > 0 && scale < 1 ? scale : 1;
   SDL_RendererInfo info{};
   int pageSize = std::max(64, maxPageSize);
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
@@ -118,25 +166,38 @@ int Painter::uploadAtlas(int maxPageSize) {
   // One pixel of padding, a copy of the frame's edge, keeps filtering and turned sprites from
   // picking up a neighbour's pixels.
   constexpr int kPad = 1;
+  // The layout needs only the frames' sizes, known before they are made; then the frames of a
+  // page are made, copied to their places on the card and let go.
+  std::vector<float> scales(static_cast<size_t>(sprites_.frameCount()), 1.f);
+  for (FrameId id = 0; id < sprites_.frameCount(); ++id) {
+    const FrameInfo& fi = sprites_.info(id);
+    const float k = frameScale(fi, atlasScale_);
+    scales[static_cast<size_t>(id)] = k;
+    placed_[static_cast<size_t>(id)].w = scaledSize(fi.width, k);
+    placed_[static_cast<size_t>(id)].h = scaledSize(fi.height, k);
+  }
+  std::vector<uint32_t> padded;
+  stats_.atlasBytes = stats_.atlasFrameBytes = 0;
   for (int linear = 0; linear < 2; ++linear) {
     std::vector<FrameId> ids;
     for (FrameId id = 0; id < sprites_.frameCount(); ++id) {
-      const Image& img = sprites_.image(id);
-      if (sprites_.info(id).linearFilter != (linear == 1) || img.empty()) continue;
-      if (img.width + 2 * kPad > pageSize || img.height + 2 * kPad > pageSize) continue;  // its own texture
+      if (sprites_.info(id).linearFilter != (linear == 1)) continue;
+      const Placed& p = placed_[static_cast<size_t>(id)];
+      if (p.w + 2 * kPad > pageSize || p.h + 2 * kPad > pageSize) continue;  // its own texture
       ids.push_back(id);
     }
-    std::stable_sort(ids.begin(), ids.end(), [&](FrameId a, FrameId b) { return sprites_.image(a).height > sprites_.image(b).height; });
+    const auto heightOf = [&](FrameId id) { return placed_[static_cast<size_t>(id)].h; };
+    std::stable_sort(ids.begin(), ids.end(), [&](FrameId a, FrameId b) { return heightOf(a) > heightOf(b); });
     // Shelves: left to right, a new shelf under the tallest of the row, a new page when full.
     struct Page {
       std::vector<FrameId> frames;
-      int usedH = 0;
+      int usedW = 0, usedH = 0;
     };
     std::vector<Page> pages;
     int x = 0, y = 0, shelfH = 0;
     for (FrameId id : ids) {
-      const Image& img = sprites_.image(id);
-      const int w = img.width + 2 * kPad, h = img.height + 2 * kPad;
+      Placed& p = placed_[static_cast<size_t>(id)];
+      const int w = p.w + 2 * kPad, h = p.h + 2 * kPad;
       if (pages.empty()) pages.emplace_back();
       if (x + w > pageSize) {
         x = 0;
@@ -147,30 +208,52 @@ int Painter::uploadAtlas(int maxPageSize) {
         pages.emplace_back();
         x = y = shelfH = 0;
       }
-      placed_[static_cast<size_t>(id)] = {static_cast<int>(pages_.size() + pages.size() - 1), x + kPad, y + kPad};
+      p.x = x + kPad;  // its page is set once it is uploaded
+      p.y = y + kPad;
       pages.back().frames.push_back(id);
+      pages.back().usedW = std::max(pages.back().usedW, x + w);
       pages.back().usedH = std::max(pages.back().usedH, y + h);
       x += w;
       shelfH = std::max(shelfH, h);
     }
     for (const Page& page : pages) {
-      Image sheet(pageSize, page.usedH);
-      for (FrameId id : page.frames) {
-        const Image& img = sprites_.image(id);
-        const Placed& p = placed_[static_cast<size_t>(id)];
-        for (int py = -kPad; py < img.height + kPad; ++py)
-          for (int px = -kPad; px < img.width + kPad; ++px)
-            sheet.set(p.x + px, p.y + py, img.at(std::clamp(px, 0, img.width - 1), std::clamp(py, 0, img.height - 1)));
-      }
-      SDL_Texture* tex = makeTexture(renderer_, sheet, linear == 1);
-      if (!tex) {  // no page: its frames go back to textures of their own
-        for (FrameId id : page.frames) placed_[static_cast<size_t>(id)] = Placed{};
-        for (Placed& p : placed_)
-          if (p.page >= static_cast<int>(pages_.size())) --p.page;
-        continue;
+      SDL_Texture* tex = makePage(renderer_, page.usedW, page.usedH, linear == 1);
+      if (!tex) continue;  // no page: its frames keep textures of their own
+      // A batch at a time, so only a batch's pixels are ever in memory.
+      constexpr size_t kBatch = 16;
+      for (size_t first = 0; first < page.frames.size(); first += kBatch) {
+        const std::vector<FrameId> batch(page.frames.begin() + static_cast<std::ptrdiff_t>(first),
+                                         page.frames.begin() + static_cast<std::ptrdiff_t>(std::min(page.frames.size(), first + kBatch)));
+        std::vector<float> batchScales;
+        for (FrameId id : batch) batchScales.push_back(scales[static_cast<size_t>(id)]);
+        const std::vector<Image> made = rasterizeAll(sprites_, batch, batchScales);
+        for (size_t i = 0; i < batch.size(); ++i) {
+          const FrameId id = batch[i];
+          Placed& p = placed_[static_cast<size_t>(id)];
+          const Image& img = made[i];
+          if (img.width != p.w || img.height != p.h) {  // not the size its place was cut for
+            log::warn("painter: frame '" + sprites_.info(id).name + "' is not the size its file declares");
+            continue;
+          }
+          const int w = img.width + 2 * kPad, h = img.height + 2 * kPad;
+          padded.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+          p.opaque = true;
+          for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px) {
+              const Rgba8 c = img.at(std::clamp(px - kPad, 0, img.width - 1), std::clamp(py - kPad, 0, img.height - 1));
+              p.opaque = p.opaque && c.a == 255;
+              padded[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)] =
+                  (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;  // ARGB8888
+            }
+          const SDL_Rect rect{p.x - kPad, p.y - kPad, w, h};
+          SDL_UpdateTexture(tex, &rect, padded.data(), w * 4);
+          p.page = static_cast<int>(pages_.size());
+          stats_.atlasFrameBytes += img.pixels.size();
+        }
       }
       pages_.push_back(tex);
-      pageSizes_.emplace_back(sheet.width, sheet.height);
+      pageSizes_.emplace_back(page.usedW, page.usedH);
+      stats_.atlasBytes += static_cast<size_t>(page.usedW) * static_cast<size_t>(page.usedH) * 4;
       ++stats_.spriteTextures;
     }
   }
@@ -211,7 +294,7 @@ void Painter::drawSprite(const DrawSprite& s) {
   if (!tex) return;
   const FrameInfo& info = sprites_.info(s.frame);
   ++stats_.sprites;
-  const bool opaque = sprites_.opaque(s.frame) && s.tint.a >= 1 && s.blend == Blend::alpha;
+  const bool opaque = srcOpaque_ && s.tint.a >= 1 && s.blend == Blend::alpha;
   SDL_SetTextureBlendMode(tex, s.blend == Blend::add ? SDL_BLENDMODE_ADD : opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const float w = static_cast<float>(info.width), h = static_cast<float>(info.height);
   if (s.fill == Fill::radial) {
@@ -257,6 +340,11 @@ void Painter::drawPiece(SDL_Texture* tex, const DrawSprite& s, float sx, float s
   const float fy = s.flipY ? s.height - ly - lh : ly;
   const SDL_FRect dst{s.x - pivotX + fx, s.y - pivotY + fy, lw, lh};
   // Source edges at whole texels: the software renderer truncates fractions anyway.
+  // (frame pixels to texels: the picture on an atlas page may be smaller than the frame)
+  sx *= srcKx_;
+  sw *= srcKx_;
+  sy *= srcKy_;
+  sh *= srcKy_;
   const SDL_Rect src{srcX_ + static_cast<int>(std::lround(sx)), srcY_ + static_cast<int>(std::lround(sy)),
                      std::max(1, static_cast<int>(std::lround(sx + sw)) - static_cast<int>(std::lround(sx))),
                      std::max(1, static_cast<int>(std::lround(sy + sh)) - static_cast<int>(std::lround(sy)))};
@@ -329,7 +417,8 @@ void Painter::drawRadial(SDL_Texture* tex, const FrameInfo& info, const DrawSpri
   const SDL_Color color{toByte(s.tint.r), toByte(s.tint.g), toByte(s.tint.b), toByte(s.tint.a)};
   // Texture coordinates of the frame inside its texture (an atlas page or its own).
   const float tw = static_cast<float>(std::max(texW_, 1)), th = static_cast<float>(std::max(texH_, 1));
-  const float uScale = static_cast<float>(info.width) / (W * tw), vScale = static_cast<float>(info.height) / (H * th);
+  const float uScale = static_cast<float>(info.width) * srcKx_ / (W * tw);
+  const float vScale = static_cast<float>(info.height) * srcKy_ / (H * th);
   const float u0 = static_cast<float>(srcX_) / tw, v0 = static_cast<float>(srcY_) / th;
   auto vertex = [&](Vec local) {
     if (s.fillFromEnd) local.x = W - local.x;

@@ -33,12 +33,18 @@ class Painter {
   // Packs every frame of the sprite bank into a few large textures now, so no frame waits
   // for its first upload and consecutive sprites share a texture. Frames too big for a page
   // keep a texture of their own. Returns the number of pages; call again after a reset.
-  int uploadAtlas(int maxPageSize = 4096);
+  // `scale` below 1 makes the frames smaller than the reference canvas needs (a smaller
+  // window shows no more); frames are made on a few threads, a batch at a time, and no copy
+  // of their pixels is kept once they are on the card.
+  int uploadAtlas(int maxPageSize = 4096, float scale = 1);
+  [[nodiscard]] float atlasScale() const noexcept { return atlasScale_; }
 
   struct Stats {
     int sprites = 0, rects = 0, texts = 0;  // drawn in the last paint
     int spriteTextures = 0;                 // created so far (atlas pages included)
     int atlasPages = 0;
+    size_t atlasBytes = 0;                  // the pages' pixels on the card
+    size_t atlasFrameBytes = 0;             // of which the frames' own
     int cachedLabels = 0;                   // label textures alive
     int labelsBuilt = 0;                    // label textures built in the last paint
   };
@@ -101,12 +107,17 @@ class Painter {
   struct Placed {
     int page = -1;  // -1: the frame has its own texture
     int x = 0, y = 0;
+    int w = 0, h = 0;     // its picture's size on the page (smaller than the frame's when scaled)
+    bool opaque = false;  // every pixel of that picture has alpha 255
   };
   std::vector<Placed> placed_;          // per frame, once the atlas is built
   std::vector<SDL_Texture*> pages_;
   std::vector<std::pair<int, int>> pageSizes_;
   int srcX_ = 0, srcY_ = 0;             // the current sprite's corner in its texture
+  float srcKx_ = 1, srcKy_ = 1;         // texels per frame pixel there
+  bool srcOpaque_ = false;              // its picture has no transparent pixel
   int texW_ = 0, texH_ = 0;             // and that texture's size
+  float atlasScale_ = 1;
   std::unordered_map<LabelKey, Label, LabelHash, LabelEq> labels_;
   size_t labelPixels_ = 0;
   std::vector<SDL_Vertex> fan_;

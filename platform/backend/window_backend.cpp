@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/base/log.hpp"
+#include "platform/backend/letterbox.hpp"
 #include "platform/backend/painter.hpp"
 #include "platform/gfx/png.hpp"
 #include "platform/backend/read_pixels.hpp"
@@ -81,11 +82,36 @@ void WindowBackend::refreshWindowSize() {
 
 // Every sprite goes to the graphics card at start, packed into a few pages, so no frame
 // stalls the first time a sprite shows and neighbouring sprites draw from one texture.
+// The frames are made at the size the window shows the canvas (never above the reference
+// size), so a small window holds a small atlas.
 void WindowBackend::uploadSprites() {
   if (!painter_) return;
-  const int pages = painter_->uploadAtlas();
-  log::info("window: " + std::to_string(sprites_.frameCount()) + " sprite frames in " + std::to_string(pages) +
-            " atlas pages");
+  const int pages = painter_->uploadAtlas(4096, canvasScale());
+  const auto& stats = painter_->stats();
+  log::info("window: " + std::to_string(sprites_.frameCount()) + " sprite frames at " +
+            std::to_string(painter_->atlasScale()).substr(0, 4) + " of their size in " + std::to_string(pages) +
+            " atlas pages (" + std::to_string(stats.atlasBytes >> 20) + " MiB on the card for " +
+            std::to_string(stats.atlasFrameBytes >> 20) + " MiB of frames)");
+}
+
+float WindowBackend::atlasScale() const { return painter_ ? painter_->atlasScale() : 1.f; }
+
+float WindowBackend::canvasScale() const {
+  const auto [w, h] = outputSize();
+  if (w <= 0 || h <= 0) return 1;
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  return std::min(1.f, Letterbox::fit(fw, fh, viewWidthFor(fw, fh), 1080).scale);
+}
+
+void WindowBackend::followCanvasScale() {
+  // A window made larger than its atlas was made for (or much smaller) gets a new one: a pause
+  // while it is made, only when the size really changed.
+  if (!painter_) return;
+  const float now = canvasScale(), made = painter_->atlasScale();
+  if (now > made * 1.1f || now < made * 0.75f) {
+    painter_->releaseTextures();
+    uploadSprites();
+  }
 }
 
 std::pair<int, int> WindowBackend::outputSize() const {
@@ -102,6 +128,7 @@ void WindowBackend::setFullscreen(bool on) {
   }
   fullscreen_ = on;
   refreshWindowSize();
+  followCanvasScale();
 }
 
 void WindowBackend::pollEvents(std::vector<InputEvent>& out) {
@@ -109,7 +136,10 @@ void WindowBackend::pollEvents(std::vector<InputEvent>& out) {
   while (SDL_PollEvent(&e)) {
     switch (events_.translate(e, out)) {
       case WindowEvents::Action::toggleFullscreen: setFullscreen(!fullscreen_); break;
-      case WindowEvents::Action::windowResized: refreshWindowSize(); break;
+      case WindowEvents::Action::windowResized:
+        refreshWindowSize();
+        followCanvasScale();
+        break;
       case WindowEvents::Action::texturesLost:
         if (painter_) {
           painter_->releaseTextures();

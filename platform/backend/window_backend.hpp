@@ -41,6 +41,8 @@ class WindowBackend final : public VideoBackend {
   [[nodiscard]] bool fullscreen() const noexcept { return fullscreen_; }
   // The renderer's output in pixels (larger than the window's points on high-DPI screens).
   [[nodiscard]] std::pair<int, int> outputSize() const;
+  // The size the sprites were made at for this window, against the reference canvas's (at most 1).
+  [[nodiscard]] float atlasScale() const;
   // The next present keeps a copy of the window's pixels, bars included.
   void captureNextPresent() noexcept { capture_ = true; }
   [[nodiscard]] const gfx::Image& captured() const noexcept { return captured_; }
@@ -48,6 +50,10 @@ class WindowBackend final : public VideoBackend {
  private:
   void uploadSprites();
   void refreshWindowSize();
+  // Canvas pixels to output pixels, at most 1: the size the sprites need to be made at.
+  [[nodiscard]] float canvasScale() const;
+  // A new atlas when the window's size has moved far from the one it was made for.
+  void followCanvasScale();
 
   const gfx::SpriteBank& sprites_;
   const gfx::Font& font_;

@@ -124,8 +124,11 @@ Color paintAt(const Paint& paint, Vec2 p, const Box& b) {
   return mix(paint.stops[i], paint.stops[i + 1], t - static_cast<float>(i));
 }
 
-void drawShape(Canvas& c, const ShapeLayer& s) {
-  const Box b = bounds(s);
+// `k`: canvas pixels per sprite pixel. Distances are measured in sprite pixels and turned into
+// coverage in canvas pixels, so edges stay one canvas pixel soft at any scale.
+void drawShape(Canvas& c, const ShapeLayer& s, float k) {
+  const Box b0 = bounds(s);
+  const Box b{b0.x0 * k, b0.y0 * k, b0.x1 * k, b0.y1 * k};
   const bool stroke = s.kind == ShapeLayer::Kind::polyline;
   const bool hasFill = !s.fill.stops.empty();
   const bool hasOutline = s.outline.has_value() && !stroke;
@@ -135,14 +138,14 @@ void drawShape(Canvas& c, const ShapeLayer& s) {
   const int y1 = std::min(c.h, static_cast<int>(std::ceil(b.y1)) + 1);
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
-      const Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+      const Vec2 p{(static_cast<float>(x) + 0.5f) / k, (static_cast<float>(y) + 0.5f) / k};
       const float d = distance(p, s);
-      const float outer = std::clamp(0.5f - d, 0.f, 1.f);
+      const float outer = std::clamp(0.5f - d * k, 0.f, 1.f);
       if (outer <= 0) continue;
-      const float inner = hasOutline ? std::clamp(0.5f - (d + s.width), 0.f, 1.f) : outer;
+      const float inner = hasOutline ? std::clamp(0.5f - (d + s.width) * k, 0.f, 1.f) : outer;
       float r = 0, g = 0, bl = 0, a = 0;
       if (hasFill && inner > 0) {
-        const Color f = paintAt(s.fill, p, b);
+        const Color f = paintAt(s.fill, p, b0);
         const float k = f.a * inner;
         r += f.r * k; g += f.g * k; bl += f.b * k; a += k;
       }
@@ -156,7 +159,25 @@ void drawShape(Canvas& c, const ShapeLayer& s) {
   }
 }
 
-void drawGrid(Canvas& c, const GridLayer& g) {
+void drawGrid(Canvas& c, const GridLayer& g, float k) {
+  if (k != 1) {
+    // Each canvas pixel takes the cell under its centre.
+    const int x0 = std::max(0, static_cast<int>(std::floor(static_cast<float>(g.x) * k)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(static_cast<float>(g.y) * k)));
+    const int x1 = std::min(c.w, static_cast<int>(std::ceil(static_cast<float>(g.x + g.columns * g.cell) * k)));
+    const int y1 = std::min(c.h, static_cast<int>(std::ceil(static_cast<float>(g.y + g.rows * g.cell) * k)));
+    for (int y = y0; y < y1; ++y) {
+      const int row = static_cast<int>(std::floor(((static_cast<float>(y) + 0.5f) / k - static_cast<float>(g.y)) / static_cast<float>(g.cell)));
+      if (row < 0 || row >= g.rows) continue;
+      for (int x = x0; x < x1; ++x) {
+        const int col = static_cast<int>(std::floor(((static_cast<float>(x) + 0.5f) / k - static_cast<float>(g.x)) / static_cast<float>(g.cell)));
+        if (col < 0 || col >= g.columns) continue;
+        const Color& p = g.pixels[static_cast<size_t>(row) * static_cast<size_t>(g.columns) + static_cast<size_t>(col)];
+        if (p.a > 0) c.blend(x, y, p.r * p.a, p.g * p.a, p.b * p.a, p.a);
+      }
+    }
+    return;
+  }
   for (int row = 0; row < g.rows; ++row) {
     for (int col = 0; col < g.columns; ++col) {
       const Color& p = g.pixels[static_cast<size_t>(row) * static_cast<size_t>(g.columns) + static_cast<size_t>(col)];
@@ -204,11 +225,20 @@ void bleedEdges(Image& img) {
 
 }  // namespace
 
-Image rasterize(const SpriteDef& sprite, const FrameDef& frame) {
-  Canvas canvas(std::clamp(sprite.width, 1, kMaxCanvas), std::clamp(sprite.height, 1, kMaxCanvas));
+int scaledSize(int size, float scale) noexcept {
+  const int full = std::clamp(size, 1, kMaxCanvas);
+  if (!(scale > 0) || scale >= 1) return full;
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(full) * scale)));
+}
+
+Image rasterize(const SpriteDef& sprite, const FrameDef& frame, float scale) {
+  const int w = scaledSize(sprite.width, scale), h = scaledSize(sprite.height, scale);
+  // The scale actually used: the picture's width over the frame's.
+  const float k = static_cast<float>(w) / static_cast<float>(std::clamp(sprite.width, 1, kMaxCanvas));
+  Canvas canvas(w, h);
   for (const auto& layer : frame.layers) {
-    if (const auto* s = std::get_if<ShapeLayer>(&layer)) drawShape(canvas, *s);
-    else drawGrid(canvas, std::get<GridLayer>(layer));
+    if (const auto* s = std::get_if<ShapeLayer>(&layer)) drawShape(canvas, *s, k);
+    else drawGrid(canvas, std::get<GridLayer>(layer), k);
   }
   Image img = toImage(canvas);
   bleedEdges(img);

@@ -5,7 +5,11 @@
 
 namespace wd::gfx {
 
-[[nodiscard]] Image rasterize(const SpriteDef& sprite, const FrameDef& frame);
+// `scale` below 1 makes a smaller picture of the same frame (a window smaller than the
+// reference canvas needs no more pixels than it shows): round(size * scale) pixels a side.
+[[nodiscard]] Image rasterize(const SpriteDef& sprite, const FrameDef& frame, float scale = 1);
+// The picture's size for a frame of `width` x `height` at `scale`.
+[[nodiscard]] int scaledSize(int size, float scale) noexcept;
 
 // The magenta and black checker that stands in for a sprite whose file is broken.
 [[nodiscard]] Image placeholderImage(int width, int height);

@@ -51,10 +51,9 @@ FrameId SpriteBank::addFrame(FrameInfo info, std::shared_ptr<const SpriteDef> de
 
 const SpriteBank::Frame& SpriteBank::ready(FrameId id) const {
   Frame& f = frames_[static_cast<size_t>(id)];
-  if (f.def) {
+  if (f.def && f.image.empty()) {
     f.image = rasterize(*f.def, f.def->frames[f.frameIndex]);
     f.opaque = isOpaque(f.image);
-    f.def.reset();  // the last frame of a sprite lets its parsed shapes go
     ++rasterised_;
   }
   return f;
@@ -169,6 +168,14 @@ const Image& SpriteBank::image(FrameId id) const noexcept {
 }
 
 bool SpriteBank::opaque(FrameId id) const noexcept { return valid(id) && ready(id).opaque; }
+
+Image SpriteBank::rasterized(FrameId id, float scale) const {
+  if (!valid(id)) return fallbackImage();
+  const Frame& f = frames_[static_cast<size_t>(id)];
+  // (reads only what never changes once the sprite is added: safe beside other threads)
+  if (!f.def) return f.image;
+  return rasterize(*f.def, f.def->frames[f.frameIndex], scale);
+}
 
 std::vector<std::string> SpriteBank::spriteNames() const {
   std::vector<std::string> names;

@@ -57,9 +57,14 @@ class SpriteBank {
   [[nodiscard]] const FrameInfo& info(FrameId id) const noexcept;
   // The frame's pixels, rasterised on the first ask (main thread only, like all drawing).
   [[nodiscard]] const Image& image(FrameId id) const noexcept;
-  // Every pixel has alpha 255 (lets the painter skip blending); rasterises like image().
+  // Every pixel has alpha 255 (lets the painter skip blending); rasterises like image() the
+  // first time, and is remembered when the pixels go.
   [[nodiscard]] bool opaque(FrameId id) const noexcept;
-  // Frames whose pixels have been made so far.
+  // A fresh picture of the frame at `scale` (see rasterize), kept by the caller, not the bank:
+  // a window makes its atlas from these and holds no copy of the pixels it has uploaded. Safe
+  // on any thread while nothing adds sprites. A placeholder comes at its own size.
+  [[nodiscard]] Image rasterized(FrameId id, float scale) const;
+  // Frames whose pixels have been made (and kept) so far.
   [[nodiscard]] int rasterisedCount() const noexcept { return rasterised_; }
   [[nodiscard]] bool valid(FrameId id) const noexcept { return id >= 0 && static_cast<size_t>(id) < frames_.size(); }
   [[nodiscard]] int frameCount() const noexcept { return static_cast<int>(frames_.size()); }
@@ -68,7 +73,7 @@ class SpriteBank {
  private:
   struct Frame {
     FrameInfo info;
-    std::shared_ptr<const SpriteDef> def;  // null once the pixels are made (or for a placeholder)
+    std::shared_ptr<const SpriteDef> def;  // the parsed shapes; null for a placeholder
     size_t frameIndex = 0;
     mutable Image image;
     mutable bool opaque = false;

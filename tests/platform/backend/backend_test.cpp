@@ -405,8 +405,10 @@ TEST(WindowBackend, OpensPresentsLetterboxedAndTakesScreenshots) {
   const auto [w, h] = backend->outputSize();
   ASSERT_EQ(img.width, w);
   ASSERT_EQ(img.height, h);
-  // Scale w/1920; the canvas is centred vertically.
+  // Scale w/1920; the canvas is centred vertically. The sprites were made at that scale (the
+  // window shows no more of them), and still come out where and as they should.
   const float scale = static_cast<float>(w) / 1920;
+  EXPECT_NEAR(backend->atlasScale(), scale, 1e-3);
   const int top = (h - static_cast<int>(1080 * scale)) / 2;
   ASSERT_GT(top, 10);
   EXPECT_EQ(img.at(w / 2, 3), (gfx::Rgba8{0, 0, 0, 255}));              // bar above

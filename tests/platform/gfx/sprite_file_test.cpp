@@ -144,6 +144,49 @@ end
   EXPECT_EQ(bank.rasterisedCount(), 2);
 }
 
+// A window smaller than the reference canvas gets smaller pictures of the same frames: shapes
+// stay where they were, proportionally, with soft edges one picture pixel wide; grid cells
+// take the picture pixels whose centres fall in them. At scale 1 (or above) nothing changes.
+TEST(SpriteFile, AFrameMadeSmallerKeepsItsShapesAndColours) {
+  const SpriteBank bank = bankWith("t/both", R"(
+size 40 20
+rect 0 0 20 20 fill=sand outline=ink w=2
+circle 30 10 8 fill=#00ff00
+)");
+  const FrameId id = bank.find("t/both");
+  const Image& full = bank.image(id);
+  EXPECT_EQ(bank.rasterized(id, 1).pixels, full.pixels);
+  EXPECT_EQ(bank.rasterized(id, 1.5f).pixels, full.pixels);
+  const Image half = bank.rasterized(id, 0.5f);
+  ASSERT_EQ(half.width, 20);
+  ASSERT_EQ(half.height, 10);
+  EXPECT_EQ(half.at(5, 5), (Rgba8{255, 128, 0, 255}));  // the square's fill
+  EXPECT_EQ(half.at(0, 5), (Rgba8{0, 0, 0, 255}));      // its outline, now one pixel wide
+  EXPECT_EQ(half.at(15, 5), (Rgba8{0, 255, 0, 255}));   // the circle's middle
+  EXPECT_EQ(half.at(15, 0).a, 0);
+  // The centre of (18, 7) is 4.3 picture pixels from the circle's, 0.3 outside its radius of 4:
+  // partly covered, and the same mirrored about the centre.
+  const uint8_t edge = half.at(18, 7).a;
+  EXPECT_GT(edge, 20);
+  EXPECT_LT(edge, 235);
+  EXPECT_EQ(half.at(11, 7).a, edge);
+  EXPECT_EQ(bank.rasterisedCount(), 1) << "the smaller pictures are the caller's, not kept by the bank";
+
+  const SpriteBank grid = bankWith("t/grid", "palette\n  K ink\n  s sand\nend\ngrid cell=4\nK.s\nsKs\nend\n");
+  const FrameId g = grid.find("t/grid");
+  ASSERT_EQ(grid.info(g).width, 12);
+  const Image small = grid.rasterized(g, 0.5f);
+  ASSERT_EQ(small.width, 6);
+  ASSERT_EQ(small.height, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const Rgba8 want = grid.image(g).at(x * 2 + 1, y * 2 + 1);  // the cell under the centre
+      // (an empty cell only keeps its alpha: the edge bleed colours empty pixels by their neighbours)
+      if (want.a == 0) EXPECT_EQ(small.at(x, y).a, 0) << x << "," << y;
+      else EXPECT_EQ(small.at(x, y), want) << x << "," << y;
+    }
+}
+
 TEST(SpriteFile, WorldSizeComesFromPixelsPerUnit) {
   const SpriteBank bank = bankWith("zombie/x", "size 54 90\nppu 54\nrect 0 0 54 90 fill=ink\n");
   const FrameInfo& info = bank.info(bank.find("zombie/x"));
