@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -123,6 +124,7 @@ int checkData(const Options& options) {
 }
 
 int run(const Options& options) {
+  const auto started = std::chrono::steady_clock::now();
   device::Options dev;
   dev.dataDir = options.dataDir;
   dev.language = options.language;
@@ -304,6 +306,7 @@ int run(const Options& options) {
     std::vector<InputEvent> events;
     auto last = std::chrono::steady_clock::now();
     FrameClock clock(kStep, kMaxCatchUp);
+    bool firstFrameShown = false;
     while (!world.quitRequested() && !session.quitRequested() && !limitReached()) {
       events.clear();
       video->pollEvents(events);
@@ -342,6 +345,15 @@ int run(const Options& options) {
       followScreen();  // the window may have been resized or turned
       renderer.build(world, frame);
       video->present(frame);
+      if (!firstFrameShown) {
+        firstFrameShown = true;
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        const long wallMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        log::info("window: first frame shown " + std::to_string(wallMs) + " ms after start (" +
+                  std::to_string(cpu.tv_sec * 1000 + cpu.tv_nsec / 1000000) + " ms of this thread's CPU)");
+      }
       if (paused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
   }

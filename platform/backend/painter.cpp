@@ -3,12 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <thread>
 
+#include "platform/backend/atlas_maker.hpp"
 #include "platform/base/log.hpp"
 #include "platform/gfx/raster.hpp"
 
@@ -67,6 +67,7 @@ Painter::Painter(SDL_Renderer* renderer, const SpriteBank& sprites, const Font& 
 Painter::~Painter() { releaseTextures(); }
 
 void Painter::releaseTextures() noexcept {
+  maker_.reset();
   for (SDL_Texture*& t : textures_) {
     if (t) SDL_DestroyTexture(t);
     t = nullptr;
@@ -87,7 +88,11 @@ void Painter::releaseTextures() noexcept {
 SDL_Texture* Painter::spriteTexture(FrameId id) {
   if (!sprites_.valid(id)) return nullptr;
   const auto index = static_cast<size_t>(id);
-  if (index < placed_.size() && placed_[index].page >= 0) {
+  if (index < placed_.size() && placed_[index].page >= 0 && !placed_[index].ready && maker_) {
+    // Drawn before its turn: made now (only what this frame shows waits for it).
+    uploadFrame(id, maker_->claim(id));
+  }
+  if (index < placed_.size() && placed_[index].page >= 0 && placed_[index].ready) {
     const Placed& p = placed_[index];
     srcX_ = p.x;
     srcY_ = p.y;
@@ -125,34 +130,37 @@ SDL_Texture* makePage(SDL_Renderer* renderer, int width, int height, bool linear
   return tex;
 }
 
-// How much smaller than its own pixels a frame may be made for a canvas shown `scale` times
-// its reference size: a frame drawn larger than its pixels (low-resolution art) keeps them all.
-float frameScale(const FrameInfo& info, float scale) noexcept {
+
+}  // namespace
+
+float atlasFrameScale(const FrameInfo& info, float scale) noexcept {
   if (!(scale > 0) || scale >= 1 || info.width <= 0) return 1;
   return std::min(1.f, scale * info.targetWidth() / static_cast<float>(info.width));
 }
 
-// Makes the frames `ids` on a few threads at once.
-std::vector<Image> rasterizeAll(const SpriteBank& sprites, const std::vector<FrameId>& ids,
-                                const std::vector<float>& scales) {
-  std::vector<Image> out(ids.size());
-  std::atomic<size_t> next{0};
-  const auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < ids.size();) out[i] = sprites.rasterized(ids[i], scales[i]);
+std::unique_ptr<AtlasMaker> startAtlasMaker(const SpriteBank& sprites, float scale) {
+  std::vector<float> scales(static_cast<size_t>(sprites.frameCount()), 1.f);
+  std::vector<FrameId> order;
+  for (FrameId id = 0; id < sprites.frameCount(); ++id) {
+    scales[static_cast<size_t>(id)] = atlasFrameScale(sprites.info(id), scale);
+    order.push_back(id);
+  }
+  // The largest first: they take longest, and the first screens' backdrops are among them.
+  const auto area = [&](FrameId id) {
+    const FrameInfo& fi = sprites.info(id);
+    const float k = scales[static_cast<size_t>(id)];
+    return static_cast<long>(scaledSize(fi.width, k)) * scaledSize(fi.height, k);
   };
-  const unsigned helpers = std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
-  std::vector<std::thread> threads;
-  for (unsigned t = 0; t < helpers && t + 1 < ids.size(); ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-  return out;
+  std::stable_sort(order.begin(), order.end(), [&](FrameId a, FrameId b) { return area(a) > area(b); });
+  // A few helpers, and never more than 16 MB of finished pictures waiting for the painter.
+  const unsigned helpers = std::min(3u, std::max(2u, std::thread::hardware_concurrency()) - 1);
+  return std::make_unique<AtlasMaker>(sprites, std::move(order), std::move(scales), scale, helpers, 16u << 20);
 }
 
-}  // namespace
-
-int Painter::uploadAtlas(int maxPageSize, float scale) {
+int Painter::uploadAtlas(int maxPageSize, float scale, bool inBackground, std::unique_ptr<AtlasMaker> started) {
   if (!renderer_) return 0;
   // Start again from nothing: frames may have been added since the last atlas.
+  maker_.reset();
   for (SDL_Texture* t : pages_)
     if (t) SDL_DestroyTexture(t);
   pages_.clear();
@@ -163,27 +171,21 @@ int Painter::uploadAtlas(int maxPageSize, float scale) {
   int pageSize = std::max(64, maxPageSize);
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
     pageSize = std::min({pageSize, info.max_texture_width, info.max_texture_height});
-  // One pixel of padding, a copy of the frame's edge, keeps filtering and turned sprites from
-  // picking up a neighbour's pixels.
-  constexpr int kPad = 1;
-  // The layout needs only the frames' sizes, known before they are made; then the frames of a
-  // page are made, copied to their places on the card and let go.
-  std::vector<float> scales(static_cast<size_t>(sprites_.frameCount()), 1.f);
+  // The layout needs only the frames' sizes, known before they are made.
   for (FrameId id = 0; id < sprites_.frameCount(); ++id) {
     const FrameInfo& fi = sprites_.info(id);
-    const float k = frameScale(fi, atlasScale_);
-    scales[static_cast<size_t>(id)] = k;
+    const float k = atlasFrameScale(fi, atlasScale_);
     placed_[static_cast<size_t>(id)].w = scaledSize(fi.width, k);
     placed_[static_cast<size_t>(id)].h = scaledSize(fi.height, k);
   }
-  std::vector<uint32_t> padded;
   stats_.atlasBytes = stats_.atlasFrameBytes = 0;
+  std::vector<FrameId> onPages;
   for (int linear = 0; linear < 2; ++linear) {
     std::vector<FrameId> ids;
     for (FrameId id = 0; id < sprites_.frameCount(); ++id) {
       if (sprites_.info(id).linearFilter != (linear == 1)) continue;
       const Placed& p = placed_[static_cast<size_t>(id)];
-      if (p.w + 2 * kPad > pageSize || p.h + 2 * kPad > pageSize) continue;  // its own texture
+      if (p.w + 2 * kAtlasPad > pageSize || p.h + 2 * kAtlasPad > pageSize) continue;  // its own texture
       ids.push_back(id);
     }
     const auto heightOf = [&](FrameId id) { return placed_[static_cast<size_t>(id)].h; };
@@ -197,7 +199,7 @@ int Painter::uploadAtlas(int maxPageSize, float scale) {
     int x = 0, y = 0, shelfH = 0;
     for (FrameId id : ids) {
       Placed& p = placed_[static_cast<size_t>(id)];
-      const int w = p.w + 2 * kPad, h = p.h + 2 * kPad;
+      const int w = p.w + 2 * kAtlasPad, h = p.h + 2 * kAtlasPad;
       if (pages.empty()) pages.emplace_back();
       if (x + w > pageSize) {
         x = 0;
@@ -208,8 +210,8 @@ int Painter::uploadAtlas(int maxPageSize, float scale) {
         pages.emplace_back();
         x = y = shelfH = 0;
       }
-      p.x = x + kPad;  // its page is set once it is uploaded
-      p.y = y + kPad;
+      p.x = x + kAtlasPad;
+      p.y = y + kAtlasPad;
       pages.back().frames.push_back(id);
       pages.back().usedW = std::max(pages.back().usedW, x + w);
       pages.back().usedH = std::max(pages.back().usedH, y + h);
@@ -219,37 +221,9 @@ int Painter::uploadAtlas(int maxPageSize, float scale) {
     for (const Page& page : pages) {
       SDL_Texture* tex = makePage(renderer_, page.usedW, page.usedH, linear == 1);
       if (!tex) continue;  // no page: its frames keep textures of their own
-      // A batch at a time, so only a batch's pixels are ever in memory.
-      constexpr size_t kBatch = 16;
-      for (size_t first = 0; first < page.frames.size(); first += kBatch) {
-        const std::vector<FrameId> batch(page.frames.begin() + static_cast<std::ptrdiff_t>(first),
-                                         page.frames.begin() + static_cast<std::ptrdiff_t>(std::min(page.frames.size(), first + kBatch)));
-        std::vector<float> batchScales;
-        for (FrameId id : batch) batchScales.push_back(scales[static_cast<size_t>(id)]);
-        const std::vector<Image> made = rasterizeAll(sprites_, batch, batchScales);
-        for (size_t i = 0; i < batch.size(); ++i) {
-          const FrameId id = batch[i];
-          Placed& p = placed_[static_cast<size_t>(id)];
-          const Image& img = made[i];
-          if (img.width != p.w || img.height != p.h) {  // not the size its place was cut for
-            log::warn("painter: frame '" + sprites_.info(id).name + "' is not the size its file declares");
-            continue;
-          }
-          const int w = img.width + 2 * kPad, h = img.height + 2 * kPad;
-          padded.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-          p.opaque = true;
-          for (int py = 0; py < h; ++py)
-            for (int px = 0; px < w; ++px) {
-              const Rgba8 c = img.at(std::clamp(px - kPad, 0, img.width - 1), std::clamp(py - kPad, 0, img.height - 1));
-              p.opaque = p.opaque && c.a == 255;
-              padded[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)] =
-                  (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;  // ARGB8888
-            }
-          const SDL_Rect rect{p.x - kPad, p.y - kPad, w, h};
-          SDL_UpdateTexture(tex, &rect, padded.data(), w * 4);
-          p.page = static_cast<int>(pages_.size());
-          stats_.atlasFrameBytes += img.pixels.size();
-        }
+      for (FrameId id : page.frames) {
+        placed_[static_cast<size_t>(id)].page = static_cast<int>(pages_.size());
+        onPages.push_back(id);
       }
       pages_.push_back(tex);
       pageSizes_.emplace_back(page.usedW, page.usedH);
@@ -258,11 +232,75 @@ int Painter::uploadAtlas(int maxPageSize, float scale) {
     }
   }
   stats_.atlasPages = static_cast<int>(pages_.size());
+  // Then the pictures, made on helper threads (started before the renderer, if the caller
+  // did), copied to their places by paint, or here and now when not in the background.
+  maker_ = started && started->scale() == atlasScale_ ? std::move(started) : startAtlasMaker(sprites_, atlasScale_);
+  if (!inBackground) {
+    // This thread makes (or waits for) each frame in turn beside the helpers.
+    for (FrameId id = 0; id < sprites_.frameCount() && maker_; ++id) {
+      uploadFinished();  // (lets the maker go once it has handed everything out)
+      const Placed& p = placed_[static_cast<size_t>(id)];
+      if (maker_ && p.page >= 0 && !p.ready) uploadFrame(id, maker_->claim(id));
+    }
+    maker_.reset();
+  }
   return stats_.atlasPages;
+}
+
+void Painter::uploadFinished() {
+  if (!maker_) return;
+  finishedScratch_.clear();
+  maker_->takeFinished(finishedScratch_);
+  for (auto& [id, picture] : finishedScratch_) uploadFrame(id, picture);
+  finishedScratch_.clear();
+  if (maker_->done()) {
+    maker_.reset();
+    log::info("painter: atlas complete, " + std::to_string(stats_.atlasBytes >> 20) + " MiB on the card for " +
+              std::to_string(stats_.atlasFrameBytes >> 20) + " MiB of frames");
+  }
+}
+
+void Painter::uploadFrame(FrameId id, const Image& img) {
+  Placed& p = placed_[static_cast<size_t>(id)];
+  if (p.page < 0 || p.ready) return;
+  if (img.width != p.w || img.height != p.h) {  // not the size its place was cut for
+    log::warn("painter: frame '" + sprites_.info(id).name + "' is not the size its file declares");
+    p = Placed{};  // a texture of its own
+    return;
+  }
+  // One pixel of padding, a copy of the frame's edge, keeps filtering and turned sprites from
+  // picking up a neighbour's pixels.
+  const int w = img.width + 2 * kAtlasPad, h = img.height + 2 * kAtlasPad;
+  padded_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  p.opaque = true;
+  for (int py = 0; py < h; ++py)
+    for (int px = 0; px < w; ++px) {
+      const Rgba8 c = img.at(std::clamp(px - kAtlasPad, 0, img.width - 1), std::clamp(py - kAtlasPad, 0, img.height - 1));
+      p.opaque = p.opaque && c.a == 255;
+      padded_[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)] =
+          (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;  // ARGB8888
+    }
+  const SDL_Rect rect{p.x - kAtlasPad, p.y - kAtlasPad, w, h};
+  SDL_UpdateTexture(pages_[static_cast<size_t>(p.page)], &rect, padded_.data(), w * 4);
+  p.ready = true;
+  stats_.atlasFrameBytes += img.pixels.size();
 }
 
 void Painter::paint(const DrawList& list) {
   if (!renderer_) return;
+  uploadFinished();
+  if (maker_) {
+    // What this frame draws and is not on the card yet: the helpers make it first, beside this
+    // thread, which makes (or waits for) each as it comes to it.
+    hurried_.clear();
+    for (const DrawCommand& cmd : list.commands)
+      if (const auto* sp = std::get_if<DrawSprite>(&cmd); sp && sprites_.valid(sp->frame)) {
+        const Placed& p = placed_[static_cast<size_t>(sp->frame)];
+        if (p.page >= 0 && !p.ready) hurried_.push_back(sp->frame);
+      }
+    if (!hurried_.empty()) maker_->hurry(hurried_);
+
+  }
   ++frame_;
   stats_.sprites = stats_.rects = stats_.texts = stats_.labelsBuilt = 0;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

@@ -2,11 +2,13 @@
 // Paints a DrawList on an SDL_Renderer: the window's accelerated renderer, or the software
 // renderer of the headless run, so both give the same picture.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend/atlas_maker.hpp"
 #include "platform/gfx/draw_list.hpp"
 #include "platform/gfx/font.hpp"
 #include "platform/gfx/sprite_bank.hpp"
@@ -16,6 +18,12 @@ struct SDL_Texture;
 struct SDL_Vertex;
 
 namespace wd::gfx {
+
+// How much smaller than its own pixels a frame may be made for a canvas shown `scale` times its
+// reference size: a frame drawn larger than its pixels (low-resolution art) keeps them all.
+[[nodiscard]] float atlasFrameScale(const FrameInfo& info, float scale) noexcept;
+// Helpers making every frame of `sprites` at `scale` for an atlas, the largest first.
+[[nodiscard]] std::unique_ptr<AtlasMaker> startAtlasMaker(const SpriteBank& sprites, float scale);
 
 class Painter {
  public:
@@ -34,9 +42,13 @@ class Painter {
   // for its first upload and consecutive sprites share a texture. Frames too big for a page
   // keep a texture of their own. Returns the number of pages; call again after a reset.
   // `scale` below 1 makes the frames smaller than the reference canvas needs (a smaller
-  // window shows no more); frames are made on a few threads, a batch at a time, and no copy
-  // of their pixels is kept once they are on the card.
-  int uploadAtlas(int maxPageSize = 4096, float scale = 1);
+  // window shows no more). The frames are made on a few helper threads and no copy of their
+  // pixels is kept once they are on the card. `inBackground` returns once the pages exist: the
+  // frames reach them as paint goes, and one drawn before its turn is made when first drawn.
+  // `started` may be the helpers begun earlier (startAtlasMaker, before the renderer was made);
+  // they are used if they make the frames at this scale.
+  int uploadAtlas(int maxPageSize = 4096, float scale = 1, bool inBackground = false,
+                  std::unique_ptr<AtlasMaker> started = nullptr);
   [[nodiscard]] float atlasScale() const noexcept { return atlasScale_; }
 
   struct Stats {
@@ -108,8 +120,17 @@ class Painter {
     int page = -1;  // -1: the frame has its own texture
     int x = 0, y = 0;
     int w = 0, h = 0;     // its picture's size on the page (smaller than the frame's when scaled)
+    bool ready = false;   // the picture is on its page
     bool opaque = false;  // every pixel of that picture has alpha 255
   };
+  // Copies the pictures the helpers have finished to their pages.
+  void uploadFinished();
+  void uploadFrame(FrameId id, const Image& picture);
+  static constexpr int kAtlasPad = 1;
+  std::unique_ptr<AtlasMaker> maker_;  // while the atlas is being made
+  std::vector<std::pair<FrameId, Image>> finishedScratch_;
+  std::vector<FrameId> hurried_;
+  std::vector<uint32_t> padded_;
   std::vector<Placed> placed_;          // per frame, once the atlas is built
   std::vector<SDL_Texture*> pages_;
   std::vector<std::pair<int, int>> pageSizes_;

@@ -9,6 +9,7 @@
 
 #include "platform/base/log.hpp"
 #include "platform/backend/letterbox.hpp"
+#include "platform/backend/atlas_maker.hpp"
 #include "platform/backend/painter.hpp"
 #include "platform/gfx/png.hpp"
 #include "platform/backend/read_pixels.hpp"
@@ -49,6 +50,12 @@ WindowBackend::WindowBackend(const gfx::SpriteBank& sprites, const gfx::Font& fo
     return;
   }
   SDL_SetWindowMinimumSize(window_, 320, 180);
+  // The sprites' pictures are begun now, on helper threads, while the renderer starts (a tenth
+  // of a second or more with a software OpenGL); the window's size in points stands in for its
+  // pixels until the renderer can tell (a high-density screen then starts them again).
+  int pointsW = 0, pointsH = 0;
+  SDL_GetWindowSize(window_, &pointsW, &pointsH);
+  std::unique_ptr<gfx::AtlasMaker> early = gfx::startAtlasMaker(sprites_, scaleFor(pointsW, pointsH));
   const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
   if (!renderer_) {
@@ -63,7 +70,7 @@ WindowBackend::WindowBackend(const gfx::SpriteBank& sprites, const gfx::Font& fo
   if (SDL_GetRendererInfo(renderer_, &info) == 0) log::info(std::string("window: drawing with ") + info.name);
   painter_ = std::make_unique<gfx::Painter>(renderer_, sprites_, font_);
   refreshWindowSize();
-  uploadSprites();
+  uploadSprites(std::move(early));
 }
 
 WindowBackend::~WindowBackend() {
@@ -80,27 +87,30 @@ void WindowBackend::refreshWindowSize() {
   events_.setWindowSize(static_cast<float>(w), static_cast<float>(h));
 }
 
-// Every sprite goes to the graphics card at start, packed into a few pages, so no frame
+// Every sprite goes to the graphics card from the start, packed into a few pages, so no frame
 // stalls the first time a sprite shows and neighbouring sprites draw from one texture.
 // The frames are made at the size the window shows the canvas (never above the reference
 // size), so a small window holds a small atlas.
-void WindowBackend::uploadSprites() {
+void WindowBackend::uploadSprites(std::unique_ptr<gfx::AtlasMaker> started) {
   if (!painter_) return;
-  const int pages = painter_->uploadAtlas(4096, canvasScale());
-  const auto& stats = painter_->stats();
+  // In the background: the window opens at once, and the frames reach the card as it draws.
+  const int pages = painter_->uploadAtlas(4096, canvasScale(), true, std::move(started));
   log::info("window: " + std::to_string(sprites_.frameCount()) + " sprite frames at " +
             std::to_string(painter_->atlasScale()).substr(0, 4) + " of their size in " + std::to_string(pages) +
-            " atlas pages (" + std::to_string(stats.atlasBytes >> 20) + " MiB on the card for " +
-            std::to_string(stats.atlasFrameBytes >> 20) + " MiB of frames)");
+            " atlas pages");
 }
 
 float WindowBackend::atlasScale() const { return painter_ ? painter_->atlasScale() : 1.f; }
 
-float WindowBackend::canvasScale() const {
-  const auto [w, h] = outputSize();
+float WindowBackend::scaleFor(int w, int h) {
   if (w <= 0 || h <= 0) return 1;
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   return std::min(1.f, Letterbox::fit(fw, fh, viewWidthFor(fw, fh), 1080).scale);
+}
+
+float WindowBackend::canvasScale() const {
+  const auto [w, h] = outputSize();
+  return scaleFor(w, h);
 }
 
 void WindowBackend::followCanvasScale() {

@@ -14,6 +14,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 
 namespace wd::gfx {
+class AtlasMaker;
 class Painter;
 }
 
@@ -48,10 +49,11 @@ class WindowBackend final : public VideoBackend {
   [[nodiscard]] const gfx::Image& captured() const noexcept { return captured_; }
 
  private:
-  void uploadSprites();
+  void uploadSprites(std::unique_ptr<gfx::AtlasMaker> started = nullptr);
   void refreshWindowSize();
   // Canvas pixels to output pixels, at most 1: the size the sprites need to be made at.
   [[nodiscard]] float canvasScale() const;
+  [[nodiscard]] static float scaleFor(int outputW, int outputH);
   // A new atlas when the window's size has moved far from the one it was made for.
   void followCanvasScale();
 

@@ -1,0 +1,101 @@
+// The window's atlas made in the background: every frame handed out once, as the bank would
+// make it, whether a helper made it or the painter claimed it first; and a painter whose atlas
+// is still being made paints the same picture as one whose atlas was made before.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "platform/backend/atlas_maker.hpp"
+#include "platform/backend/painter.hpp"
+#include "platform/backend/read_pixels.hpp"
+
+namespace wd {
+namespace {
+
+gfx::SpriteBank manySprites(int count) {
+  gfx::SpriteBank bank;
+  for (int i = 0; i < count; ++i) {
+    const int size = 20 + 7 * i;
+    bank.addSprite("t/s" + std::to_string(i),
+                   "size " + std::to_string(size) + " " + std::to_string(size) + "\ncircle " + std::to_string(size / 2) +
+                       " " + std::to_string(size / 2) + " " + std::to_string(size / 3) + " fill=#ff8800>#2200aa\n",
+                   "s.spr");
+  }
+  return bank;
+}
+
+TEST(AtlasMaker, HandsOutEveryFrameOnceAsTheBankMakesIt) {
+  const gfx::SpriteBank bank = manySprites(40);
+  std::vector<gfx::FrameId> order;
+  std::vector<float> scales(static_cast<size_t>(bank.frameCount()), 0.5f);
+  for (gfx::FrameId id = 0; id < bank.frameCount(); ++id) order.push_back(id);
+  // A small waiting budget makes the helpers pause and go on again.
+  gfx::AtlasMaker maker(bank, order, scales, 0.5f, 3, 20000);
+  std::map<gfx::FrameId, gfx::Image> got;
+  std::vector<std::pair<gfx::FrameId, gfx::Image>> finished;
+  // Claimed from the end while the helpers work from the start; the finished ones taken as
+  // they come, until everything is handed out.
+  for (gfx::FrameId id = bank.frameCount() - 1; id >= 0; id -= 3) {
+    if (got.count(id)) continue;  // taken already, finished by a helper
+    gfx::Image picture = maker.claim(id);
+    got.emplace(id, std::move(picture));
+    maker.takeFinished(finished);
+    for (auto& [fid, pic] : finished) EXPECT_TRUE(got.emplace(fid, std::move(pic)).second) << "twice: " << fid;
+    finished.clear();
+  }
+  while (!maker.done()) {
+    maker.takeFinished(finished);
+    for (auto& [fid, pic] : finished) EXPECT_TRUE(got.emplace(fid, std::move(pic)).second) << "twice: " << fid;
+    finished.clear();
+  }
+  ASSERT_EQ(got.size(), static_cast<size_t>(bank.frameCount()));
+  for (const auto& [id, picture] : got) {
+    const gfx::Image want = bank.rasterized(id, 0.5f);
+    EXPECT_EQ(picture.width, want.width) << id;
+    EXPECT_EQ(picture.pixels, want.pixels) << id;
+  }
+  EXPECT_EQ(bank.rasterisedCount(), 0) << "the bank kept none of them";
+}
+
+TEST(AtlasMaker, APainterWhoseAtlasIsStillBeingMadePaintsTheSamePicture) {
+  const gfx::SpriteBank bank = manySprites(24);
+  const gfx::Font font;
+  gfx::DrawList list;
+  list.clear = {0.2f, 0.3f, 0.3f, 1};
+  for (gfx::FrameId id = 0; id < bank.frameCount(); id += 2) {
+    gfx::DrawSprite s;
+    s.frame = id;
+    s.x = 60.f + 75.f * static_cast<float>(id);
+    s.y = 300.f + 10.f * static_cast<float>(id);
+    s.width = bank.info(id).targetWidth();
+    s.height = bank.info(id).targetHeight();
+    list.commands.emplace_back(s);
+  }
+  const auto paintWith = [&](bool inBackground, int frames) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    gfx::Image shown;
+    {
+      gfx::Painter painter(renderer, bank, font);
+      painter.uploadAtlas(4096, 1, inBackground);
+      for (int i = 0; i < frames; ++i) painter.paint(list);  // the first one claims what it draws
+      shown = gfx::readPixels(renderer);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return shown;
+  };
+  const gfx::Image before = paintWith(false, 1);
+  ASSERT_FALSE(before.empty());
+  for (int frames : {1, 3}) {
+    const gfx::Image meanwhile = paintWith(true, frames);
+    ASSERT_EQ(meanwhile.width, before.width);
+    EXPECT_EQ(meanwhile.pixels, before.pixels) << "after " << frames << " frames";
+  }
+  EXPECT_NE(before.at(60, 300), (gfx::Rgba8{51, 77, 77, 255})) << "the list painted something";
+}
+
+}  // namespace
+}  // namespace wd
