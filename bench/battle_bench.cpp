@@ -4,8 +4,8 @@
 // same figures as counters. Options after `--`: `--seed N`, `--last-wave W` (default 9),
 // `--draw` (also builds the frame's draw list each step, as the window does), `--paint` (and
 // paints it offscreen at 1920 x 1080 with the software renderer, as a screenshot would),
-// `--preload-audio` (makes every synthesised clip before the first frame instead of at its
-// first play).
+// `--preload-audio` (makes every synthesised clip before the first frame; without it the clips
+// are lengths only, as in the headless game).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -127,7 +127,9 @@ Outcome playWaves(const std::filesystem::path& dataDir) {
   };
   AudioService audio(AudioService::Output::silent);
   AudioService::install(&audio);
+  // As the headless game: clips are lengths only, unless asked to make them all first.
   if (g_config.preloadAudio) audio.clips().preloadAll();
+  else audio.clips().setMaking(audio::ClipBank::Making::lengthsOnly);
   anim::ControllerLibrary::global().setDirectory(root + "/assets/anim");
 
   Outcome out;

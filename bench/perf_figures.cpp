@@ -189,6 +189,7 @@ void battleSteps() {
     return Vec2{i.targetWidth(), i.targetHeight()};
   };
   AudioService audio(AudioService::Output::silent);
+  audio.clips().setMaking(audio::ClipBank::Making::lengthsOnly);  // as the headless game
   AudioService::install(&audio);
   anim::ControllerLibrary::global().setDirectory(root + "/assets/anim");
   std::vector<double> allocs, cpu;
