@@ -6,7 +6,7 @@
 #include "core/state/estado_juego.hpp"
 #include "core/state/sound_manager.hpp"
 #include "platform/ads/advert_service.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 
 namespace wd {

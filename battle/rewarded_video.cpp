@@ -4,7 +4,7 @@
 #include "battle/scene_util.hpp"
 #include "core/settings/settings.hpp"
 #include "core/state/estado_juego.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd {
 

@@ -18,7 +18,7 @@
 #include "core/state/estado_juego.hpp"
 #include "core/state/sound_manager.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/render/components.hpp"

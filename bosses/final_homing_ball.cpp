@@ -3,7 +3,7 @@
 #include "bosses/homing.hpp"
 #include "enemies/enemy_fx.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "player/ctrl_personaje.hpp"
 
 namespace wd {

@@ -1,7 +1,7 @@
 #pragma once
 // The steering both energy balls share: face the target at once (or turn towards it, for a
 // slow turning rate) and fly straight at it at a fixed speed.
-#include "platform/engine/math.hpp"
+#include "platform/base/math.hpp"
 
 namespace wd {
 

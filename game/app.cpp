@@ -22,7 +22,7 @@
 #include "platform/anim/controller.hpp"
 #include "platform/backend/video.hpp"
 #include "platform/console/console.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/gfx/font.hpp"
 #include "platform/gfx/sprite_bank.hpp"

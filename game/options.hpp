@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/device/device.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::game {
 

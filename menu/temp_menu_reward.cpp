@@ -10,7 +10,7 @@
 #include "menu/time_manager.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/device/device.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 
 namespace wd {

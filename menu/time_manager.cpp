@@ -1,7 +1,7 @@
 #include "menu/time_manager.hpp"
 
 #include "core/settings/settings.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/net/http_client.hpp"
 

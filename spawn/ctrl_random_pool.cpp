@@ -4,7 +4,7 @@
 
 #include "core/bus/notification_center.hpp"
 #include "core/state/estado_juego.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 
 namespace wd {

@@ -11,7 +11,7 @@
 
 #include "core/bus/notification_center.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/world.hpp"
 

@@ -1,7 +1,7 @@
 #include "core/state/sound_manager.hpp"
 
 #include "core/state/estado_juego.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/render/components.hpp"
 #include "platform/sound/audio_source.hpp"

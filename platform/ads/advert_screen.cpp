@@ -4,7 +4,7 @@
 
 #include "platform/ads/classes.hpp"
 #include "platform/ads/test_advert_service.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 
 namespace wd::ads {

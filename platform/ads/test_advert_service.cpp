@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/ads/advert_screen.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::ads {
 

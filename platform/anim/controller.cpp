@@ -7,7 +7,7 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd::anim {
 

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/math.hpp"
+#include "platform/base/math.hpp"
 
 namespace wd {
 
@@ -121,7 +121,8 @@ class CommandRegistry {
 
 // Adds the engine's commands (help, step, wait, waitfor, tap, tapxy, screenshot, ls, tree,
 // which, find, info, active, text, get, set, expect, call, load, scene, trace, log, back,
-// quit) to a registry.
+// quit) to a registry. They are kept in groups, one file each (session_commands.cpp,
+// time_commands.cpp, input_commands.cpp, inspect_commands.cpp, field_commands.cpp).
 void addBuiltinCommands(CommandRegistry& r);
 
 // Helpers the built-in commands use and game modules may reuse.

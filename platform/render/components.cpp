@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 
 namespace wd {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 
 namespace wd {
 

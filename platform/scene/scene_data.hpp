@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/math.hpp"
+#include "platform/base/math.hpp"
 #include "platform/engine/reflect.hpp"
 
 namespace wd::scene {

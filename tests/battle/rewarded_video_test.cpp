@@ -2,7 +2,7 @@
 #include "battle_fixture.hpp"
 #include "platform/ads/advert_screen.hpp"
 #include "platform/ads/test_advert_service.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "tests/support/engine_test_support.hpp"
 
 namespace wd::test {

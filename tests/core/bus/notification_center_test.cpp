@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/bus/notification_center.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 
 namespace wd {

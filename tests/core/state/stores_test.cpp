@@ -9,7 +9,7 @@
 #include "core/state/device_access.hpp"
 #include "core/state/estado_juego.hpp"
 #include "core/state/estado_quest.hpp"
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 #include "tests/support/engine_test_support.hpp"
 #include "tests/support/no_file_handles.hpp"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/log.hpp"
+#include "platform/base/log.hpp"
 #include "platform/render/components.hpp"
 #include "platform/scene/check_data.hpp"
 #include "platform/scene/engine_classes.hpp"
