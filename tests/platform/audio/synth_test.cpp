@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/audio/clip_bank.hpp"
+#include "platform/audio/recipes/recipes.hpp"
+#include "platform/audio/recipes/song.hpp"
+#include "platform/audio/synth/buffer.hpp"
+
+namespace wd::audio {
+namespace {
+
+std::vector<std::string> allNames() {
+  std::vector<std::string> out;
+  for (const recipes::Recipe& r : recipes::catalogue()) out.emplace_back(r.name);
+  return out;
+}
+
+bool isMusic(const std::string& name) {
+  const auto music = ClipBank::names(ClipKind::music);
+  return std::find(music.begin(), music.end(), name) != music.end();
+}
+
+class EverySound : public ::testing::TestWithParam<std::string> {};
+
+// Every sound the game names: made the same way twice, finite, at its level, a sensible length.
+TEST_P(EverySound, IsRepeatableFiniteLevelledAndOfASensibleLength) {
+  const std::string& name = GetParam();
+  const ClipPtr a = synthesize(name);
+  const ClipPtr b = synthesize(name);
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->samples, b->samples) << name << " differs between two makes";
+  ASSERT_EQ(a->sampleRate, kSampleRate);
+  for (std::size_t i = 0; i < a->samples.size(); ++i) ASSERT_TRUE(std::isfinite(a->samples[i])) << name << " at " << i;
+  const float peak = synth::peakOf(a->samples);
+  const bool music = isMusic(name);
+  EXPECT_NEAR(peak, music ? 0.85f : 0.89f, 1e-3f) << name << " is not normalised";
+  if (music) {
+    EXPECT_GE(a->duration(), 8.0) << name;
+    EXPECT_LE(a->duration(), 120.0) << name;
+  } else {
+    EXPECT_GE(a->duration(), 0.03) << name;
+    EXPECT_LE(a->duration(), 6.0) << name;
+    // Faded in and out: no click where it starts or stops.
+    EXPECT_LT(std::fabs(a->samples.front()), 0.01f) << name;
+    EXPECT_LT(std::fabs(a->samples.back()), 0.01f) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EverySound, ::testing::ValuesIn(allNames()), [](const auto& info) {
+  std::string n = info.param;
+  std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return n;
+});
+
+// Over a loop's seam the wave moves no more than it does anywhere inside the loop: a cut there
+// would click once a cycle.
+TEST(MusicLoops, TheSeamIsNoJumpBiggerThanTheLoopMakesItself) {
+  for (std::string_view name : ClipBank::names(ClipKind::music)) {
+    const ClipPtr clip = synthesize(name);
+    ASSERT_TRUE(clip);
+    const std::vector<float>& s = clip->samples;
+    float largest = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) largest = std::max(largest, std::fabs(s[i] - s[i - 1]));
+    EXPECT_LE(std::fabs(s.front() - s.back()), largest) << name;
+  }
+}
+
+// A 1-second note of constant level, so where it lands in the loop can be read off the samples.
+synth::Samples oneSecondNote(double, double, float) { return synth::Samples(static_cast<std::size_t>(kSampleRate), 0.5f); }
+
+TEST(Song, IsExactlyItsBarsLongAndTheLastNoteRingsIntoTheFirstBeat) {
+  recipes::Song song(120, 2);  // 8 beats of 0.5 s
+  song.add(". . . . . . . C4", 1.0, oneSecondNote, 1.f);
+  const synth::Samples s = song.take();
+  ASSERT_EQ(s.size(), static_cast<std::size_t>(4 * kSampleRate));
+  const std::size_t half = kSampleRate / 2;
+  EXPECT_FLOAT_EQ(s[3 * kSampleRate + half + 10], 0.5f);  // the note, on the last beat
+  EXPECT_FLOAT_EQ(s[10], 0.5f);                            // its second half, wrapped round
+  EXPECT_FLOAT_EQ(s[half - 10], 0.5f);
+  EXPECT_FLOAT_EQ(s[half + 10], 0.f);                      // and nothing after it ends
+  EXPECT_FLOAT_EQ(s[2 * kSampleRate], 0.f);
+}
+
+TEST(Song, AShortPatternRepeatsToFillTheSong) {
+  recipes::Song song(120, 1);  // 4 beats, 2 s
+  song.add("C4 . . .", 0.25, [](double, double, float) { return synth::Samples(100, 0.25f); }, 1.f);
+  const synth::Samples s = song.take();
+  // One note a beat (every 0.5 s), four in all.
+  for (int beat = 0; beat < 4; ++beat) EXPECT_FLOAT_EQ(s[static_cast<std::size_t>(beat * kSampleRate / 2 + 50)], 0.25f) << beat;
+  EXPECT_FLOAT_EQ(s[kSampleRate / 4], 0.f);
+}
+
+}  // namespace
+}  // namespace wd::audio
