@@ -181,6 +181,7 @@ int run(const Options& options) {
   const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
   World world(seed);
   JsonSceneSource source(options.assets);
+  source.parseAhead();  // the battle's first load then only builds
   world.setSceneSource(&source);
   AssetLookup assets;
   assets.sprite = [&sprites](std::string_view n) { return sprites.find(n); };

@@ -1,9 +1,12 @@
 #include "platform/scene/json_scene_source.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "platform/base/log.hpp"
 
@@ -227,15 +230,90 @@ struct JsonSceneSource::Build {
   }
 };
 
+// The files parsed ahead, each handed to the cache once.
+struct JsonSceneSource::Ahead {
+  enum class State : unsigned char { waiting, parsing, parsed, handedOver };
+  struct Job {
+    bool isTemplate;
+    std::string name;
+    State state = State::waiting;
+    std::unique_ptr<FileDesc> desc;
+  };
+  std::mutex mutex;
+  std::condition_variable parsedOne;
+  std::vector<Job> jobs;
+  bool stop = false;
+  std::thread worker;  // last: joined before the rest goes
+
+  ~Ahead() {
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    if (worker.joinable()) worker.join();
+  }
+
+  void work(const std::filesystem::path& root) {
+    std::unique_lock lock(mutex);
+    for (Job& job : jobs) {
+      if (stop) return;
+      if (job.state != State::waiting) continue;
+      job.state = State::parsing;
+      const auto path = root / (job.isTemplate ? "templates" : "scenes") / (job.name + ".json");
+      lock.unlock();
+      std::string text;
+      std::unique_ptr<FileDesc> desc;
+      if (readWhole(path, text))
+        desc = std::make_unique<FileDesc>(job.isTemplate ? scene::parseTemplateText(text, labelFor(path))
+                                                         : scene::parseSceneText(text, labelFor(path)));
+      lock.lock();
+      job.desc = std::move(desc);  // (null: unreadable now; the asker tries again and reports it)
+      job.state = State::parsed;
+      parsedOne.notify_all();
+    }
+  }
+};
+
 JsonSceneSource::JsonSceneSource(std::filesystem::path assetsRoot) : root_(std::move(assetsRoot)) {}
 
+JsonSceneSource::~JsonSceneSource() = default;
+
+void JsonSceneSource::parseAhead() {
+  if (ahead_) return;
+  ahead_ = std::make_unique<Ahead>();
+  for (const std::string& n : sceneNames())
+    if (!scenes_.count(n)) ahead_->jobs.push_back({false, n});
+  for (const std::string& n : templateNames())
+    if (!templates_.count(n)) ahead_->jobs.push_back({true, n});
+  ahead_->worker = std::thread([a = ahead_.get(), root = root_] { a->work(root); });
+}
+
+std::unique_ptr<FileDesc> JsonSceneSource::takeAhead(bool isTemplate, std::string_view name) {
+  if (!ahead_) return nullptr;
+  std::unique_lock lock(ahead_->mutex);
+  for (Ahead::Job& job : ahead_->jobs) {
+    if (job.isTemplate != isTemplate || job.name != name) continue;
+    if (job.state == Ahead::State::waiting) {
+      job.state = Ahead::State::handedOver;  // the asker parses it itself
+      return nullptr;
+    }
+    ahead_->parsedOne.wait(lock, [&] { return job.state != Ahead::State::parsing; });
+    if (job.state != Ahead::State::parsed) return nullptr;
+    job.state = Ahead::State::handedOver;
+    return std::move(job.desc);
+  }
+  return nullptr;
+}
+
 void JsonSceneSource::clearCache() noexcept {
+  ahead_.reset();
   scenes_.clear();
   templates_.clear();
 }
 
 const FileDesc* JsonSceneSource::sceneFile(std::string_view name, std::string& error) {
   if (auto it = scenes_.find(name); it != scenes_.end()) return it->second.get();
+  if (auto parsed = takeAhead(false, name)) return scenes_.emplace(std::string(name), std::move(parsed)).first->second.get();
   auto path = root_ / "scenes" / (std::string(name) + ".json");
   std::string text;
   if (!safeDataName(name) || !readWhole(path, text)) {
@@ -248,6 +326,8 @@ const FileDesc* JsonSceneSource::sceneFile(std::string_view name, std::string& e
 
 const FileDesc* JsonSceneSource::templateFile(std::string_view name, std::string& error) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
+  if (auto parsed = takeAhead(true, name))
+    return templates_.emplace(std::string(name), std::move(parsed)).first->second.get();
   auto path = root_ / "templates" / (std::string(name) + ".json");
   std::string text;
   if (!safeDataName(name) || !readWhole(path, text)) {

@@ -23,6 +23,15 @@ namespace wd {
 class JsonSceneSource final : public SceneSource {
  public:
   explicit JsonSceneSource(std::filesystem::path assetsRoot);
+  ~JsonSceneSource() override;  // stops the parsing ahead, after the file it is on
+  JsonSceneSource(const JsonSceneSource&) = delete;
+  JsonSceneSource& operator=(const JsonSceneSource&) = delete;
+
+  // From now on a worker thread reads and parses every scene and template file, in turn, so
+  // that no scene's first load waits for its files (the battle's first load did, for most of
+  // its 7 ms). A file asked for before the worker reached it is parsed by the asker; one the
+  // worker is parsing is waited for. Call after every class is registered.
+  void parseAhead();
 
   bool buildScene(World& world, std::string_view name) override;
   [[nodiscard]] bool hasTemplate(std::string_view name) const override;
@@ -41,11 +50,14 @@ class JsonSceneSource final : public SceneSource {
 
   // The message of the last failed build (tests read it; it was also logged).
   [[nodiscard]] const std::string& lastError() const noexcept { return lastError_; }
-  // Forgets the parsed files (after editing data at run time).
+  // Forgets the parsed files (after editing data at run time), and stops parsing ahead.
   void clearCache() noexcept;
 
  private:
   struct Build;
+  struct Ahead;
+  // The worker's copy of a file, or null when the asker is to parse it.
+  std::unique_ptr<scene::FileDesc> takeAhead(bool isTemplate, std::string_view name);
   const scene::FileDesc* sceneFile(std::string_view name, std::string& error);
   const scene::FileDesc* templateFile(std::string_view name, std::string& error);
   bool run(World& world, const scene::FileDesc* file, std::string_view templateName, GameObject* parent,
@@ -55,6 +67,7 @@ class JsonSceneSource final : public SceneSource {
   std::map<std::string, std::unique_ptr<scene::FileDesc>, std::less<>> scenes_;
   std::map<std::string, std::unique_ptr<scene::FileDesc>, std::less<>> templates_;
   std::string lastError_;
+  std::unique_ptr<Ahead> ahead_;
 };
 
 }  // namespace wd

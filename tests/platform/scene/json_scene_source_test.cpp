@@ -347,3 +347,62 @@ TEST_F(ScratchAssets, CheckFindsButtonCallsThatReachNothing) {
 
 }  // namespace
 }  // namespace wd
+
+namespace wd {
+namespace {
+
+// Parsing ahead on the worker changes nothing a build gives: the same objects and fields, the
+// same message for a bad file, whether the worker got to a file first or the scene did; and a
+// file edited after it was parsed ahead is read again once the cache is cleared.
+TEST_F(ScratchAssets, FilesParsedAheadBuildTheSameAsFilesParsedOnAsk) {
+  for (int i = 0; i < 40; ++i)
+    write("templates/many/t" + std::to_string(i) + ".json",
+          R"({"name": "T)" + std::to_string(i) + R"(", "components": [{"type": "Probe", "number": )" + std::to_string(i) +
+              "}]}");
+  write("templates/unit.json", R"({"name": "Unit", "components": [{"type": "Probe", "number": 1, "label": "base"}]})");
+  write("templates/broken.json", R"({"name": "Broken", "components": [{"type": "NoSuchClass"}]})");
+  write("scenes/Copies.json", R"({"objects": [{"name": "Player"},
+    {"template": "unit", "name": "U1", "components": [{"type": "Probe", "number": 5, "target": "Player"}]},
+    {"template": "many/t39"}, {"template": "many/t0"}]})");
+  write("scenes/Bad.json", R"({"objects": [{"template": "broken"}]})");
+  const auto describe = [](World& world) {
+    std::string out;
+    for (const char* name : {"Player", "U1", "T39", "T0"}) {
+      GameObject* o = world.find(name);
+      out += std::string(name) + (o ? "" : " missing");
+      if (o && o->getComponent<Probe>())
+        out += " " + std::to_string(o->getComponent<Probe>()->number) + " " + o->getComponent<Probe>()->label +
+               (o->getComponent<Probe>()->target ? " ->" + o->getComponent<Probe>()->target->name() : "");
+      out += "; ";
+    }
+    return out;
+  };
+  JsonSceneSource onAsk(root_);
+  World plain;
+  plain.setSceneSource(&onAsk);
+  ASSERT_TRUE(plain.loadSceneNow("Copies")) << onAsk.lastError();
+  const std::string want = describe(plain);
+  EXPECT_NE(want.find("U1 5 base ->Player"), std::string::npos) << want;
+  EXPECT_FALSE(plain.loadSceneNow("Bad"));
+  const std::string badMessage = onAsk.lastError();
+
+  for (int round = 0; round < 5; ++round) {  // the worker ahead of the scene, or behind it
+    JsonSceneSource ahead(root_);
+    ahead.parseAhead();
+    World world;
+    world.setSceneSource(&ahead);
+    ASSERT_TRUE(world.loadSceneNow("Copies")) << ahead.lastError();
+    EXPECT_EQ(describe(world), want) << "round " << round;
+    EXPECT_FALSE(world.loadSceneNow("Bad"));
+    EXPECT_EQ(ahead.lastError(), badMessage);
+    if (round == 4) {
+      write("templates/unit.json", R"({"name": "Unit", "components": [{"type": "Probe", "number": 1, "label": "new"}]})");
+      ahead.clearCache();
+      ASSERT_TRUE(world.loadSceneNow("Copies"));
+      EXPECT_EQ(world.find("U1")->getComponent<Probe>()->label, "new");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wd
