@@ -1,5 +1,6 @@
 // The performance goals in one run: each figure measured here, printed beside its goal.
-//   start-up to the first frame and peak memory, headless (the game binary, started afresh)
+//   start-up to the first frame and peak memory, headless (the game binary, started afresh),
+//   and in the game's window when there is a display
 //   the headless campaign with --autoplay (the game binary; speed against real time)
 //   heap allocations per battle step (counted by this program's own operator new)
 //   a bus post to one observer against a virtual call
@@ -89,7 +90,7 @@ struct Child {
   bool ok = false;
 };
 
-Child runGame(std::vector<std::string> args) {
+Child runGame(std::vector<std::string> args, bool withLog = false) {
   Child c;
   const fs::path outFile = fs::temp_directory_path() / ("wd-figures-" + std::to_string(::getpid()) + ".out");
   args.insert(args.begin(), {WD_GAME_BINARY, "--assets", std::string(WD_SOURCE_DIR) + "/assets"});
@@ -99,7 +100,8 @@ Child runGame(std::vector<std::string> args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (withLog) posix_spawn_file_actions_adddup2(&actions, 1, 2);  // the log lines too
+  else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   const auto t0 = Clock::now();
   const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -173,6 +175,30 @@ void startUpAndCampaign() {
       ">= 5000x", median(speedCpu) >= 5000);
   row("peak memory, autoplay run headless", format("%.1f MiB, median", median(peakRun)), "<= 15 MB", median(peakRun) * 1.048576 <= 15);
   row("longest step of the autoplay runs (wall)", format("%.1f ms, median of the runs' maxima", median(stepMax)), "<= 4 ms", median(stepMax) <= 4);
+}
+
+// The game's own window, when there is a display (the figures of docs/performance.md: under
+// xvfb-run): the game logs when its first frame is shown and its main thread's CPU until then.
+void windowStartUp() {
+  if (!std::getenv("DISPLAY")) {
+    std::printf("  (no display: the window rows need one, e.g. xvfb-run -a build/ci/bench/perf_figures)\n");
+    return;
+  }
+  std::vector<double> wall, cpu, peak;
+  for (int i = 0; i < g_options.runs; ++i) {
+    const Child c = runGame({"--frames", "120", "--data-dir", freshFolder("window").string(), "--log-level", "info"}, true);
+    const double shownMs = field(c.out, "first frame shown "), cpuMs = field(c.out, " ms after start (");
+    if (!c.ok || shownMs < 0 || cpuMs < 0) {
+      std::fprintf(stderr, "the window run failed\n");
+      continue;
+    }
+    wall.push_back(shownMs);
+    cpu.push_back(cpuMs);
+    peak.push_back(static_cast<double>(c.peakKiB) / 1024);
+  }
+  row("start-up to first frame, window", format("%.0f ms main-thread CPU (wall %.0f ms), median", median(cpu), median(wall)),
+      "<= 200 ms", !cpu.empty() && median(cpu) <= 200);
+  row("peak memory, window", format("%.1f MiB, median", median(peak)), "<= 60 MB", !peak.empty() && median(peak) * 1.048576 <= 60);
 }
 
 // The battle as the binary builds it, played by autoplay; allocations and CPU time per step.
@@ -336,6 +362,7 @@ int main(int argc, char** argv) {
   wd::registerClasses<wd::Listener>();
   std::printf("%-46s %-44s %-22s %s\n", "what", "measured", "goal", "");
   wd::startUpAndCampaign();
+  wd::windowStartUp();
   wd::battleSteps();
   wd::busPost();
   wd::saves();

@@ -181,7 +181,10 @@ int run(const Options& options) {
   const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
   World world(seed);
   JsonSceneSource source(options.assets);
-  source.parseAhead();  // the battle's first load then only builds
+  // In the window the menu shows for seconds: time enough to parse every file, so the battle's
+  // first load only builds. A headless run reaches the battle in milliseconds, and would only
+  // pay for the files it never loads.
+  if (!headless) source.parseAhead();
   world.setSceneSource(&source);
   AssetLookup assets;
   assets.sprite = [&sprites](std::string_view n) { return sprites.find(n); };
