@@ -29,11 +29,11 @@ TEST_F(SceneSingletonTest, TheFirstCopyKeepsItAndSurvivesALoadASecondDestroysIts
   GameObject& first = world.createObject("first");
   auto& a = first.addComponent<Keeper>();
   GameObject& second = world.createObject("second");
-  auto& b = second.addComponent<Keeper>();
+  const Ref<Keeper> b(second.addComponent<Keeper>());
   world.step(0.02f);
   EXPECT_EQ(Keeper::instance.get(), &a);
   EXPECT_TRUE(first.survivesLoad());
-  EXPECT_FALSE(Ref<Keeper>(b).alive()) << "the second copy is gone at the end of the frame";
+  EXPECT_FALSE(b.alive()) << "the second copy is gone at the end of the frame";
   EXPECT_EQ(Keeper::instance->gameObject().name(), "first");
 }
 

@@ -1,3 +1,0 @@
-#pragma once
-// Moved to platform/base; kept so existing includes build until they are updated.
-#include "platform/base/log.hpp"
