@@ -20,6 +20,7 @@
 #include "game/web_address.hpp"
 #include "platform/anim/anim_commands.hpp"
 #include "platform/anim/controller.hpp"
+#include "platform/base/threads.hpp"
 #include "platform/backend/video.hpp"
 #include "platform/console/console.hpp"
 #include "platform/base/log.hpp"
@@ -123,7 +124,7 @@ int checkData(const Options& options) {
   return ok ? 0 : 1;
 }
 
-int run(const Options& options) {
+int run(const Options& options) noexcept {
   const auto started = std::chrono::steady_clock::now();
   device::Options dev;
   dev.dataDir = options.dataDir;
@@ -154,7 +155,10 @@ int run(const Options& options) {
   // for first, so no frame stalls to synthesise a music track the first time it plays (the
   // battle's load did, for up to 0.8 s). A silent output (headless, or no sound card) needs
   // only each clip's length: sources play for exactly as long, and nothing is synthesised.
-  audio.clips().setMaking(audio.real() ? audio::ClipBank::Making::ahead : audio::ClipBank::Making::lengthsOnly);
+  // A build without threads of its own (the web page) makes each clip at its first play.
+  audio.clips().setMaking(!audio.real()         ? audio::ClipBank::Making::lengthsOnly
+                          : kBackgroundThreads ? audio::ClipBank::Making::ahead
+                                               : audio::ClipBank::Making::now);
   // Animators read their controllers from the same assets folder.
   anim::ControllerLibrary::global().setDirectory((options.assets / "anim").string());
 
@@ -229,6 +233,10 @@ int run(const Options& options) {
     return true;
   };
   ConsoleSession session(world, host);
+  // A page hosting the game (the web build) takes the answers to the lines it typed.
+  session.output = [&video, toStdout = session.output](const std::string& line) {
+    if (!video->consoleAnswer(line)) toStdout(line);
+  };
   // "--script -" reads the script from standard input, as the console does.
   const bool scriptFromStdin = options.script && *options.script == "-";
   if (options.script && !scriptFromStdin) {
@@ -311,7 +319,8 @@ int run(const Options& options) {
     auto last = std::chrono::steady_clock::now();
     FrameClock clock(kStep, kMaxCatchUp);
     bool firstFrameShown = false;
-    while (!world.quitRequested() && !session.quitRequested() && !limitReached()) {
+    const auto windowFrame = [&] {
+      if (world.quitRequested() || session.quitRequested() || limitReached()) return false;
       events.clear();
       video->pollEvents(events);
       for (const InputEvent& e : events) {
@@ -331,6 +340,7 @@ int run(const Options& options) {
       }
       if (stdinLines)
         for (std::string line; stdinLines->next(line, false);) session.push(std::move(line));
+      for (std::string line; video->nextConsoleLine(line);) session.push(std::move(line));
 
       const auto now = std::chrono::steady_clock::now();
       const double elapsed = std::chrono::duration<double>(now - last).count();
@@ -359,7 +369,9 @@ int run(const Options& options) {
                   std::to_string(cpu.tv_sec * 1000 + cpu.tv_nsec / 1000000) + " ms of this thread's CPU)");
       }
       if (paused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
+      return true;
+    };
+    video->runFrames(windowFrame);
   }
 
   if (limited && limitReached())

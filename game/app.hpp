@@ -15,7 +15,10 @@ inline constexpr double kMaxCatchUp = 0.25;
 // Builds every scene and template and prints the report; exit code 0 or 1.
 int checkData(const Options& options);
 
-// Runs the game; returns the process exit code.
-int run(const Options& options);
+// Runs the game; returns the process exit code. Nothing escapes it (an exception that did would
+// end the process anyway), and saying so lets a browser page keep its frame alive after its
+// frame loop hands control back to the page (VideoBackend::runFrames): the caller has no
+// clean-up on the way out that would release the frame's stack.
+int run(const Options& options) noexcept;
 
 }  // namespace wd::game

@@ -16,6 +16,7 @@
 #include "core/state/estado_juego.hpp"
 #include "game/step_times.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/base/decimal.hpp"
 #include "player/autoplay.hpp"
 
 namespace wd::game {
@@ -55,9 +56,8 @@ bool parseAutoplayOption(const std::vector<std::string>& args, size_t& i, Option
     else
       o.maxFrames = n;
   } else {
-    double s = 0;
-    auto r = std::from_chars(v.data(), end, s);
-    if (v.empty() || r.ec != std::errc() || r.ptr != end || !(s > 0) || !std::isfinite(s))
+    const double s = parseDecimal(v).value_or(0);
+    if (!(s > 0) || !std::isfinite(s))
       error = "--seconds takes a positive number, not '" + v + "'";
     else
       o.maxSeconds = s;

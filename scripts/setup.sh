@@ -13,9 +13,15 @@ packages=(
   libcurl4-openssl-dev
   python3 openssl
   xvfb xauth
+  emscripten chromium
 )
 # Xvfb lets the window tests run on a machine without a display. python3 and openssl run the
-# time server the daily reward's tests talk to (tools/timeserver).
+# time server the daily reward's tests talk to (tools/timeserver). Emscripten builds the web
+# page and Chromium plays it in the web build's test (docs/web.md); npm (with Node, which
+# Emscripten needs anyway) installs playwright-core, which drives Chromium, into tools/web.
+if ! command -v npm >/dev/null; then
+  packages+=(npm)
+fi
 if [[ "${WD_SETUP_EXTRAS:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-dev)
 fi
@@ -23,11 +29,27 @@ if [[ "${WD_SETUP_PACKAGING:-0}" == 1 ]]; then
   packages+=(lintian debootstrap)
 fi
 
+# The browser test's npm package, at the version tools/web/package-lock.json names (nothing is
+# fetched when it is already there).
+web_packages() {
+  local here=.
+  [[ "${BASH_SOURCE[0]}" == */* ]] && here="${BASH_SOURCE[0]%/*}"
+  local web="$here/../tools/web"
+  [[ -f "$web/node_modules/playwright-core/package.json" ]] && return 0
+  if ! command -v npm >/dev/null; then
+    echo "npm is missing: the web build's browser test will be skipped" >&2
+    return 0
+  fi
+  echo "Installing playwright-core into tools/web (npm ci)" >&2
+  npm ci --prefix "$web" --no-audit --no-fund --loglevel=error >&2
+}
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]} == 0)); then
+  web_packages
   exit 0
 fi
 
@@ -51,3 +73,4 @@ fi
 echo "Installing: ${missing[*]}" >&2
 "${sudo[@]}" "${apt[@]}" update -qq
 "${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+web_packages

@@ -22,6 +22,7 @@
 #include "platform/gfx/draw_list.hpp"
 #include "platform/gfx/font.hpp"
 #include "platform/backend/painter.hpp"
+#include "platform/backend/sdl_paint_device.hpp"
 #include "platform/gfx/png.hpp"
 #include "platform/backend/read_pixels.hpp"
 #include "platform/gfx/sprite_bank.hpp"
@@ -214,7 +215,8 @@ int main(int argc, char** argv) {
   }
   int rc = 0;
   {
-    Painter painter(renderer, bank, font);
+    SdlPaintDevice device(renderer);
+    Painter painter(device, bank, font);
     painter.paint(list);
     SDL_RenderPresent(renderer);
     if (!savePng(o.out, readPixels(renderer))) rc = 1;

@@ -329,7 +329,8 @@ void applyFile(const json& object, const fs::path& file, const ParseFindings& fi
                 shortDump(*found) + "; using " + key.show(settings));
     }
   }
-  for (const auto& [name, value] : object.items()) {
+  for (const auto& item : object.items()) {
+    const std::string& name = item.key();  // a plain reference: lambdas may capture it
     const bool known = name == "autoplay" || name == "timeServiceCaFile" ||
                        std::any_of(keys().begin(), keys().end(), [&](const Key& k) { return name == k.name; });
     if (!known) log::warn("settings: " + file.string() + ": unknown key " + shownKey(name) + " ignored");

@@ -43,7 +43,7 @@ std::size_t lengthOf(std::string_view name) noexcept {
 
 ClipBank::~ClipBank() {
   if (worker_.joinable()) {
-    worker_.request_stop();
+    stop_ = true;
     worker_.join();
   }
 }
@@ -55,7 +55,7 @@ void ClipBank::setMaking(Making making) {
     return;
   }
   making_ = making;
-  if (making == Making::ahead) worker_ = std::jthread([this](std::stop_token stop) { work(stop); });
+  if (making == Making::ahead) worker_ = std::thread([this] { work(); });
 }
 
 ClipBank::Making ClipBank::making() const {
@@ -92,11 +92,11 @@ ClipPtr ClipBank::get(std::string_view name) {
   return pending;
 }
 
-void ClipBank::work(const std::stop_token& stop) {
+void ClipBank::work() {
   const auto recipes = recipes::catalogue();
   std::size_t next = 0;  // the catalogue's clips in turn, after the asked-for ones
   std::unique_lock lock(mutex_);
-  while (!stop.stop_requested()) {
+  while (!stop_) {
     std::shared_ptr<Clip> clip;
     const recipes::Recipe* recipe = nullptr;
     for (auto& [name, entry] : cache_)

@@ -10,6 +10,7 @@
 // - lengths only: never; a silent output needs each clip's length and nothing else.
 // The length is the recipe's own (recipes.hpp), so a source plays for exactly as long whatever
 // the mode.
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -65,14 +66,16 @@ class ClipBank {
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
   // The worker: every clip in turn, the asked-for ones first, until all are made or it is stopped.
-  void work(const std::stop_token& stop);
+  void work();
 
   mutable std::mutex mutex_;
   std::condition_variable done_;  // preloadAll in the ahead mode: the worker has finished
   std::unordered_map<std::string, Entry, Hash, std::equal_to<>> cache_;
   Making making_ = Making::now;
   bool workerDone_ = false;
-  std::jthread worker_;  // last: stopped and joined before the rest goes
+  // (std::thread and a flag, not std::jthread, which the web toolchain's libc++ 13 lacks)
+  std::atomic<bool> stop_{false};
+  std::thread worker_;  // last: stopped and joined before the rest goes
 };
 
 // Makes one known clip fresh, bypassing any cache; null for an unknown name.

@@ -39,7 +39,7 @@ void logNoOutput(const std::string& why) { log::info("audio: no sound output (" 
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> openSdlAudio(Mixer& mixer) {
+std::unique_ptr<AudioDevice> openSpeakers(Mixer& mixer) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logNoOutput(std::string("SDL audio init failed: ") + SDL_GetError());
     return nullptr;

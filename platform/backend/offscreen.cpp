@@ -6,6 +6,7 @@
 
 #include "platform/base/log.hpp"
 #include "platform/backend/painter.hpp"
+#include "platform/backend/sdl_paint_device.hpp"
 
 namespace wd {
 
@@ -36,7 +37,8 @@ bool OffscreenPainter::prepare(int width, int height) {
     log::error(std::string("offscreen: cannot create the software renderer: ") + SDL_GetError());
     return false;
   }
-  painter_ = std::make_unique<gfx::Painter>(renderer_, sprites_, font_);
+  device_ = std::make_unique<gfx::SdlPaintDevice>(renderer_);
+  painter_ = std::make_unique<gfx::Painter>(*device_, sprites_, font_);
   if (atlas_) painter_->uploadAtlas();
   return true;
 }

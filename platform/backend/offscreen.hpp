@@ -13,6 +13,7 @@ struct SDL_Renderer;
 
 namespace wd::gfx {
 class Painter;
+class SdlPaintDevice;
 }
 
 namespace wd {
@@ -39,6 +40,7 @@ class OffscreenPainter {
   bool atlas_;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<gfx::SdlPaintDevice> device_;
   std::unique_ptr<gfx::Painter> painter_;
   gfx::Image image_;
 };

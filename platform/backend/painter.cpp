@@ -1,26 +1,22 @@
 #include "platform/backend/painter.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <thread>
 
 #include "platform/backend/atlas_maker.hpp"
 #include "platform/base/log.hpp"
+#include "platform/base/threads.hpp"
 #include "platform/gfx/raster.hpp"
 
 namespace wd::gfx {
 namespace {
 
-// Textures live in the format renderers (and the software blitters) handle fastest.
-constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr size_t kLabelPixelBudget = 24u * 1024u * 1024u;  // 96 MB of label textures at most
 constexpr uint64_t kLabelIdleFrames = 120;
 
-Uint8 toByte(float v) noexcept { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+uint8_t toByte(float v) noexcept { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
 uint32_t packColor(Color c) noexcept {
   return (uint32_t{toByte(c.r)} << 24) | (uint32_t{toByte(c.g)} << 16) | (uint32_t{toByte(c.b)} << 8) | toByte(c.a);
@@ -28,20 +24,19 @@ uint32_t packColor(Color c) noexcept {
 
 size_t mixHash(size_t h, uint64_t v) noexcept { return h ^ (std::hash<uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
 
-SDL_Texture* makeTexture(SDL_Renderer* renderer, const Image& img, bool linear) {
+PaintTexture* makeTexture(PaintDevice& device, const Image& img, bool linear) {
   if (img.empty()) return nullptr;
-  SDL_Texture* tex = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-  if (!tex) {
-    log::error(std::string("painter: cannot create a texture: ") + SDL_GetError());
-    return nullptr;
-  }
-  std::vector<uint8_t> converted(img.pixels.size());
-  SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), img.width * 4, kTextureFormat,
-                    converted.data(), img.width * 4);
-  SDL_UpdateTexture(tex, nullptr, converted.data(), img.width * 4);
-  SDL_SetTextureScaleMode(tex, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  return tex;
+  return device.createTexture(img, linear);
+}
+
+PaintTint tintOf(Color c) noexcept { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+
+// The float's bits (std::bit_cast, which the web toolchain's libc++ 13 lacks).
+uint32_t floatBits(float v) noexcept {
+  uint32_t bits = 0;
+  static_assert(sizeof bits == sizeof v);
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
 }
 
 struct Vec {
@@ -58,8 +53,8 @@ size_t Painter::LabelHash::operator()(const LabelKeyView& k) const noexcept {
 }
 size_t Painter::LabelHash::operator()(const LabelKey& k) const noexcept { return (*this)(LabelEq::view(k)); }
 
-Painter::Painter(SDL_Renderer* renderer, const SpriteBank& sprites, const Font& font)
-    : renderer_(renderer), sprites_(sprites), font_(font) {
+Painter::Painter(PaintDevice& device, const SpriteBank& sprites, const Font& font)
+    : device_(device), sprites_(sprites), font_(font) {
   fan_.reserve(16);
   fanIndex_.reserve(32);
 }
@@ -68,24 +63,24 @@ Painter::~Painter() { releaseTextures(); }
 
 void Painter::releaseTextures() noexcept {
   maker_.reset();
-  for (SDL_Texture*& t : textures_) {
-    if (t) SDL_DestroyTexture(t);
+  for (PaintTexture*& t : textures_) {
+    if (t) device_.destroyTexture(t);
     t = nullptr;
   }
   textures_.clear();
-  for (SDL_Texture* t : pages_)
-    if (t) SDL_DestroyTexture(t);
+  for (PaintTexture* t : pages_)
+    if (t) device_.destroyTexture(t);
   pages_.clear();
   pageSizes_.clear();
   placed_.clear();
   stats_.atlasPages = 0;
   for (auto& [key, l] : labels_)
-    if (l.texture) SDL_DestroyTexture(l.texture);
+    if (l.texture) device_.destroyTexture(l.texture);
   labels_.clear();
   labelPixels_ = 0;
 }
 
-SDL_Texture* Painter::spriteTexture(FrameId id) {
+PaintTexture* Painter::spriteTexture(FrameId id) {
   if (!sprites_.valid(id)) return nullptr;
   const auto index = static_cast<size_t>(id);
   if (index < placed_.size() && placed_[index].page >= 0 && !placed_[index].ready && maker_) {
@@ -106,7 +101,7 @@ SDL_Texture* Painter::spriteTexture(FrameId id) {
   }
   if (index >= textures_.size()) textures_.resize(static_cast<size_t>(sprites_.frameCount()), nullptr);
   if (!textures_[index]) {
-    textures_[index] = makeTexture(renderer_, sprites_.image(id), sprites_.info(id).linearFilter);
+    textures_[index] = makeTexture(device_, sprites_.image(id), sprites_.info(id).linearFilter);
     if (textures_[index]) ++stats_.spriteTextures;
   }
   srcX_ = srcY_ = 0;
@@ -118,17 +113,6 @@ SDL_Texture* Painter::spriteTexture(FrameId id) {
 }
 
 namespace {
-
-SDL_Texture* makePage(SDL_Renderer* renderer, int width, int height, bool linear) {
-  SDL_Texture* tex = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
-  if (!tex) {
-    log::error(std::string("painter: cannot create an atlas page: ") + SDL_GetError());
-    return nullptr;
-  }
-  SDL_SetTextureScaleMode(tex, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  return tex;
-}
 
 
 }  // namespace
@@ -153,24 +137,22 @@ std::unique_ptr<AtlasMaker> startAtlasMaker(const SpriteBank& sprites, float sca
   };
   std::stable_sort(order.begin(), order.end(), [&](FrameId a, FrameId b) { return area(a) > area(b); });
   // A few helpers, and never more than 16 MB of finished pictures waiting for the painter.
-  const unsigned helpers = std::min(3u, std::max(2u, std::thread::hardware_concurrency()) - 1);
+  // Without threads (the web page) none: each frame is made when it is first drawn.
+  const unsigned helpers = kBackgroundThreads ? std::min(3u, std::max(2u, std::thread::hardware_concurrency()) - 1) : 0;
   return std::make_unique<AtlasMaker>(sprites, std::move(order), std::move(scales), scale, helpers, 16u << 20);
 }
 
 int Painter::uploadAtlas(int maxPageSize, float scale, bool inBackground, std::unique_ptr<AtlasMaker> started) {
-  if (!renderer_) return 0;
   // Start again from nothing: frames may have been added since the last atlas.
   maker_.reset();
-  for (SDL_Texture* t : pages_)
-    if (t) SDL_DestroyTexture(t);
+  for (PaintTexture* t : pages_)
+    if (t) device_.destroyTexture(t);
   pages_.clear();
   pageSizes_.clear();
   placed_.assign(static_cast<size_t>(sprites_.frameCount()), Placed{});
   atlasScale_ = scale > 0 && scale < 1 ? scale : 1;
-  SDL_RendererInfo info{};
   int pageSize = std::max(64, maxPageSize);
-  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
-    pageSize = std::min({pageSize, info.max_texture_width, info.max_texture_height});
+  if (const int deviceMax = device_.maxTextureSize(); deviceMax > 0) pageSize = std::min(pageSize, deviceMax);
   // The layout needs only the frames' sizes, known before they are made.
   for (FrameId id = 0; id < sprites_.frameCount(); ++id) {
     const FrameInfo& fi = sprites_.info(id);
@@ -219,7 +201,7 @@ int Painter::uploadAtlas(int maxPageSize, float scale, bool inBackground, std::u
       shelfH = std::max(shelfH, h);
     }
     for (const Page& page : pages) {
-      SDL_Texture* tex = makePage(renderer_, page.usedW, page.usedH, linear == 1);
+      PaintTexture* tex = device_.createPage(page.usedW, page.usedH, linear == 1);
       if (!tex) continue;  // no page: its frames keep textures of their own
       for (FrameId id : page.frames) {
         placed_[static_cast<size_t>(id)].page = static_cast<int>(pages_.size());
@@ -271,23 +253,23 @@ void Painter::uploadFrame(FrameId id, const Image& img) {
   // One pixel of padding, a copy of the frame's edge, keeps filtering and turned sprites from
   // picking up a neighbour's pixels.
   const int w = img.width + 2 * kAtlasPad, h = img.height + 2 * kAtlasPad;
-  padded_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  padded_.width = w;
+  padded_.height = h;
+  padded_.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   p.opaque = true;
   for (int py = 0; py < h; ++py)
     for (int px = 0; px < w; ++px) {
       const Rgba8 c = img.at(std::clamp(px - kAtlasPad, 0, img.width - 1), std::clamp(py - kAtlasPad, 0, img.height - 1));
       p.opaque = p.opaque && c.a == 255;
-      padded_[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)] =
-          (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;  // ARGB8888
+      uint8_t* out = &padded_.pixels[(static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)) * 4];
+      out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
     }
-  const SDL_Rect rect{p.x - kAtlasPad, p.y - kAtlasPad, w, h};
-  SDL_UpdateTexture(pages_[static_cast<size_t>(p.page)], &rect, padded_.data(), w * 4);
+  device_.uploadRegion(pages_[static_cast<size_t>(p.page)], p.x - kAtlasPad, p.y - kAtlasPad, padded_);
   p.ready = true;
   stats_.atlasFrameBytes += img.pixels.size();
 }
 
 void Painter::paint(const DrawList& list) {
-  if (!renderer_) return;
   uploadFinished();
   if (maker_) {
     // What this frame draws and is not on the card yet: the helpers make it first, beside this
@@ -303,9 +285,7 @@ void Painter::paint(const DrawList& list) {
   }
   ++frame_;
   stats_.sprites = stats_.rects = stats_.texts = stats_.labelsBuilt = 0;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, toByte(list.clear.r), toByte(list.clear.g), toByte(list.clear.b), 255);
-  SDL_RenderClear(renderer_);
+  device_.clear(list.clear);
   for (const DrawCommand& cmd : list.commands) {
     if (const auto* s = std::get_if<DrawSprite>(&cmd)) drawSprite(*s);
     else if (const auto* r = std::get_if<DrawRect>(&cmd)) drawRect(*r);
@@ -318,31 +298,25 @@ void Painter::paint(const DrawList& list) {
 void Painter::drawRect(const DrawRect& r) {
   if (r.width <= 0 || r.height <= 0 || r.color.a <= 0) return;
   ++stats_.rects;
-  SDL_SetRenderDrawBlendMode(renderer_, r.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, toByte(r.color.r), toByte(r.color.g), toByte(r.color.b), toByte(r.color.a));
-  const SDL_FRect rect{r.x, r.y, r.width, r.height};
-  SDL_RenderFillRectF(renderer_, &rect);
+  device_.fillRect({r.x, r.y, r.width, r.height}, r.color);
 }
 
 void Painter::drawSprite(const DrawSprite& s) {
   if (s.frame == kNoFrame || s.tint.a <= 0 || !(s.width > 0) || !(s.height > 0)) return;
   if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.angleDeg) || s.width > 1e6f || s.height > 1e6f)
     return;
-  SDL_Texture* tex = spriteTexture(s.frame);
+  PaintTexture* tex = spriteTexture(s.frame);
   if (!tex) return;
   const FrameInfo& info = sprites_.info(s.frame);
   ++stats_.sprites;
   const bool opaque = srcOpaque_ && s.tint.a >= 1 && s.blend == Blend::alpha;
-  SDL_SetTextureBlendMode(tex, s.blend == Blend::add ? SDL_BLENDMODE_ADD : opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  blend_ = s.blend == Blend::add ? PaintBlend::add : opaque ? PaintBlend::none : PaintBlend::blend;
   const float w = static_cast<float>(info.width), h = static_cast<float>(info.height);
   if (s.fill == Fill::radial) {
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
     drawRadial(tex, info, s);
     return;
   }
-  SDL_SetTextureColorMod(tex, toByte(s.tint.r), toByte(s.tint.g), toByte(s.tint.b));
-  SDL_SetTextureAlphaMod(tex, toByte(s.tint.a));
+  tint_ = tintOf(s.tint);
   const float amount = std::clamp(s.fillAmount, 0.f, 1.f);
   switch (s.fill) {
     case Fill::horizontal: {
@@ -368,7 +342,7 @@ void Painter::drawSprite(const DrawSprite& s) {
   drawPiece(tex, s, 0, 0, w, h, 0, 0, s.width, s.height);
 }
 
-void Painter::drawPiece(SDL_Texture* tex, const DrawSprite& s, float sx, float sy, float sw, float sh, float lx, float ly,
+void Painter::drawPiece(PaintTexture* tex, const DrawSprite& s, float sx, float sy, float sw, float sh, float lx, float ly,
                         float lw, float lh) {
   if (sw <= 0 || sh <= 0 || lw <= 0 || lh <= 0) return;
   // Flipping mirrors the sprite about its pivot; the pivot stays at (s.x, s.y).
@@ -376,28 +350,21 @@ void Painter::drawPiece(SDL_Texture* tex, const DrawSprite& s, float sx, float s
   const float pivotY = (s.flipY ? 1 - s.pivotY : s.pivotY) * s.height;
   const float fx = s.flipX ? s.width - lx - lw : lx;
   const float fy = s.flipY ? s.height - ly - lh : ly;
-  const SDL_FRect dst{s.x - pivotX + fx, s.y - pivotY + fy, lw, lh};
+  const PaintRect dst{s.x - pivotX + fx, s.y - pivotY + fy, lw, lh};
   // Source edges at whole texels: the software renderer truncates fractions anyway.
   // (frame pixels to texels: the picture on an atlas page may be smaller than the frame)
   sx *= srcKx_;
   sw *= srcKx_;
   sy *= srcKy_;
   sh *= srcKy_;
-  const SDL_Rect src{srcX_ + static_cast<int>(std::lround(sx)), srcY_ + static_cast<int>(std::lround(sy)),
-                     std::max(1, static_cast<int>(std::lround(sx + sw)) - static_cast<int>(std::lround(sx))),
-                     std::max(1, static_cast<int>(std::lround(sy + sh)) - static_cast<int>(std::lround(sy)))};
-  const int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
+  const TexelRect src{srcX_ + static_cast<int>(std::lround(sx)), srcY_ + static_cast<int>(std::lround(sy)),
+                      std::max(1, static_cast<int>(std::lround(sx + sw)) - static_cast<int>(std::lround(sx))),
+                      std::max(1, static_cast<int>(std::lround(sy + sh)) - static_cast<int>(std::lround(sy)))};
   const bool turned = std::fmod(s.angleDeg, 360.f) != 0;
-  if (!turned && flip == 0) {
-    SDL_RenderCopyF(renderer_, tex, &src, &dst);
-    return;
-  }
-  const SDL_FPoint center{pivotX - fx, pivotY - fy};
-  SDL_RenderCopyExF(renderer_, tex, &src, &dst, turned ? static_cast<double>(s.angleDeg) : 0.0, &center,
-                    static_cast<SDL_RendererFlip>(flip));
+  device_.copy(tex, src, dst, turned ? s.angleDeg : 0.f, pivotX - fx, pivotY - fy, s.flipX, s.flipY, tint_, blend_);
 }
 
-void Painter::drawNineSlice(SDL_Texture* tex, const FrameInfo& info, const DrawSprite& s) {
+void Painter::drawNineSlice(PaintTexture* tex, const FrameInfo& info, const DrawSprite& s) {
   const float kx = info.targetWidth() / static_cast<float>(info.width);
   const float ky = info.targetHeight() / static_cast<float>(info.height);
   float left = static_cast<float>(info.slice.left) * kx, right = static_cast<float>(info.slice.right) * kx;
@@ -424,7 +391,7 @@ void Painter::drawNineSlice(SDL_Texture* tex, const FrameInfo& info, const DrawS
                 dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]);
 }
 
-void Painter::drawRadial(SDL_Texture* tex, const FrameInfo& info, const DrawSprite& s) {
+void Painter::drawRadial(PaintTexture* tex, const FrameInfo& info, const DrawSprite& s) {
   const float amount = std::clamp(s.fillAmount, 0.f, 1.f);
   if (amount <= 0) return;
   const float W = s.width, H = s.height, hw = W / 2, hh = H / 2;
@@ -452,7 +419,7 @@ void Painter::drawRadial(SDL_Texture* tex, const FrameInfo& info, const DrawSpri
   const float pivotY = (s.flipY ? 1 - s.pivotY : s.pivotY) * H;
   const float rad = s.angleDeg * (kTau / 360.f);
   const float c = std::cos(rad), sn = std::sin(rad);
-  const SDL_Color color{toByte(s.tint.r), toByte(s.tint.g), toByte(s.tint.b), toByte(s.tint.a)};
+  const PaintTint color = tintOf(s.tint);
   // Texture coordinates of the frame inside its texture (an atlas page or its own).
   const float tw = static_cast<float>(std::max(texW_, 1)), th = static_cast<float>(std::max(texH_, 1));
   const float uScale = static_cast<float>(info.width) * srcKx_ / (W * tw);
@@ -463,11 +430,7 @@ void Painter::drawRadial(SDL_Texture* tex, const FrameInfo& info, const DrawSpri
     const float u = u0 + local.x * uScale, v = v0 + local.y * vScale;
     const float fx = (s.flipX ? W - local.x : local.x) - pivotX;
     const float fy = (s.flipY ? H - local.y : local.y) - pivotY;
-    SDL_Vertex out;
-    out.position = {s.x + fx * c - fy * sn, s.y + fx * sn + fy * c};
-    out.color = color;
-    out.tex_coord = {u, v};
-    return out;
+    return PaintVertex{s.x + fx * c - fy * sn, s.y + fx * sn + fy * c, color, u, v};
   };
   fan_.clear();
   fanIndex_.clear();
@@ -478,8 +441,7 @@ void Painter::drawRadial(SDL_Texture* tex, const FrameInfo& info, const DrawSpri
     fanIndex_.push_back(i);
     fanIndex_.push_back(i + 1);
   }
-  SDL_RenderGeometry(renderer_, tex, fan_.data(), static_cast<int>(fan_.size()), fanIndex_.data(),
-                     static_cast<int>(fanIndex_.size()));
+  device_.triangles(tex, fan_, fanIndex_, blend_);
 }
 
 const Painter::Label* Painter::label(const DrawText& t, float outScale) {
@@ -489,7 +451,7 @@ const Painter::Label* Painter::label(const DrawText& t, float outScale) {
   fill.a /= maxA;  // overall alpha goes to the alpha mod, so fades reuse the texture
   outline.a /= maxA;
   const float size = t.size * outScale, width = std::max(0.f, t.width) * outScale;
-  const LabelKeyView key{t.text, std::bit_cast<uint32_t>(size), std::bit_cast<uint32_t>(width),
+  const LabelKeyView key{t.text, floatBits(size), floatBits(width),
                          packColor(fill), outline.a > 0 ? packColor(outline) : 0u, static_cast<uint8_t>(t.align)};
   if (auto it = labels_.find(key); it != labels_.end()) {
     it->second.lastUsed = frame_;
@@ -504,7 +466,7 @@ const Painter::Label* Painter::label(const DrawText& t, float outScale) {
   l.margin = textMargin(scale);
   Image img = rasterizeText(block, scale, fill, outline);
   if (!img.empty() && img.width <= 8192 && img.height <= 8192) {
-    l.texture = makeTexture(renderer_, img, false);
+    l.texture = makeTexture(device_, img, false);
     l.width = img.width;
     l.height = img.height;
     labelPixels_ += img.pixels.size() / 4;
@@ -520,7 +482,7 @@ void Painter::evictLabels() {
     const bool idle = frame_ - it->second.lastUsed > kLabelIdleFrames;
     const bool overBudget = labelPixels_ > kLabelPixelBudget && it->second.lastUsed != frame_;
     if (idle || overBudget) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      if (it->second.texture) device_.destroyTexture(it->second.texture);
       labelPixels_ -= static_cast<size_t>(it->second.width) * static_cast<size_t>(it->second.height);
       it = labels_.erase(it);
     } else {
@@ -535,8 +497,7 @@ void Painter::drawText(const DrawText& t) {
   // Labels are rasterised for the output's own pixels (a window smaller or larger than the
   // canvas, a high-density screen) and copied one texel per output pixel, so the pixel font
   // stays sharp at any window size.
-  float scaleX = 1, scaleY = 1;
-  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  const float scaleY = device_.outputScale();
   const float out = scaleY > 0.01f && scaleY < 100.f ? scaleY : 1.f;
   const Label* l = label(t, out);
   if (!l || !l->texture) return;
@@ -546,10 +507,10 @@ void Painter::drawText(const DrawText& t) {
   if (t.align == Align::right) bx -= l->blockW;
   if (t.middle) by -= l->blockH / 2;
   // Whole output pixels keep the glyph edges sharp.
-  const SDL_FRect dst{(std::round(bx) - static_cast<float>(l->margin)) / out, (std::round(by) - static_cast<float>(l->margin)) / out,
+  const PaintRect dst{(std::round(bx) - static_cast<float>(l->margin)) / out, (std::round(by) - static_cast<float>(l->margin)) / out,
                       static_cast<float>(l->width) / out, static_cast<float>(l->height) / out};
-  SDL_SetTextureAlphaMod(l->texture, toByte(std::max(t.color.a, t.outline.a)));
-  SDL_RenderCopyF(renderer_, l->texture, nullptr, &dst);
+  const PaintTint fade{255, 255, 255, toByte(std::max(t.color.a, t.outline.a))};
+  device_.copy(l->texture, {0, 0, l->width, l->height}, dst, 0.f, 0.f, 0.f, false, false, fade, PaintBlend::blend);
 }
 
 }  // namespace wd::gfx

@@ -1,6 +1,6 @@
 #pragma once
-// Paints a DrawList on an SDL_Renderer: the window's accelerated renderer, or the software
-// renderer of the headless run, so both give the same picture.
+// Paints a DrawList on a PaintDevice: SDL's accelerated renderer in the window, its software
+// renderer in the headless run, WebGL in the browser, so all give the same picture.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "platform/backend/atlas_maker.hpp"
+#include "platform/backend/paint_device.hpp"
 #include "platform/gfx/draw_list.hpp"
 #include "platform/gfx/font.hpp"
 #include "platform/gfx/sprite_bank.hpp"
-
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Vertex;
 
 namespace wd::gfx {
 
@@ -27,7 +24,8 @@ namespace wd::gfx {
 
 class Painter {
  public:
-  Painter(SDL_Renderer* renderer, const SpriteBank& sprites, const Font& font);
+  // The device must outlive the painter.
+  Painter(PaintDevice& device, const SpriteBank& sprites, const Font& font);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -35,7 +33,7 @@ class Painter {
   // Clears to list.clear, then draws every command in order. Does not present.
   void paint(const DrawList& list);
 
-  // Frees every texture (call before the renderer is destroyed or after it was reset).
+  // Frees every texture (call before the device is destroyed or after it was reset).
   void releaseTextures() noexcept;
 
   // Packs every frame of the sprite bank into a few large textures now, so no frame waits
@@ -75,7 +73,7 @@ class Painter {
     uint8_t align;
   };
   struct Label {
-    SDL_Texture* texture = nullptr;
+    PaintTexture* texture = nullptr;
     int width = 0, height = 0;   // texture size
     float blockW = 0, blockH = 0;  // text block in output pixels
     int margin = 0;
@@ -99,23 +97,23 @@ class Painter {
   };
 
   // The texture that holds the frame; src_ is set to the frame's corner inside it.
-  SDL_Texture* spriteTexture(FrameId id);
+  PaintTexture* spriteTexture(FrameId id);
   void drawSprite(const DrawSprite& s);
   void drawRect(const DrawRect& r);
   void drawText(const DrawText& t);
-  void drawNineSlice(SDL_Texture* tex, const FrameInfo& info, const DrawSprite& s);
-  void drawRadial(SDL_Texture* tex, const FrameInfo& info, const DrawSprite& s);
+  void drawNineSlice(PaintTexture* tex, const FrameInfo& info, const DrawSprite& s);
+  void drawRadial(PaintTexture* tex, const FrameInfo& info, const DrawSprite& s);
   // One source rectangle to a rectangle in the sprite's local (unflipped) space.
-  void drawPiece(SDL_Texture* tex, const DrawSprite& s, float sx, float sy, float sw, float sh, float lx, float ly,
+  void drawPiece(PaintTexture* tex, const DrawSprite& s, float sx, float sy, float sw, float sh, float lx, float ly,
                  float lw, float lh);
   // The label rasterised for `outScale` output pixels per target pixel.
   const Label* label(const DrawText& t, float outScale);
   void evictLabels();
 
-  SDL_Renderer* renderer_;
+  PaintDevice& device_;
   const SpriteBank& sprites_;
   const Font& font_;
-  std::vector<SDL_Texture*> textures_;  // per frame: its own texture or its atlas page
+  std::vector<PaintTexture*> textures_;  // per frame: its own texture or its atlas page
   struct Placed {
     int page = -1;  // -1: the frame has its own texture
     int x = 0, y = 0;
@@ -130,18 +128,20 @@ class Painter {
   std::unique_ptr<AtlasMaker> maker_;  // while the atlas is being made
   std::vector<std::pair<FrameId, Image>> finishedScratch_;
   std::vector<FrameId> hurried_;
-  std::vector<uint32_t> padded_;
+  Image padded_;
   std::vector<Placed> placed_;          // per frame, once the atlas is built
-  std::vector<SDL_Texture*> pages_;
+  std::vector<PaintTexture*> pages_;
   std::vector<std::pair<int, int>> pageSizes_;
   int srcX_ = 0, srcY_ = 0;             // the current sprite's corner in its texture
   float srcKx_ = 1, srcKy_ = 1;         // texels per frame pixel there
   bool srcOpaque_ = false;              // its picture has no transparent pixel
   int texW_ = 0, texH_ = 0;             // and that texture's size
+  PaintTint tint_;                      // the current sprite's modulation
+  PaintBlend blend_ = PaintBlend::blend;  // and how it mixes
   float atlasScale_ = 1;
   std::unordered_map<LabelKey, Label, LabelHash, LabelEq> labels_;
   size_t labelPixels_ = 0;
-  std::vector<SDL_Vertex> fan_;
+  std::vector<PaintVertex> fan_;
   std::vector<int> fanIndex_;
   uint64_t frame_ = 0;
   Stats stats_;

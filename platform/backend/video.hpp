@@ -1,8 +1,11 @@
 #pragma once
 // The device side of drawing and input. The window backend runs on SDL2; the headless
-// one draws the same lists offscreen (only when a screenshot is asked for) and has no input.
+// one draws the same lists offscreen (only when a screenshot is asked for) and has no input;
+// the web build's (platform/web) draws on the page's canvas with WebGL.
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/base/input_event.hpp"
@@ -42,6 +45,25 @@ class VideoBackend {
   virtual bool screenshot(const gfx::DrawList& frame, const std::filesystem::path& file) = 0;
   // Headless runs skip building draw lists unless a screenshot is wanted.
   [[nodiscard]] virtual bool wantsFrames() const = 0;
+
+  // Calls `frame` once per shown frame until it returns false. A desktop window loops here; a
+  // browser page calls it from its animation frames, and then this never returns (the game
+  // lives as long as the page).
+  virtual void runFrames(const std::function<bool()>& frame) {
+    while (frame()) {
+    }
+  }
+  // A console line typed into the page that hosts the game (the web build's JavaScript
+  // console); false when none is waiting or there is no such page.
+  virtual bool nextConsoleLine(std::string& line) {
+    (void)line;
+    return false;
+  }
+  // Hands a console answer to that page; false when there is none (standard output takes it).
+  virtual bool consoleAnswer(const std::string& line) {
+    (void)line;
+    return false;
+  }
 };
 
 // Null (logged) when no window can be opened, so the caller can fall back to headless.

@@ -11,6 +11,7 @@
 #include "platform/backend/letterbox.hpp"
 #include "platform/backend/atlas_maker.hpp"
 #include "platform/backend/painter.hpp"
+#include "platform/backend/sdl_paint_device.hpp"
 #include "platform/gfx/png.hpp"
 #include "platform/backend/read_pixels.hpp"
 
@@ -68,7 +69,8 @@ WindowBackend::WindowBackend(const gfx::SpriteBank& sprites, const gfx::Font& fo
   }
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0) log::info(std::string("window: drawing with ") + info.name);
-  painter_ = std::make_unique<gfx::Painter>(renderer_, sprites_, font_);
+  device_ = std::make_unique<gfx::SdlPaintDevice>(renderer_);
+  painter_ = std::make_unique<gfx::Painter>(*device_, sprites_, font_);
   refreshWindowSize();
   uploadSprites(std::move(early));
 }

@@ -16,6 +16,7 @@ struct SDL_Renderer;
 namespace wd::gfx {
 class AtlasMaker;
 class Painter;
+class SdlPaintDevice;
 }
 
 namespace wd {
@@ -61,6 +62,7 @@ class WindowBackend final : public VideoBackend {
   const gfx::Font& font_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<gfx::SdlPaintDevice> device_;
   std::unique_ptr<gfx::Painter> painter_;
   std::unique_ptr<OffscreenPainter> offscreen_;
   WindowEvents events_;

@@ -1,11 +1,10 @@
 #include "platform/device/web_address.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <string>
 
 #include "platform/base/log.hpp"
+#include "platform/device/system_opener.hpp"
 
 namespace wd::device {
 
@@ -30,8 +29,8 @@ bool openWebAddress(std::string_view url, bool window) {
     log::info("headless: would open " + text);
     return true;
   }
-  if (SDL_OpenURL(text.c_str()) != 0) {
-    log::warn("could not open " + text + ": " + SDL_GetError());
+  if (std::string error; !openWithSystem(text, error)) {
+    log::warn("could not open " + text + ": " + error);
     return false;
   }
   log::info("opened " + text);

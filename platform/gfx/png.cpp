@@ -1,7 +1,5 @@
 #include "platform/gfx/png.hpp"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <memory>
 
 #include "platform/base/log.hpp"
+#include "platform/gfx/deflate.hpp"
 
 namespace wd::gfx {
 namespace {
@@ -25,8 +24,7 @@ void chunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, s
   const size_t typeAt = out.size();
   out.insert(out.end(), type, type + 4);
   if (size > 0) out.insert(out.end(), data, data + size);
-  const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(size + 4));
-  put32(out, static_cast<uint32_t>(crc));
+  put32(out, crc32Of(std::span(out.data() + typeAt, size + 4)));
 }
 
 }  // namespace
@@ -51,9 +49,8 @@ std::vector<uint8_t> encodePng(const Image& image) {
       for (size_t i = 0; i < stride; ++i) dst[1 + i] = static_cast<uint8_t>(row[i] - above[i]);
     }
   }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) {
+  const std::vector<uint8_t> packed = zlibStream(raw);
+  if (packed.empty()) {
     log::error("png: zlib compression failed");
     return {};
   }
@@ -68,7 +65,7 @@ std::vector<uint8_t> encodePng(const Image& image) {
                               0, 0, 0};
   std::memcpy(header, fields, sizeof header);
   chunk(out, "IHDR", header, sizeof header);
-  chunk(out, "IDAT", packed.data(), packedSize);
+  chunk(out, "IDAT", packed.data(), packed.size());
   chunk(out, "IEND", nullptr, 0);
   return out;
 }

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/base/decimal.hpp"
+
 namespace wd::gfx {
 
 // Calls fn(line) for every line, without the line break (\n or \r\n).
@@ -49,11 +51,11 @@ void forEachLine(std::string_view text, Fn&& fn) {
 
 [[nodiscard]] inline std::optional<float> parseFloat(std::string_view s) noexcept {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  float value = 0;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc{} || ptr != s.data() + s.size() || s.empty()) return std::nullopt;
-  if (!(value == value) || value > 1e7f || value < -1e7f) return std::nullopt;  // NaN, absurd sizes
-  return value;
+  const std::optional<double> read = parseDecimal(s);
+  if (!read) return std::nullopt;
+  const double value = *read;
+  if (!(value == value) || value > 1e7 || value < -1e7) return std::nullopt;  // NaN, absurd sizes
+  return static_cast<float>(value);
 }
 
 [[nodiscard]] inline std::optional<int> parseInt(std::string_view s) noexcept {

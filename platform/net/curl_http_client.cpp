@@ -159,5 +159,6 @@ class CurlHttpClient final : public HttpClient {
 }  // namespace
 
 std::unique_ptr<HttpClient> makeCurlHttpClient() { return std::make_unique<CurlHttpClient>(); }
+std::unique_ptr<HttpClient> makeSystemHttpClient() { return makeCurlHttpClient(); }
 
 }  // namespace wd::net

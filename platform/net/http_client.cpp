@@ -12,8 +12,8 @@ HttpClient*& installed() {
 
 HttpClient& HttpClient::current() {
   if (HttpClient* c = installed()) return *c;
-  static const std::unique_ptr<HttpClient> curl = makeCurlHttpClient();
-  return *curl;
+  static const std::unique_ptr<HttpClient> system = makeSystemHttpClient();
+  return *system;
 }
 
 void HttpClient::install(HttpClient* client) noexcept { installed() = client; }

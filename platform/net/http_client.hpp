@@ -1,6 +1,6 @@
 #pragma once
 // One HTTPS GET in the background. The game asks for a request and polls it from the main
-// thread once a frame; the transfer runs on a worker thread. Destroying the request abandons
+// thread once a frame; the transfer runs on a worker thread (the browser's own, on the web). Destroying the request abandons
 // it at once (quitting never waits for a slow server).
 //
 // Every request is bounded: an overall time-out, a connect time-out, a cap on the body, a few
@@ -48,9 +48,9 @@ class HttpClient {
   virtual ~HttpClient() = default;
   [[nodiscard]] virtual std::unique_ptr<HttpRequest> get(const HttpGet& request) = 0;
 
-  // The client the game uses: the installed one, else the libcurl client of the process.
+  // The client the game uses: the installed one, else the system client of the process.
   static HttpClient& current();
-  // Installs `client` (null restores libcurl). Tests install an offline or scripted one.
+  // Installs `client` (null restores the system client). Tests install an offline or scripted one.
   static void install(HttpClient* client) noexcept;
 };
 
@@ -72,7 +72,10 @@ class OfflineHttpClient final : public HttpClient {
   int requests = 0;  // how many were asked for
 };
 
-// The libcurl client (curl_http_client.cpp).
+// The client of this build: libcurl on the desktop (curl_http_client.cpp), the browser's fetch
+// in the web build (fetch_http_client.cpp).
+[[nodiscard]] std::unique_ptr<HttpClient> makeSystemHttpClient();
+// The libcurl client (desktop builds).
 [[nodiscard]] std::unique_ptr<HttpClient> makeCurlHttpClient();
 
 }  // namespace wd::net

@@ -12,7 +12,7 @@ std::atomic<uint64_t> g_serial{1};
 }  // namespace
 
 AudioService::AudioService(Output output) : serial_(g_serial++) {
-  if (output == Output::speakers) device_ = audio::openSdlAudio(mixer_);
+  if (output == Output::speakers) device_ = audio::openSpeakers(mixer_);
   if (!device_) device_ = audio::makeSilentDevice(mixer_);
 }
 

@@ -12,7 +12,7 @@ stopped (SIGTERM or Ctrl+C):
 
 Misbehaviour for tests (one at a time): --late S, --garbage, --huge MIB,
 --drip S, --status CODE, --redirect URL, --hang-up. --offset S and --at TEXT
-change the time answered.
+change the time answered. --allow-origin ORIGIN lets the web build's page read it.
 """
 import argparse
 import datetime
@@ -72,8 +72,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body) if length is None else length))
         self.send_header("Connection", "close")
+        self.allow_origin()
         self.end_headers()
         self.wfile.write(body)
+
+    def allow_origin(self):
+        # A web page of the game (another origin) may read the answer only when we say so.
+        if self.args.allow_origin:
+            self.send_header("Access-Control-Allow-Origin", self.args.allow_origin)
 
     def do_GET(self):
         a = self.args
@@ -92,6 +98,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Location", a.redirect)
             self.send_header("Content-Length", "0")
             self.send_header("Connection", "close")
+            self.allow_origin()
             self.end_headers()
         elif a.garbage:
             self.send_body(200, b"<html>\x00\xff not a date \x1b[31m</html>")
@@ -107,6 +114,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(200)
         self.send_header("Content-Type", "text/plain")
         self.send_header("Connection", "close")
+        self.allow_origin()
         self.end_headers()
         chunk = b"24/12/2026 18:00:00 " * 3277
         sent = 0
@@ -123,6 +131,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", "text/plain")
         self.send_header("Content-Length", str(len(text)))
         self.send_header("Connection", "close")
+        self.allow_origin()
         self.end_headers()
         try:
             for byte in text:
@@ -149,6 +158,8 @@ def main():
     p.add_argument("--redirect", help="answer 302 to this address")
     p.add_argument("--hang-up", action="store_true", help="close the connection without an answer")
     p.add_argument("--quiet", action="store_true", help="no line per request on standard error")
+    p.add_argument("--allow-origin", metavar="ORIGIN",
+                   help="let pages from ORIGIN read the answers (CORS), e.g. http://127.0.0.1:8080 for the web build")
     args = p.parse_args()
 
     cert, key = make_certificate(args.cert_dir)

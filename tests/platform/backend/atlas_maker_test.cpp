@@ -10,6 +10,7 @@
 #include "platform/backend/atlas_maker.hpp"
 #include "platform/backend/painter.hpp"
 #include "platform/backend/read_pixels.hpp"
+#include "platform/backend/sdl_paint_device.hpp"
 
 namespace wd {
 namespace {
@@ -78,7 +79,8 @@ TEST(AtlasMaker, APainterWhoseAtlasIsStillBeingMadePaintsTheSamePicture) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     gfx::Image shown;
     {
-      gfx::Painter painter(renderer, bank, font);
+      gfx::SdlPaintDevice device(renderer);
+      gfx::Painter painter(device, bank, font);
       painter.uploadAtlas(4096, 1, inBackground);
       for (int i = 0; i < frames; ++i) painter.paint(list);  // the first one claims what it draws
       shown = gfx::readPixels(renderer);

@@ -1,0 +1,75 @@
+// The web build's figures in Debian's headless Chromium, the phone of the test (2400 x 1080,
+// touch): what the page downloads, how long until its first frame, and what a battle frame
+// costs on the page's thread (autoplay plays waves 1 and 2).
+//   scripts/build-web.sh && node bench/web_figures.mjs [PAGE_DIR] [--loads N] [--seconds S] [--shots DIR]
+// --shots DIR also writes the page's loading screen, title and battle as web-*.png there.
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { servePage, openPhone, waitForGame, consoleLine } from '../tools/web/page_tools.mjs';
+
+const args = process.argv.slice(2);
+const option = (name, fallback) => (args.includes(name) ? Number(args[args.indexOf(name) + 1]) : fallback);
+const pageDir = args[0] && !args[0].startsWith('--') ? args[0] : 'build/web/page';
+const loads = option('--loads', 3), seconds = option('--seconds', 30);
+const shots = args.includes('--shots') ? args[args.indexOf('--shots') + 1] : null;
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const quantile = (v, q) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(v.length * q))];
+const kib = (b) => (b / 1024).toFixed(0) + ' KiB';
+
+const server = await servePage(pageDir);
+const firstFrames = [], ready = [];
+let downloaded = null;
+for (let i = 0; i < loads; ++i) {
+  const { browser, page } = await openPhone();  // a fresh profile: nothing cached, no saves
+  server.served.clear();
+  await page.goto(server.origin + '/');
+  if (shots && i === 0) {
+    await page.waitForFunction(() => document.getElementById('fill').style.width !== '');
+    await page.screenshot({ path: path.join(shots, 'web-loading.png') });
+  }
+  await waitForGame(page);
+  await page.waitForFunction(() => window.westernDefense.firstFrameAt() !== null);
+  firstFrames.push(await page.evaluate(() => window.westernDefense.firstFrameAt()));
+  ready.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd));
+  if (!downloaded) downloaded = new Map(server.served);
+  if (i < loads - 1) {
+    await browser.close();
+    continue;
+  }
+  // The battle: through the menu as a first player does, then autoplay.
+  await consoleLine(page, 'wait 2.5');
+  if (shots) await page.screenshot({ path: path.join(shots, 'web-title.png') });
+  for (const line of ['tap Canvas/Play', 'wait 4', 'tap Canvas/ComoJugar/Practica/zombieHowTo', 'wait 1.5',
+    'tap Canvas/PanelInicio/Marco/Jugar', 'autoplay on', 'wait 3'])
+    await consoleLine(page, line);
+  if (shots) {
+    await consoleLine(page, 'waitfor 30 GameCtrl GameCtrl puntuacionActual 2');
+    await page.screenshot({ path: path.join(shots, 'web-battle.png') });
+  }
+  const start = await page.evaluate(() => performance.now());
+  await page.waitForTimeout(seconds * 1000);
+  const [times, end] = await page.evaluate(() => [window.westernDefense.frameTimes(), performance.now()]);
+  const state = await consoleLine(page, 'get GameCtrl GameCtrl waveActual');
+  const shown = Math.min(times.length, Math.round((end - start) / 1000 * 120));
+  const frames = times.slice(-shown);
+  console.log(`battle frames (autoplay, ${seconds} s, reached wave ${state.value}): ${frames.length} frames, ` +
+    `${(frames.length / ((end - start) / 1000)).toFixed(1)} per second; page thread per frame: median ` +
+    `${median(frames).toFixed(2)} ms, p95 ${quantile(frames, 0.95).toFixed(2)} ms, p99 ${quantile(frames, 0.99).toFixed(2)} ms, ` +
+    `max ${Math.max(...frames).toFixed(2)} ms`);
+  await browser.close();
+}
+server.close();
+
+let total = 0, gzipped = 0;
+const rows = [];
+for (const [name, { bytes }] of [...downloaded].sort((a, b) => b[1].bytes - a[1].bytes)) {
+  const file = path.join(pageDir, name);
+  const packed = fs.existsSync(file) ? zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length : bytes;
+  total += bytes;
+  gzipped += packed;
+  rows.push(`  ${name}: ${kib(bytes)} (gzip ${kib(packed)})`);
+}
+console.log(`download on the first visit: ${kib(total)}, ${kib(gzipped)} with gzip\n` + rows.join('\n'));
+console.log(`first frame after navigation start: ${firstFrames.map((t) => t.toFixed(0) + ' ms').join(', ')} ` +
+  `(median ${median(firstFrames).toFixed(0)} ms; the page's HTML ready after ${median(ready).toFixed(0)} ms)`);

@@ -1,0 +1,97 @@
+// The web build's sound output: Web Audio. Each frame pump hands the mix of the next few
+// tens of milliseconds to the browser as a buffer scheduled right after the previous one, so
+// the mixer's play heads follow the audio clock as they do under SDL's callback. Browsers keep
+// audio suspended until the player first touches the page (the page's script resumes it then,
+// web/page.js); until then, and while the page is hidden, the mix advances silently at game time.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/audio/device.hpp"
+#include "platform/base/log.hpp"
+
+namespace wd::audio {
+namespace {
+
+EM_JS(int, wd_audio_open, (int rate), {
+  const Context = window.AudioContext || window.webkitAudioContext;
+  if (!Context) return 0;
+  let context;
+  try {
+    context = new Context({sampleRate: rate, latencyHint: "interactive"});
+  } catch (e) {
+    context = new Context();
+  }
+  Module.wdAudio = {context: context, next: 0};
+  return 1;
+});
+
+// Seconds already queued ahead of what plays now; -1 while the browser keeps audio suspended.
+EM_JS(double, wd_audio_ahead, (), {
+  const a = Module.wdAudio;
+  if (a.context.state !== "running") return -1;
+  return Math.max(0, a.next - a.context.currentTime);
+});
+
+EM_JS(void, wd_audio_queue, (const float* samples, int frames, int rate), {
+  const a = Module.wdAudio;
+  const buffer = a.context.createBuffer(2, frames, rate);
+  const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
+  const base = samples >> 2;
+  for (let i = 0; i < frames; i++) {
+    left[i] = HEAPF32[base + 2 * i];
+    right[i] = HEAPF32[base + 2 * i + 1];
+  }
+  const source = a.context.createBufferSource();
+  source.buffer = buffer;
+  source.connect(a.context.destination);
+  const at = Math.max(a.next, a.context.currentTime + 0.005);
+  source.start(at);
+  a.next = at + frames / rate;
+});
+
+// Queued ahead of the audio clock: enough for a late frame or two, little enough for taps.
+constexpr double kLeadSeconds = 0.06;
+constexpr double kMaxBlockSeconds = 0.2;
+
+class WebAudioDevice final : public AudioDevice {
+ public:
+  explicit WebAudioDevice(Mixer& mixer) : mixer_(mixer), silent_(makeSilentDevice(mixer)) {}
+  [[nodiscard]] bool real() const override { return true; }
+
+  void pump(double dtSeconds) override {
+    const double ahead = wd_audio_ahead();
+    if (ahead < 0) {
+      silent_->pump(dtSeconds);
+      return;
+    }
+    const double rate = mixer_.sampleRate();
+    const double missing = std::min(kLeadSeconds - ahead, kMaxBlockSeconds);
+    if (missing <= 0) return;
+    // Whole blocks of 128 frames (Web Audio's own quantum).
+    const int frames = static_cast<int>(std::ceil(missing * rate / 128.0)) * 128;
+    block_.resize(static_cast<size_t>(frames) * 2);
+    mixer_.render(block_.data(), frames);
+    wd_audio_queue(block_.data(), frames, mixer_.sampleRate());
+  }
+
+ private:
+  Mixer& mixer_;
+  std::unique_ptr<AudioDevice> silent_;
+  std::vector<float> block_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> openSpeakers(Mixer& mixer) {
+  if (wd_audio_open(mixer.sampleRate()) == 0) {
+    log::info("audio: this browser has no Web Audio; running silent");
+    return nullptr;
+  }
+  log::info("audio: Web Audio output at " + std::to_string(mixer.sampleRate()) + " Hz, started by the first touch");
+  return std::make_unique<WebAudioDevice>(mixer);
+}
+
+}  // namespace wd::audio
