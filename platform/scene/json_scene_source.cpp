@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/base/log.hpp"
+#include "platform/base/threads.hpp"
 
 namespace wd {
 
@@ -279,7 +280,8 @@ JsonSceneSource::JsonSceneSource(std::filesystem::path assetsRoot) : root_(std::
 JsonSceneSource::~JsonSceneSource() = default;
 
 void JsonSceneSource::parseAhead() {
-  if (ahead_) return;
+  // A build without threads of its own (the web page) parses each file when it is first loaded.
+  if (ahead_ || !kBackgroundThreads) return;
   ahead_ = std::make_unique<Ahead>();
   for (const std::string& n : sceneNames())
     if (!scenes_.count(n)) ahead_->jobs.push_back({false, n});
