@@ -20,14 +20,26 @@ const kib = (b) => (b / 1024).toFixed(0) + ' KiB';
 const server = await servePage(pageDir);
 const firstFrames = [], ready = [];
 let downloaded = null;
+let shotsTaken = false;
 for (let i = 0; i < loads; ++i) {
   const { browser, page } = await openPhone();  // a fresh profile: nothing cached, no saves
   server.served.clear();
-  await page.goto(server.origin + '/');
-  if (shots && i === 0) {
-    await page.waitForFunction(() => document.getElementById('fill').style.width !== '');
+  if (shots && !shotsTaken && i === 0) {
+    // The loading screen, held for a moment by a slow data package (this load is not timed).
+    await page.route('**/westerndefense.data', async (route) => {
+      await new Promise((ok) => setTimeout(ok, 1500));
+      await route.continue();
+    });
+    await page.goto(server.origin + '/');
+    await page.waitForTimeout(1000);
     await page.screenshot({ path: path.join(shots, 'web-loading.png') });
+    await waitForGame(page);
+    await browser.close();
+    --i;
+    shotsTaken = true;
+    continue;
   }
+  await page.goto(server.origin + '/');
   await waitForGame(page);
   await page.waitForFunction(() => window.westernDefense.firstFrameAt() !== null);
   firstFrames.push(await page.evaluate(() => window.westernDefense.firstFrameAt()));
