@@ -1,8 +1,9 @@
 // The web build played in Debian's headless Chromium as a phone would: a landscape screen of
 // 2400 x 1080 pixels with touch. Serves the page on loopback (with its own settings.json,
 // whose time service is our time server on loopback, allowed by CORS), taps through the title
-// and the how-to-play panel to a battle with touch events, shoots a zombie, loses the game so
-// its coins are saved, takes a screenshot, reloads the page and reads the same coins back.
+// and the how-to-play panel to a battle with touch events, touches two zones with two fingers at
+// once, shoots a zombie, loses the game so its coins are saved, takes a screenshot, reloads the
+// page and reads the same coins back.
 //   node page_test.mjs PAGE_DIR OUT_DIR TIME_SERVER_URL
 import fs from 'node:fs';
 import path from 'node:path';
@@ -89,6 +90,22 @@ const score = async () => value('get GameCtrl GameCtrl puntuacionActual');
 const zones = ['ZonaV1', 'ZonaV2', 'ZonaV3', 'ZonaPuerta', 'ZonaCactus', 'ZonaBush', 'ZonaSkull'];
 const centres = [];
 for (const zone of zones) centres.push(await centre('Zonas/' + zone));
+
+// Two fingers at once, on the top windows' zones: each finger's tap reaches its own zone (the
+// console's trace prints the notifications they post).
+const cdp = await page.context().newCDPSession(page);
+const [v1, v2] = [centres[0], centres[1]];
+await value('trace on');
+const fingers = [{ x: v1[0], y: v1[1], id: 1 }, { x: v2[0], y: v2[1], id: 2 }];
+await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers });
+await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+await value('step 2');
+await value('trace off');
+const posted = log.filter((l) => l.startsWith('{"post"')).map((l) => JSON.parse(l).post);
+if (!posted.includes('muerteV1') || !posted.includes('muerteV2'))
+  await finish(false, 'two fingers at once did not reach both zones: posted ' + JSON.stringify(posted));
+step('two fingers at once reached both zones');
+
 let taps = 0;
 await waitFor('a zombie shot by a finger', async () => {
   for (const [x, y] of centres) {
