@@ -3,7 +3,7 @@
 // whose time service is our time server on loopback, allowed by CORS), taps through the title
 // and the how-to-play panel to a battle with touch events, touches two zones with two fingers at
 // once, shoots a zombie, loses the game so its coins are saved, takes a screenshot, reloads the
-// page and reads the same coins back.
+// page and reads the same coins back, and presses the browser's back button.
 //   node page_test.mjs PAGE_DIR OUT_DIR TIME_SERVER_URL
 import fs from 'node:fs';
 import path from 'node:path';
@@ -136,6 +136,19 @@ await waitForGame(page);
 const again = (await value('state')).coinsState;
 if (again !== saved) await finish(false, `after the reload the game has ${again} coins, not the ${saved} saved`);
 step(`reloaded: ${again} coins`);
+
+// The browser's back button is the game's back: on the title with nothing open it asks before
+// quitting. (The page catches it with a history entry made at the first touch.)
+const [asker] = await value('which PreguntaSalir');
+const question = await value(`get ${asker} PreguntaSalir pregunta`);
+await waitFor('the title menu', async () => (await value('info Canvas/Play')).active, 20);
+if (await value('active ' + question)) await finish(false, `${question} is open before any back`);
+await page.touchscreen.tap(400, 3);  // the sky above the title board: no button there
+await page.waitForTimeout(300);
+await page.goBack();
+await waitFor('the quit question after the browser\'s back', async () => value('active ' + question), 10);
+if (!page.url().startsWith(server.origin)) await finish(false, 'the back button left the page: ' + page.url());
+step(`the browser's back opened ${question}`);
 
 if (!log.some((l) => l.includes('time service: ' + timeUrl) && l.includes(' answered '))) await finish(false, 'the time service was never answered through fetch');
 for (const needed of ['index.html', 'icon-192.png', 'westerndefense.wasm', 'westerndefense.data'])
