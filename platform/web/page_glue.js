@@ -73,8 +73,13 @@
   Module.wdEnded = function () {
     if (page.ended) page.ended();
   };
+  // Hidden: sound stops with the game; shown again: it comes back if a touch had started it.
+  let heard = false;
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden && Module.wdAudio) Module.wdAudio.context.suspend();
+    const audio = Module.wdAudio;
+    if (!audio) return;
+    if (document.hidden) audio.context.suspend();
+    else if (heard) audio.context.resume();
   });
 
   // Browsers keep audio silent until a touch, a click or a key; the first one starts it.
@@ -83,6 +88,7 @@
   function gesture() {
     const audio = Module.wdAudio;
     if (audio && audio.context.state !== 'running' && !document.hidden) audio.context.resume();
+    heard = heard || !!audio;
     if (!guarded) {
       guarded = true;
       history.pushState({westernDefense: true}, '');
