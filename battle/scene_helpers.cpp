@@ -5,9 +5,9 @@
 namespace wd {
 
 void LanguagePair::start() {
-  const bool english = EstadoJuego::estadoJuego && EstadoJuego::estadoJuego->languageDetected == 1;
-  if (GameObject* s = spanish.get()) s->setActive(!english);
-  if (GameObject* e = this->english.get()) e->setActive(english);
+  const bool inEnglish = EstadoJuego::estadoJuego && EstadoJuego::estadoJuego->languageDetected == 1;
+  if (GameObject* s = spanish.get()) s->setActive(!inEnglish);
+  if (GameObject* e = english.get()) e->setActive(inEnglish);
 }
 
 void ShowWhile::lateUpdate() {

@@ -121,12 +121,9 @@ Outcome playWaves(const std::filesystem::path& dataDir) {
   gfx::SpriteBank sprites;
   sprites.loadFolder(root + "/assets/sprites");
   const gfx::Font font = gfx::Font::load(root + "/assets/font/western.font");
-  UiImage::nativeSizeOf = [&sprites](gfx::FrameId id) {
-    const auto& i = sprites.info(id);
-    return Vec2{i.targetWidth(), i.targetHeight()};
-  };
+  const NativeSizesFrom nativeSizes(sprites);
   AudioService audio(AudioService::Output::silent);
-  AudioService::install(&audio);
+  const AudioService::Installation audioInstalled(audio);
   // As the headless game: clips are lengths only, unless asked to make them all first.
   if (g_config.preloadAudio) audio.clips().preloadAll();
   else audio.clips().setMaking(audio::ClipBank::Making::lengthsOnly);
@@ -191,7 +188,6 @@ Outcome playWaves(const std::filesystem::path& dataDir) {
     }
     world.shutdown();
   }
-  AudioService::install(nullptr);
   return out;
 }
 

@@ -210,13 +210,10 @@ void battleSteps() {
   device::configure(device::detect(dev, device::processEnvironment()));
   gfx::SpriteBank sprites;
   sprites.loadFolder(root + "/assets/sprites");
-  UiImage::nativeSizeOf = [&sprites](gfx::FrameId id) {
-    const auto& i = sprites.info(id);
-    return Vec2{i.targetWidth(), i.targetHeight()};
-  };
+  const NativeSizesFrom nativeSizes(sprites);
   AudioService audio(AudioService::Output::silent);
   audio.clips().setMaking(audio::ClipBank::Making::lengthsOnly);  // as the headless game
-  AudioService::install(&audio);
+  const AudioService::Installation audioInstalled(audio);
   anim::ControllerLibrary::global().setDirectory(root + "/assets/anim");
   std::vector<double> allocs, cpu;
   double loadMs = 0, battleSeconds = 0;
@@ -264,8 +261,6 @@ void battleSteps() {
     }
     world.shutdown();
   }
-  AudioService::install(nullptr);
-  UiImage::nativeSizeOf = nullptr;
   double total = 0;
   for (double a : allocs) total += a;
   const double mean = allocs.empty() ? 0 : total / static_cast<double>(allocs.size());

@@ -2,14 +2,17 @@
 
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <iostream>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "core/save/folder_lock.hpp"
 #include "core/settings/settings.hpp"
@@ -109,6 +112,323 @@ void applyTimeServiceOptions(const Options& options) {
   setCurrentSettings(std::move(s));
 }
 
+
+// Everything one run holds, made in this order and ended in the reverse one: the hooks it
+// installs (native image sizes, the audio service, the store page opener) go with it, however
+// the run ends.
+class Game {
+ public:
+  // Null, with a log line, when the window the options ask for cannot be opened.
+  static std::unique_ptr<Game> open(const Options& options, std::chrono::steady_clock::time_point started);
+
+  int play();
+
+ private:
+  Game(const Options& options, std::chrono::steady_clock::time_point started);
+
+  void startFirstScene();
+  void oneFrame();
+  [[nodiscard]] bool limitReached() const;
+  void limitedFrame();
+  [[nodiscard]] bool screenshot(const std::filesystem::path& file, std::string& error);
+  void followScreen();
+
+  void autoplayHeadless();
+  void headlessUntilLimit();
+  void headlessScript();
+  void windowLoop();
+  // One pass of the window loop: events, due steps, one picture. False once the run is over.
+  bool windowFrame();
+
+  const Options& options_;
+  const std::chrono::steady_clock::time_point started_;  // when the process began the run
+  gfx::SpriteBank sprites_;
+  const gfx::Font font_;
+  const NativeSizesFrom nativeSizes_{sprites_};
+  AudioService audio_;
+  const AudioService::Installation audioInstalled_{audio_};
+  std::unique_ptr<VideoBackend> video_;
+  std::optional<WebAddressOpener> storePage_;
+  World world_;
+  JsonSceneSource source_;
+  Renderer renderer_{sprites_};
+  gfx::DrawList frame_;
+  PointerInput pointer_;
+  ConsoleHost host_;
+  ConsoleSession session_{world_, host_};
+  std::unique_ptr<StdinLines> stdinLines_;
+
+  // --frames / --seconds end every kind of run; counted from the first frame on.
+  long framesRun_ = 0;
+  double startTime_ = 0;
+  // The window loop's clock and state.
+  FrameClock clock_{kStep, kMaxCatchUp};
+  std::chrono::steady_clock::time_point last_;
+  std::vector<InputEvent> events_;
+  bool paused_ = false;
+  bool firstFrameShown_ = false;
+};
+
+Game::Game(const Options& options, std::chrono::steady_clock::time_point started)
+    : options_(options),
+      started_(started),
+      font_(gfx::Font::load(options.assets / "font" / "western.font")),
+      audio_(options.headless ? AudioService::Output::silent : AudioService::Output::speakers),
+      world_(options.seed ? *options.seed : std::random_device{}()),
+      source_(options.assets) {
+  sprites_.loadFolder(options.assets / "sprites");
+  // With speakers every clip is made on a worker thread from the start, the ones the game asks
+  // for first, so no frame stalls to synthesise a music track the first time it plays (the
+  // battle's load did, for up to 0.8 s). A silent output (headless, or no sound card) needs
+  // only each clip's length: sources play for exactly as long, and nothing is synthesised.
+  // A build without threads of its own (the web page) makes each clip at its first play.
+  audio_.clips().setMaking(!audio_.real()        ? audio::ClipBank::Making::lengthsOnly
+                           : kBackgroundThreads ? audio::ClipBank::Making::ahead
+                                                : audio::ClipBank::Making::now);
+  // Animators read their controllers from the same assets folder.
+  anim::ControllerLibrary::global().setDirectory((options.assets / "anim").string());
+}
+
+std::unique_ptr<Game> Game::open(const Options& options, std::chrono::steady_clock::time_point started) {
+  std::unique_ptr<Game> game(new Game(options, started));
+  Game& g = *game;
+  if (!options.headless) {
+    WindowOptions w;
+    w.width = options.width;
+    w.height = options.height;
+    w.fullscreen = options.fullscreen;
+    g.video_ = makeWindowBackend(g.sprites_, g.font_, w);
+    if (!g.video_) {
+      // An invisible game at full speed helps nobody: say how to run without a window.
+      log::error("no window could be opened: start the game from a graphical session, under xvfb-run, or "
+                 "with --headless (and --script, --console, --autoplay or --frames; docs/automation.md)");
+      return nullptr;
+    }
+  } else {
+    g.video_ = makeHeadlessBackend(g.sprites_, g.font_, options.width, options.height);
+  }
+  g.storePage_.emplace(!options.headless);
+
+  // In the window the menu shows for seconds: time enough to parse every file, so the battle's
+  // first load only builds. A headless run reaches the battle in milliseconds, and would only
+  // pay for the files it never loads.
+  if (!options.headless) g.source_.parseAhead();
+  g.world_.setSceneSource(&g.source_);
+  AssetLookup assets;
+  assets.sprite = [&sprites = g.sprites_](std::string_view n) { return sprites.find(n); };
+  assets.sound = [](std::string_view n) { return AudioService::knows(n); };
+  g.world_.setAssets(assets);
+  g.world_.setFixedDeltaTime(static_cast<float>(kStep));
+  g.followScreen();
+  g.world_.onSceneLoaded = [&pointer = g.pointer_] { pointer.cancelAll(); };
+
+  g.host_.sprites = &g.sprites_;
+  g.host_.hasScene = [&source = g.source_](std::string_view n) { return source.hasScene(n); };
+  g.host_.back = [&world = g.world_] { pressBack(world); };
+  g.host_.screenshot = [&g](const std::filesystem::path& file, std::string& error) { return g.screenshot(file, error); };
+  // A page hosting the game (the web build) takes the answers to the lines it typed.
+  g.session_.output = [&video = g.video_, toStdout = g.session_.output](const std::string& line) {
+    if (!video->consoleAnswer(line)) toStdout(line);
+  };
+  // "--script -" reads the script from standard input, as the console does.
+  const bool scriptFromStdin = options.script && *options.script == "-";
+  if (options.script && !scriptFromStdin) {
+    std::string err;
+    if (!g.session_.loadScriptFile(*options.script, err)) {
+      log::error(err);
+      return nullptr;
+    }
+  }
+  if (options.console || scriptFromStdin) g.stdinLines_ = std::make_unique<StdinLines>();
+  return game;
+}
+
+void Game::followScreen() {
+  const ScreenShape shape = video_->screenShape();
+  world_.setDisplay(Display{shape.width, shape.portrait});
+}
+
+bool Game::screenshot(const std::filesystem::path& file, std::string& error) {
+  // A relative name stays inside --out-dir (or the working folder): "../x.png" is refused.
+  // An absolute one is the caller's choice.
+  if (file.is_relative()) {
+    const auto inside = file.lexically_normal();
+    if (inside.empty() || *inside.begin() == "..") {
+      error = "a relative screenshot path must stay inside " +
+              (options_.outDir.empty() ? std::string("the working folder") : "--out-dir " + options_.outDir.string());
+      return false;
+    }
+  }
+  const auto target = file.is_relative() && !options_.outDir.empty() ? options_.outDir / file : file;
+  if (!target.parent_path().empty() && !device::ensureFolder(target.parent_path())) {
+    error = "cannot create the folder of " + target.string();
+    return false;
+  }
+  renderer_.build(world_, frame_);
+  if (!video_->screenshot(frame_, target)) {
+    error = "could not write " + target.string();
+    return false;
+  }
+  return true;
+}
+
+void Game::startFirstScene() {
+  // The first scene; a missing or broken one falls back to the demo so the game still opens.
+  std::string first = options_.scene;
+  if (!source_.hasScene(first)) {
+    log::warn("no scene named '" + first + "' in " + options_.assets.string() + ": starting the Demo scene");
+    first = "Demo";
+  }
+  if (!world_.loadSceneNow(first) && first != "Demo") {
+    log::warn("the scene '" + first + "' could not be built: starting the Demo scene");
+    world_.loadSceneNow("Demo");
+  }
+}
+
+void Game::oneFrame() {
+  world_.step(static_cast<float>(kStep));
+  audio_.tick(world_);
+  session_.afterFrame();
+}
+
+bool Game::limitReached() const {
+  return (options_.maxFrames > 0 && framesRun_ >= options_.maxFrames) ||
+         (options_.maxSeconds > 0 && world_.time() - startTime_ >= options_.maxSeconds - 1e-9);
+}
+
+void Game::limitedFrame() {
+  oneFrame();
+  ++framesRun_;
+}
+
+int Game::play() {
+  startFirstScene();
+  // One frame before any command, so the scene's objects have started when the first one runs.
+  oneFrame();
+  if (options_.autoplay) startAutoplay(world_, options_);
+  startTime_ = world_.time();
+  const bool scripted = options_.script || options_.console;
+  if (!options_.headless) windowLoop();
+  else if (options_.autoplay && !scripted) autoplayHeadless();
+  else if (!scripted) headlessUntilLimit();
+  else headlessScript();
+
+  if (limitReached())
+    log::info("stopped after " + std::to_string(framesRun_) + " frames (" + std::to_string(world_.time() - startTime_) +
+              " s of game time), as --frames / --seconds asked");
+  const int code = session_.failed() ? 1 : 0;
+  world_.shutdown();
+  return code;
+}
+
+void Game::autoplayHeadless() {
+  const auto eachGame = [this](const AutoplayGame& game) {
+    if (options_.autoplayGames > 1) {
+      std::puts(game.line().c_str());
+      std::fflush(stdout);
+    }
+  };
+  std::signal(SIGTERM, requestStop);
+  std::signal(SIGINT, requestStop);
+  const AutoplayRun played = runAutoplay(
+      world_, options_, [this] { oneFrame(); },
+      [this] { return world_.quitRequested() || session_.quitRequested() || g_stopRequested != 0; }, eachGame);
+  std::puts(played.line().c_str());
+}
+
+void Game::headlessUntilLimit() {
+  const bool limited = options_.maxFrames > 0 || options_.maxSeconds > 0;
+  if (!limited) log::warn("headless: nothing to run (give --script FILE, --console, --autoplay or --frames N); quitting");
+  while (limited && !limitReached() && !world_.quitRequested()) limitedFrame();
+}
+
+void Game::headlessScript() {
+  while (true) {
+    session_.pump();
+    if (session_.quitRequested() || world_.quitRequested() || limitReached()) break;
+    if (session_.idle()) {
+      std::string line;
+      if (stdinLines_ && stdinLines_->next(line, true)) {
+        session_.push(std::move(line));
+        continue;
+      }
+      break;  // the script is done and no console is listening
+    }
+    limitedFrame();
+  }
+}
+
+void Game::windowLoop() {
+  last_ = std::chrono::steady_clock::now();
+  video_->runFrames([this] { return windowFrame(); });
+}
+
+bool Game::windowFrame() {
+  if (world_.quitRequested() || session_.quitRequested() || limitReached()) return false;
+  events_.clear();
+  video_->pollEvents(events_);
+  for (const InputEvent& e : events_) {
+    switch (e.kind) {
+      case InputEvent::Kind::quit: world_.quit(); break;
+      case InputEvent::Kind::pause:
+        paused_ = true;
+        pointer_.cancelAll();
+        break;
+      case InputEvent::Kind::resume: paused_ = false; break;
+      case InputEvent::Kind::back:
+        if (!paused_ && !world_.display().portrait) pressBack(world_);
+        break;
+      default:
+        if (!paused_) pointer_.handle(world_, e);
+    }
+  }
+  if (stdinLines_)
+    for (std::string line; stdinLines_->next(line, false);) session_.push(std::move(line));
+  for (std::string line; video_->nextConsoleLine(line);) session_.push(std::move(line));
+
+  const auto now = std::chrono::steady_clock::now();
+  const double elapsed = std::chrono::duration<double>(now - last_).count();
+  last_ = now;
+  // Time spent paused is not game time, nor time with the phone upright: then frames of no
+  // game time keep the "turn your phone" notice up and let its panel take the taps.
+  const int due = paused_ ? 0 : clock_.advance(elapsed);
+  const bool upright = world_.display().portrait;
+  const int steps = upright ? 0 : due;
+  if (upright && !paused_) world_.step(0.f);
+  for (int i = 0; i < steps && !world_.quitRequested() && !session_.quitRequested() && !limitReached(); ++i) {
+    session_.pump();
+    limitedFrame();
+  }
+  session_.pump();
+  followScreen();  // the window may have been resized or turned
+  renderer_.build(world_, frame_);
+  video_->present(frame_);
+  if (!firstFrameShown_) {
+    firstFrameShown_ = true;
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    const auto wallMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
+    log::info("window: first frame shown " + std::to_string(wallMs) + " ms after start (" +
+              std::to_string(cpu.tv_sec * 1000 + cpu.tv_nsec / 1000000) + " ms of this thread's CPU)");
+  }
+  if (paused_) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  return true;
+}
+
+// The device (data folder, language) and the settings, before anything reads them.
+void configureDevice(const Options& options) {
+  device::Options dev;
+  dev.dataDir = options.dataDir;
+  dev.language = options.language;
+  device::configure(device::detect(dev, device::processEnvironment()));
+  log::info(std::string("device: data folder ") + device::dataFolder().string() + ", language " +
+            device::languageCode(device::language()));
+  log::info("data: " + options.assets.string());
+  // The settings travel with the data folder (--assets), wherever the game was started from.
+  setCurrentSettings(loadSettings(options.assets / kSettingsFile));
+}
+
 }  // namespace
 
 int checkData(const Options& options) {
@@ -126,262 +446,15 @@ int checkData(const Options& options) {
 
 int run(const Options& options) noexcept {
   const auto started = std::chrono::steady_clock::now();
-  device::Options dev;
-  dev.dataDir = options.dataDir;
-  dev.language = options.language;
-  device::configure(device::detect(dev, device::processEnvironment()));
-  log::info(std::string("device: data folder ") + device::dataFolder().string() + ", language " +
-            device::languageCode(device::language()));
-  log::info("data: " + options.assets.string());
-  // The settings travel with the data folder (--assets), wherever the game was started from.
-  setCurrentSettings(loadSettings(options.assets / kSettingsFile));
+  configureDevice(options);
   // Held until the game ends: a second copy on the same folder runs without saving.
   const save::FolderLock dataFolderLock = save::claimDataFolder(device::dataFolder());
-
   registerEverything();
   applyTimeServiceOptions(options);
-
-  gfx::SpriteBank sprites;
-  sprites.loadFolder(options.assets / "sprites");
-  const gfx::Font font = gfx::Font::load(options.assets / "font" / "western.font");
-  UiImage::nativeSizeOf = [&sprites](gfx::FrameId id) {
-    const auto& i = sprites.info(id);
-    return Vec2{i.targetWidth(), i.targetHeight()};
-  };
-
-  AudioService audio(options.headless ? AudioService::Output::silent : AudioService::Output::speakers);
-  AudioService::install(&audio);
-  // With speakers every clip is made on a worker thread from the start, the ones the game asks
-  // for first, so no frame stalls to synthesise a music track the first time it plays (the
-  // battle's load did, for up to 0.8 s). A silent output (headless, or no sound card) needs
-  // only each clip's length: sources play for exactly as long, and nothing is synthesised.
-  // A build without threads of its own (the web page) makes each clip at its first play.
-  audio.clips().setMaking(!audio.real()         ? audio::ClipBank::Making::lengthsOnly
-                          : kBackgroundThreads ? audio::ClipBank::Making::ahead
-                                               : audio::ClipBank::Making::now);
-  // Animators read their controllers from the same assets folder.
-  anim::ControllerLibrary::global().setDirectory((options.assets / "anim").string());
-
-  std::unique_ptr<VideoBackend> video;
-  if (!options.headless) {
-    WindowOptions w;
-    w.width = options.width;
-    w.height = options.height;
-    w.fullscreen = options.fullscreen;
-    video = makeWindowBackend(sprites, font, w);
-    if (!video) {
-      // An invisible game at full speed helps nobody: say how to run without a window.
-      log::error("no window could be opened: start the game from a graphical session, under xvfb-run, or "
-                 "with --headless (and --script, --console, --autoplay or --frames; docs/automation.md)");
-      UiImage::nativeSizeOf = nullptr;
-      AudioService::install(nullptr);
-      return 1;
-    }
-  }
-  const bool headless = options.headless;
-  if (!video) video = makeHeadlessBackend(sprites, font, options.width, options.height);
-  installWebAddressOpener(!headless);
-
-  const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
-  World world(seed);
-  JsonSceneSource source(options.assets);
-  // In the window the menu shows for seconds: time enough to parse every file, so the battle's
-  // first load only builds. A headless run reaches the battle in milliseconds, and would only
-  // pay for the files it never loads.
-  if (!headless) source.parseAhead();
-  world.setSceneSource(&source);
-  AssetLookup assets;
-  assets.sprite = [&sprites](std::string_view n) { return sprites.find(n); };
-  assets.sound = [](std::string_view n) { return AudioService::knows(n); };
-  world.setAssets(assets);
-  world.setFixedDeltaTime(static_cast<float>(kStep));
-  const auto followScreen = [&world, &video] {
-    const ScreenShape shape = video->screenShape();
-    world.setDisplay(Display{shape.width, shape.portrait});
-  };
-  followScreen();
-
-  Renderer renderer(sprites);
-  gfx::DrawList frame;
-  PointerInput pointer;
-
-  ConsoleHost host;
-  host.sprites = &sprites;
-  host.hasScene = [&source](std::string_view n) { return source.hasScene(n); };
-  host.back = [&world] { pressBack(world); };
-  host.screenshot = [&](const std::filesystem::path& file, std::string& error) {
-    // A relative name stays inside --out-dir (or the working folder): "../x.png" is refused.
-    // An absolute one is the caller's choice.
-    if (file.is_relative()) {
-      const auto inside = file.lexically_normal();
-      if (inside.empty() || *inside.begin() == "..") {
-        error = "a relative screenshot path must stay inside " +
-                (options.outDir.empty() ? std::string("the working folder") : "--out-dir " + options.outDir.string());
-        return false;
-      }
-    }
-    const auto target = file.is_relative() && !options.outDir.empty() ? options.outDir / file : file;
-    if (!target.parent_path().empty() && !device::ensureFolder(target.parent_path())) {
-      error = "cannot create the folder of " + target.string();
-      return false;
-    }
-    renderer.build(world, frame);
-    if (!video->screenshot(frame, target)) {
-      error = "could not write " + target.string();
-      return false;
-    }
-    return true;
-  };
-  ConsoleSession session(world, host);
-  // A page hosting the game (the web build) takes the answers to the lines it typed.
-  session.output = [&video, toStdout = session.output](const std::string& line) {
-    if (!video->consoleAnswer(line)) toStdout(line);
-  };
-  // "--script -" reads the script from standard input, as the console does.
-  const bool scriptFromStdin = options.script && *options.script == "-";
-  if (options.script && !scriptFromStdin) {
-    std::string err;
-    if (!session.loadScriptFile(*options.script, err)) {
-      log::error(err);
-      AudioService::install(nullptr);
-      return 1;
-    }
-  }
-  std::unique_ptr<StdinLines> stdinLines;
-  if (options.console || scriptFromStdin) stdinLines = std::make_unique<StdinLines>();
-  world.onSceneLoaded = [&pointer] { pointer.cancelAll(); };
-
-  // The first scene; a missing or broken one falls back to the demo so the game still opens.
-  std::string first = options.scene;
-  if (!source.hasScene(first)) {
-    log::warn("no scene named '" + first + "' in " + options.assets.string() + ": starting the Demo scene");
-    first = "Demo";
-  }
-  if (!world.loadSceneNow(first) && first != "Demo") {
-    log::warn("the scene '" + first + "' could not be built: starting the Demo scene");
-    world.loadSceneNow("Demo");
-  }
-
-  bool paused = false;
-  auto oneFrame = [&] {
-    world.step(static_cast<float>(kStep));
-    audio.tick(world);
-    session.afterFrame();
-  };
-
-  // One frame before any command, so the scene's objects have started when the first one runs.
-  oneFrame();
-  if (options.autoplay) startAutoplay(world, options);
-  // --frames / --seconds end every kind of run; counted from here, as the autoplay run counts.
-  long framesRun = 0;
-  const double startTime = world.time();
-  auto limitReached = [&] {
-    return (options.maxFrames > 0 && framesRun >= options.maxFrames) ||
-           (options.maxSeconds > 0 && world.time() - startTime >= options.maxSeconds - 1e-9);
-  };
-  auto limitedFrame = [&] {
-    oneFrame();
-    ++framesRun;
-  };
-  const bool limited = options.maxFrames > 0 || options.maxSeconds > 0;
-  if (headless && options.autoplay && !options.script && !options.console) {
-    const auto eachGame = [&options](const AutoplayGame& game) {
-      if (options.autoplayGames > 1) {
-        std::puts(game.line().c_str());
-        std::fflush(stdout);
-      }
-    };
-    std::signal(SIGTERM, requestStop);
-    std::signal(SIGINT, requestStop);
-    const AutoplayRun played = runAutoplay(
-        world, options, oneFrame,
-        [&] { return world.quitRequested() || session.quitRequested() || g_stopRequested != 0; }, eachGame);
-    std::puts(played.line().c_str());
-  } else if (headless && !options.script && !options.console) {
-    if (!limited) log::warn("headless: nothing to run (give --script FILE, --console, --autoplay or --frames N); quitting");
-    while (limited && !limitReached() && !world.quitRequested()) limitedFrame();
-  } else if (headless) {
-    while (true) {
-      session.pump();
-      if (session.quitRequested() || world.quitRequested() || limitReached()) break;
-      if (session.idle()) {
-        std::string line;
-        if (stdinLines && stdinLines->next(line, true)) {
-          session.push(std::move(line));
-          continue;
-        }
-        break;  // the script is done and no console is listening
-      }
-      limitedFrame();
-    }
-  } else {
-    std::vector<InputEvent> events;
-    auto last = std::chrono::steady_clock::now();
-    FrameClock clock(kStep, kMaxCatchUp);
-    bool firstFrameShown = false;
-    const auto windowFrame = [&] {
-      if (world.quitRequested() || session.quitRequested() || limitReached()) return false;
-      events.clear();
-      video->pollEvents(events);
-      for (const InputEvent& e : events) {
-        switch (e.kind) {
-          case InputEvent::Kind::quit: world.quit(); break;
-          case InputEvent::Kind::pause:
-            paused = true;
-            pointer.cancelAll();
-            break;
-          case InputEvent::Kind::resume: paused = false; break;
-          case InputEvent::Kind::back:
-            if (!paused && !world.display().portrait) pressBack(world);
-            break;
-          default:
-            if (!paused) pointer.handle(world, e);
-        }
-      }
-      if (stdinLines)
-        for (std::string line; stdinLines->next(line, false);) session.push(std::move(line));
-      for (std::string line; video->nextConsoleLine(line);) session.push(std::move(line));
-
-      const auto now = std::chrono::steady_clock::now();
-      const double elapsed = std::chrono::duration<double>(now - last).count();
-      last = now;
-      // Time spent paused is not game time, nor time with the phone upright: then frames of no
-      // game time keep the "turn your phone" notice up and let its panel take the taps.
-      const int due = paused ? 0 : clock.advance(elapsed);
-      const bool upright = world.display().portrait;
-      const int steps = upright ? 0 : due;
-      if (upright && !paused) world.step(0.f);
-      for (int i = 0; i < steps && !world.quitRequested() && !session.quitRequested() && !limitReached(); ++i) {
-        session.pump();
-        limitedFrame();
-      }
-      session.pump();
-      followScreen();  // the window may have been resized or turned
-      renderer.build(world, frame);
-      video->present(frame);
-      if (!firstFrameShown) {
-        firstFrameShown = true;
-        timespec cpu{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-        const long wallMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-        log::info("window: first frame shown " + std::to_string(wallMs) + " ms after start (" +
-                  std::to_string(cpu.tv_sec * 1000 + cpu.tv_nsec / 1000000) + " ms of this thread's CPU)");
-      }
-      if (paused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      return true;
-    };
-    video->runFrames(windowFrame);
-  }
-
-  if (limited && limitReached())
-    log::info("stopped after " + std::to_string(framesRun) + " frames (" + std::to_string(world.time() - startTime) +
-              " s of game time), as --frames / --seconds asked");
-  const int code = session.failed() ? 1 : 0;
-  world.shutdown();
-  UiImage::nativeSizeOf = nullptr;  // it reads the sprite bank, which ends with this function
-  AudioService::install(nullptr);
-  return code;
+  // Held here for the whole run: a browser page's frame loop never returns (runFrames), and
+  // nothing unwinds this frame, so the game lives as long as the page.
+  const std::unique_ptr<Game> game = Game::open(options, started);
+  return game ? game->play() : 1;
 }
 
 }  // namespace wd::game

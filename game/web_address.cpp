@@ -7,8 +7,10 @@
 
 namespace wd {
 
-void installWebAddressOpener(bool window) {
+WebAddressOpener::WebAddressOpener(bool window) {
   GameCtrl::openWebAddress = [window](const std::string& url) { device::openWebAddress(url, window); };
 }
+
+WebAddressOpener::~WebAddressOpener() { GameCtrl::openWebAddress = nullptr; }
 
 }  // namespace wd

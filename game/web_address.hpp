@@ -3,7 +3,13 @@
 
 namespace wd {
 
-// Makes GameCtrl::openWebAddress use device::openWebAddress(url, window).
-void installWebAddressOpener(bool window);
+// While it lives, GameCtrl::openWebAddress uses device::openWebAddress(url, window).
+class WebAddressOpener {
+ public:
+  explicit WebAddressOpener(bool window);
+  ~WebAddressOpener();
+  WebAddressOpener(const WebAddressOpener&) = delete;
+  WebAddressOpener& operator=(const WebAddressOpener&) = delete;
+};
 
 }  // namespace wd

@@ -38,11 +38,7 @@ gfx::Color colour(const nlohmann::json& j) {
       if (j[i].is_number()) v[i] = j[i].get<float>();
     c = {v[0], v[1], v[2], v[3]};
   } else if (j.is_string()) {
-    const std::string s = j.get<std::string>();
-    unsigned r = 255, g = 255, b = 255, a = 255;
-    if (s.size() == 9) std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a);
-    else std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b);
-    c = {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+    c = gfx::colorFromHex(j.get<std::string>()).value_or(gfx::Color{});
   }
   return c;
 }

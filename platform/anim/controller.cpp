@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
+#include "platform/base/color.hpp"
 #include "platform/base/log.hpp"
 
 namespace wd::anim {
@@ -42,18 +42,6 @@ float number(const OJson& j, const std::string& where) {
   return static_cast<float>(d);
 }
 
-bool parseHexColour(const std::string& s, float out[4]) {
-  unsigned r = 0, g = 0, b = 0, a = 255;
-  bool ok = s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3;
-  ok = ok || (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
-  if (!ok) return false;
-  out[0] = r / 255.f;
-  out[1] = g / 255.f;
-  out[2] = b / 255.f;
-  out[3] = a / 255.f;
-  return true;
-}
-
 Property propertyOf(const std::string& s, const std::string& where) {
   if (s == "position") return Property::position;
   if (s == "scale") return Property::scale;
@@ -77,7 +65,12 @@ void keyValue(Track& t, Key& k, const OJson& v, const std::string& where) {
       break;
     case Property::color:
       if (v.is_string()) {
-        if (!parseHexColour(v.get<std::string>(), k.v)) bad(where + ": expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
+        const std::optional<gfx::Color> c = gfx::colorFromHex(v.get<std::string>());
+        if (!c) bad(where + ": expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
+        k.v[0] = c->r;
+        k.v[1] = c->g;
+        k.v[2] = c->b;
+        k.v[3] = c->a;
       } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         k.v[3] = 1;
         for (size_t i = 0; i < v.size(); ++i) k.v[i] = number(v[i], where);

@@ -22,7 +22,9 @@ uint32_t packColor(Color c) noexcept {
   return (uint32_t{toByte(c.r)} << 24) | (uint32_t{toByte(c.g)} << 16) | (uint32_t{toByte(c.b)} << 8) | toByte(c.a);
 }
 
-size_t mixHash(size_t h, uint64_t v) noexcept { return h ^ (std::hash<uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
+// The golden ratio's bits at the width of size_t (32 bits in the web build).
+constexpr size_t kGoldenBits = sizeof(size_t) >= 8 ? static_cast<size_t>(0x9e3779b97f4a7c15ULL) : size_t{0x9e3779b9u};
+size_t mixHash(size_t h, uint64_t v) noexcept { return h ^ (std::hash<uint64_t>{}(v) + kGoldenBits + (h << 6) + (h >> 2)); }
 
 PaintTexture* makeTexture(PaintDevice& device, const Image& img, bool linear) {
   if (img.empty()) return nullptr;

@@ -1,7 +1,7 @@
 // Object paths as the scene data and the console write them: "Canvas/PanelGameOver/Retry",
 // with "[k]" telling apart siblings of the same name ("Zombies/Zombie[2]").
-#include <cstdio>
 
+#include "platform/base/color.hpp"
 #include "platform/engine/world.hpp"
 
 namespace wd {
@@ -56,13 +56,9 @@ bool soundExists(const FieldContext& ctx, std::string_view name) {
 
 bool FieldCodec<gfx::Color>::fromJson(gfx::Color& c, const nlohmann::json& j, const FieldContext& ctx) {
   if (j.is_string()) {
-    // "#rrggbb" or "#rrggbbaa"
-    const std::string s = j.get<std::string>();
-    unsigned r = 0, g = 0, b = 0, a = 255;
-    bool ok = s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3;
-    ok = ok || (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
-    if (!ok) return detail::fail(ctx, "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
-    c = {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+    const std::optional<gfx::Color> read = gfx::colorFromHex(j.get<std::string>());
+    if (!read) return detail::fail(ctx, "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
+    c = *read;
     return true;
   }
   if (j.is_array() && (j.size() == 3 || j.size() == 4)) {

@@ -8,29 +8,6 @@
 #include "platform/gfx/text_util.hpp"
 
 namespace wd::gfx {
-namespace {
-
-int hexDigit(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<Color> parseHex(std::string_view s) {
-  if (s.size() != 7 && s.size() != 9) return std::nullopt;
-  float channel[4] = {0, 0, 0, 1};
-  for (size_t i = 0; i + 1 < s.size(); i += 2) {
-    const int hi = hexDigit(s[i + 1]);
-    const int lo = i + 2 < s.size() ? hexDigit(s[i + 2]) : -1;
-    if (hi < 0 || lo < 0) return std::nullopt;
-    channel[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-  }
-  return Color{channel[0], channel[1], channel[2], channel[3]};
-}
-
-}  // namespace
-
 Color mix(Color a, Color b, float t) noexcept {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -50,7 +27,7 @@ Palette Palette::parse(std::string_view text, std::string_view fileLabel) {
     ++lineNo;
     const auto tokens = tokenize(line);
     if (tokens.empty()) return;
-    const auto color = tokens.size() == 2 ? parseHex(tokens[1]) : std::nullopt;
+    const auto color = tokens.size() == 2 ? colorFromHex(tokens[1]) : std::nullopt;
     if (!color || tokens[0].size() < 2) {
       std::ostringstream msg;
       msg << fileLabel << ':' << lineNo << ": expected 'name #RRGGBB' (names have two or more letters)";
@@ -98,7 +75,7 @@ std::optional<Color> parseColor(std::string_view token, const Palette& names, co
   if (token == "none") {
     base = Color{0, 0, 0, 0};
   } else if (!token.empty() && token[0] == '#') {
-    base = parseHex(token);
+    base = colorFromHex(token);
     if (!base) return fail("bad hex colour '" + std::string(token) + "'");
   } else if (token.size() == 1) {
     if (local) base = local(token[0]);

@@ -146,13 +146,13 @@ void drawShape(Canvas& c, const ShapeLayer& s, float k) {
       float r = 0, g = 0, bl = 0, a = 0;
       if (hasFill && inner > 0) {
         const Color f = paintAt(s.fill, p, b0);
-        const float k = f.a * inner;
-        r += f.r * k; g += f.g * k; bl += f.b * k; a += k;
+        const float w = f.a * inner;
+        r += f.r * w; g += f.g * w; bl += f.b * w; a += w;
       }
       if (hasOutline && outer > inner) {
         const Color o = *s.outline;
-        const float k = o.a * (outer - inner);
-        r += o.r * k; g += o.g * k; bl += o.b * k; a += k;
+        const float w = o.a * (outer - inner);
+        r += o.r * w; g += o.g * w; bl += o.b * w; a += w;
       }
       if (a > 0) c.blend(x, y, r, g, bl, a);
     }

@@ -31,8 +31,13 @@ struct FrameInfo {
   bool placeholder = false;     // the file was broken; this is the magenta checker
 
   // Size on the 1920x1080 reference canvas when drawn at its natural size.
-  [[nodiscard]] float targetWidth() const noexcept { return ui ? width * uiScale : width * (108.0f / ppu); }
-  [[nodiscard]] float targetHeight() const noexcept { return ui ? height * uiScale : height * (108.0f / ppu); }
+  [[nodiscard]] float targetWidth() const noexcept { return pixelsToTarget(width); }
+  [[nodiscard]] float targetHeight() const noexcept { return pixelsToTarget(height); }
+  // Sprite pixels (a few thousand at most, exact as a float) to reference canvas pixels.
+  [[nodiscard]] float pixelsToTarget(int pixels) const noexcept {
+    const auto p = static_cast<float>(pixels);
+    return ui ? p * uiScale : p * (108.0f / ppu);
+  }
   // World size in units (108 target pixels per unit).
   [[nodiscard]] float worldWidth() const noexcept { return targetWidth() / 108.0f; }
   [[nodiscard]] float worldHeight() const noexcept { return targetHeight() / 108.0f; }

@@ -449,12 +449,14 @@ void Renderer::build(World& world, gfx::DrawList& list) {
   }
 }
 
-void useNativeSizesOf(const gfx::SpriteBank& sprites) {
+NativeSizesFrom::NativeSizesFrom(const gfx::SpriteBank& sprites) {
   UiImage::nativeSizeOf = [&sprites](gfx::FrameId id) {
     const gfx::FrameInfo& info = sprites.info(id);
     return Vec2{info.targetWidth(), info.targetHeight()};
   };
 }
+
+NativeSizesFrom::~NativeSizesFrom() { UiImage::nativeSizeOf = nullptr; }
 
 void buildDrawList(World& world, const gfx::SpriteBank& sprites, gfx::DrawList& out) {
   Renderer r(sprites);

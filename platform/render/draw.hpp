@@ -94,9 +94,16 @@ class Renderer {
   std::vector<Canvas*> canvases_;
 };
 
-// Lets UiImage::setNativeSize read frame sizes from this bank (canvas pixels: a UI sprite's
-// pixels times its ui scale). The bank must outlive every later call.
-void useNativeSizesOf(const gfx::SpriteBank& sprites);
+// While it lives, UiImage::setNativeSize reads frame sizes from this bank (canvas pixels: a UI
+// sprite's pixels times its ui scale); at its end the hook is cleared, so it never reads a bank
+// that is gone.
+class NativeSizesFrom {
+ public:
+  explicit NativeSizesFrom(const gfx::SpriteBank& sprites);
+  ~NativeSizesFrom();
+  NativeSizesFrom(const NativeSizesFrom&) = delete;
+  NativeSizesFrom& operator=(const NativeSizesFrom&) = delete;
+};
 
 // One-off form of Renderer::build.
 void buildDrawList(World& world, const gfx::SpriteBank& sprites, gfx::DrawList& out);

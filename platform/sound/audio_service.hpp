@@ -29,6 +29,14 @@ class AudioService {
   // Makes `s` the current service (null: back to the stand-in). A service uninstalls itself
   // when destroyed.
   static void install(AudioService* s) noexcept;
+  // Installs a service for as long as it lives, then goes back to the stand-in.
+  class Installation {
+   public:
+    explicit Installation(AudioService& s) noexcept { install(&s); }
+    ~Installation() { install(nullptr); }
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+  };
 
   [[nodiscard]] audio::Mixer& mixer() noexcept { return mixer_; }
   [[nodiscard]] audio::ClipBank& clips() noexcept { return clips_; }

@@ -170,7 +170,7 @@ TEST_P(ZombiePoints, StormCallOnReachingThePoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPoint, ZombiePoints, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return "code" + std::to_string(info.param.code); });
+                         [](const auto& test) { return "code" + std::to_string(test.param.code); });
 
 TEST_F(ZombieTest, DisguisedZombieCountsItselfRightAfterTheGunman) {
   CtrlZombie& z = build(1, "ZombieGirl");

@@ -435,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(Points, GirlPoints,
                                            GirlCase{3, {-1, -2.5f}, "puertafree", {-1 - 3.5f, -2.8f}, "DFront"},
                                            // blood at her body, two levels down
                                            GirlCase{7, {-1, -3.9f}, "mohawkfree", {0, -3.4f}, "DFront"}),
-                         [](const auto& info) { return "code" + std::to_string(info.param.code); });
+                         [](const auto& test) { return "code" + std::to_string(test.param.code); });
 
 TEST_F(GirlTest, SparedSheLeavesWithoutCostAndAnUnknownPointKeepsHer) {
   CtrlGirl& g = girl(1, {-1, 1});

@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(ByNextBoss, RandomPoint,
                          ::testing::Values(RandomRow{1, "Bomba", "randomON"}, RandomRow{2, "Calavera", "randomON"},
                                            RandomRow{3, "Esqueleto", "randomONLB"},
                                            RandomRow{4, "Esqueleto", "randomONLB"}),
-                         [](const auto& info) { return "boss" + std::to_string(info.param.boss); });
+                         [](const auto& test) { return "boss" + std::to_string(test.param.boss); });
 
 }  // namespace
 }  // namespace wd

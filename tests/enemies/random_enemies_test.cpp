@@ -47,7 +47,7 @@ class RandomEnemyTest : public ::testing::Test {
     for (double t = 0; t < s; t += 0.02) frame();
   }
   // The slot's copy is its root; liveness is checked through it.
-  [[nodiscard]] bool alive(const Ref<GameObject>& root) const { return root.get() != nullptr; }
+  [[nodiscard]] bool alive(const Ref<GameObject>& object) const { return object.get() != nullptr; }
 
   CtrlBombaRandom& bomb(Vec2 at = {2, 0.5f}) {
     GameObject& b = world.createObject("bomb");

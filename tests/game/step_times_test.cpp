@@ -58,7 +58,7 @@ TEST_P(StepTimesSpread, QuantilesAreWithinHalfAPercentAndTheLongestIsExact) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, StepTimesSpread,
                          ::testing::Values(Spread{"steady", steady}, Spread{"twoKinds", twoKinds}, Spread{"wide", wide}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(StepTimes, AnEmptyRecordAndNonsenseTimesGiveZeroNotGarbage) {
   StepTimes record;

@@ -34,7 +34,7 @@ TEST_F(MenuWidgetsTest, AScrolledListHidesTheRowsOutsideItsBandAndTheArrowsMoveI
   list.setLocalPosition({0, -40});
   GameObject& rows = object("Rows", &list);
   rows.setLocalPosition({0, -320});
-  for (int i = 0; i < 7; ++i) object("Row" + std::to_string(i), &rows).setLocalPosition({0, 640.f - 160.f * i});
+  for (int i = 0; i < 7; ++i) object("Row" + std::to_string(i), &rows).setLocalPosition({0, 640.f - 160.f * static_cast<float>(i)});
   auto& bar = list.addComponent<ScrollBar>();
   bar.content = Ref<GameObject>(&rows);
   bar.contentTravel = -320;
@@ -202,7 +202,7 @@ TEST_P(QuitQuestionTest, YesQuitsTheGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AskerOrder, QuitQuestionTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "AskerFirst" : "AskerLast"; });
+                         [](const auto& test) { return test.param ? "AskerFirst" : "AskerLast"; });
 
 TEST_F(MenuWidgetsTest, ARewardPrizeShowsACoinPileSizedByItsAmount) {
   GameObject& prize = object("Prize", canvas, false);

@@ -165,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Hostile{"many megabytes", {"--huge", "64"}, "failed: answer longer than 4096 bytes"},
                       Hostile{"wrong certificate", {}, "failed: SSL peer certificate"},
                       Hostile{"refused connection", {}, "failed: Couldn't connect"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
+    [](const auto& test) {
+      std::string n = test.param.what;
       for (char& c : n)
         if (c == ' ') c = '_';
       return n;

@@ -247,7 +247,7 @@ TEST_P(SlotFixture, ShortListOrNoEnemiesNeverStallsTheStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSlots, SlotFixture, ::testing::ValuesIn(slotTable()),
-                         [](const auto& info) { return info.param.cls; });
+                         [](const auto& test) { return test.param.cls; });
 
 TEST(SlotUnlock, MoreUnlocksThanEntriesKeepsToTheList) {
   anim::ControllerLibrary::global().add("slot_test_enemy", kEnemyAnim);

@@ -93,8 +93,8 @@ class ZoneRings : public ::testing::Test {
       for (int x = 0; x < img.width; ++x) {
         if (img.at(x, y).a == 0) continue;
         for (int corner = 0; corner < 4; ++corner) {
-          const float lx = (x + (corner & 1) - in.pivotX * in.width) / in.ppu;
-          const float ly = (in.pivotY * in.height - (y + (corner >> 1))) / in.ppu;
+          const float lx = (static_cast<float>(x + (corner & 1)) - in.pivotX * static_cast<float>(in.width)) / in.ppu;
+          const float ly = (in.pivotY * static_cast<float>(in.height) - static_cast<float>(y + (corner >> 1))) / in.ppu;
           b.add(Vec2{p.x + lx * s.x, p.y + ly * s.y});
         }
       }

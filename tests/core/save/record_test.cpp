@@ -44,7 +44,7 @@ TEST(GameRecordLayout, FixedPartsAreWhereTheFormatPutsThem) {
   const std::string className = "EstadoJuego+DatosAGuardar";
   Bytes classStart{0x05, 0x01, 0x00, 0x00, 0x00, 25};
   classStart.insert(classStart.end(), className.begin(), className.end());
-  for (std::uint8_t b : {0x17, 0x00, 0x00, 0x00}) classStart.push_back(b);
+  for (std::uint8_t b : {std::uint8_t{0x17}, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}}) classStart.push_back(b);
   EXPECT_TRUE(std::equal(classStart.begin(), classStart.end(), bytes.begin() + 17 + library.size()));
   // Tail: empty string as BinaryObjectString id 3, primeraPartida true, countDownRate 5, MessageEnd.
   const Bytes tail{0x06, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01, 0x05, 0x00, 0x00, 0x00, 0x0B};

@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GainCase{"one-shot scale", 0.1f, 1.f, 0.1f, 1.f, 1.f, 3.f, 0.4f},
                       GainCase{"opposite signs cancel", 0.3f, 1.f, -0.3f, 1.f, 1.f, 1.f, 0.f},
                       GainCase{"volume above 1 is 1", 0.2f, 5.f, 0.f, 1.f, 1.f, 1.f, 0.2f}),
-    [](const auto& info) {
-      std::string n = info.param.what;
+    [](const auto& test) {
+      std::string n = test.param.what;
       std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
       return n;
     });

@@ -51,8 +51,8 @@ TEST_P(EverySound, IsRepeatableFiniteLevelledAndOfASensibleLength) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, EverySound, ::testing::ValuesIn(allNames()), [](const auto& info) {
-  std::string n = info.param;
+INSTANTIATE_TEST_SUITE_P(Catalogue, EverySound, ::testing::ValuesIn(allNames()), [](const auto& test) {
+  std::string n = test.param;
   std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
   return n;
 });

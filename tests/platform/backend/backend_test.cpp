@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LetterboxTest,
                                            BoxCase{"phone_tall_notch_bars_on_the_sides", 2400, 1080, 240, 0, 1},
                                            BoxCase{"portrait", 1080, 1920, 0, 656.25f, 1080.f / 1920},
                                            BoxCase{"tiny", 16, 9, 0, 0, 16.f / 1920}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Letterbox, TheScreensShapeGivesTheWidthInReferencePixels) {
   struct Case {

@@ -290,8 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"missing size", "rect 0 0 4 4 fill=ink\n", 1, "missing 'size"},
         BadFile{"from unknown frame", "size 8 8\nframe b from a\nend\n", 2, "no earlier frame 'a'"},
         BadFile{"polygon too short", "size 8 8\npoly 0 0 4 4 fill=ink\n", 2, "three or more"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
+    [](const auto& test) {
+      std::string n = test.param.what;
       for (char& c : n)
         if (c == ' ') c = '_';
       return n;

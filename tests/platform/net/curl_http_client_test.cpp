@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Misbehaviour{"hang-up", {"--hang-up"}, "Server returned nothing"},
                       Misbehaviour{"redirect to plain http", {"--redirect", "http://127.0.0.1:1/TimerForGames.php"},
                                    "Unsupported protocol"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
+    [](const auto& test) {
+      std::string n = test.param.what;
       for (char& c : n)
         if (c == ' ' || c == '-') c = '_';
       return n;

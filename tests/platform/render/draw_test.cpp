@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SortingTest,
                                            SortCase{"same_layer_higher_order_wins", 1, 3, 1, 2, true},
                                            SortCase{"same_layer_lower_order_loses", 1, -1, 1, 0, false},
                                            SortCase{"tie_goes_to_the_later_one", 1, 1, 1, 1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DrawTest, InactiveAndDisabledThingsAreNotDrawn) {
   GameObject& hidden = sprite("Hidden", "t/red", {0, 0});
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"radial_quarter", FillMethod::radial, 0.25f, false, {{{150, 25}, true}, {{50, 25}, false}, {{150, 75}, false}, {{50, 75}, false}}},
         FillCase{"radial_quarter_counter_clockwise", FillMethod::radial, 0.25f, true, {{{50, 25}, true}, {{150, 25}, false}, {{50, 75}, false}}},
         FillCase{"radial_three_quarters", FillMethod::radial, 0.75f, false, {{{150, 25}, true}, {{150, 75}, true}, {{50, 75}, true}, {{50, 25}, false}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DrawTest, TextLabelsKeepTheirTextAlignmentAndPlace) {
   GameObject& c = canvas();
@@ -543,14 +543,19 @@ TEST_F(DrawTest, RendererReusesItsBuffersAndGivesTheSameListEachFrame) {
 
 TEST_F(DrawTest, NativeSizeComesFromTheSpriteBank) {
   sprites.addSprite("t/icon", "size 40 30\nui 1.5\nrect 0 0 40 30 fill=#ffffff\n", "t/icon.spr");
-  useNativeSizesOf(sprites);
   GameObject& c = canvas();
   UiImage& img = image(c, "Icon", {0, 0}, {100, 100}, {1, 1, 1, 1});
   img.sprite = ref(sprites, "t/icon");
-  img.setNativeSize();
-  EXPECT_FLOAT_EQ(img.size.x, 60);
-  EXPECT_FLOAT_EQ(img.size.y, 45);
-  UiImage::nativeSizeOf = nullptr;
+  {
+    const NativeSizesFrom sizes(sprites);
+    img.setNativeSize();
+    EXPECT_FLOAT_EQ(img.size.x, 60);
+    EXPECT_FLOAT_EQ(img.size.y, 45);
+  }
+  EXPECT_FALSE(UiImage::nativeSizeOf) << "the hook ends with its guard";
+  img.size = {100, 100};
+  img.setNativeSize();  // without the bank the image keeps its size
+  EXPECT_FLOAT_EQ(img.size.x, 100);
 }
 
 TEST_F(DrawTest, NonsensePositionsAndSizesDrawNothingAndCatchNoTaps) {

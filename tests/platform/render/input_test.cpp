@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CoverCase{"plain_image_blocks", false, true, true, true, ""},
                       CoverCase{"non_raycast_image_lets_through", false, true, true, false, "Zone"},
                       CoverCase{"hidden_button_lets_through", true, true, false, true, "Zone"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(InputTest, ChildrenOfAButtonClickIt) {
   Button& b = button("Buy", {0, 0}, {300, 120});
