@@ -16,7 +16,7 @@
   // "Downloading data... (12345/67890)" from the data package's loader.
   Module.setStatus = function (text) {
     const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-    if (m) status('Loading', Number(m[1]) / Number(m[2]));
+    if (m) status((page.words || {}).loading || 'Loading', Number(m[1]) / Number(m[2]));
     else if (text) status(text, null);
   };
 
