@@ -123,17 +123,18 @@ void startAutoplay(World& world, const Options& options) {
 }
 
 namespace {
-// The battle of the current scene, looked for once per scene (and each frame only while a
-// scene has none, as the menus do).
+// The battle of the current scene, from a list the world keeps of the battle controllers (no
+// cast, no scan of the scene per frame), checked again only when the scene changes or it dies.
 class BattleLookup {
  public:
   GameCtrl* operator()(World& world) {
     if (scene_ == world.sceneSerial() && battle_) return battle_.get();
     scene_ = world.sceneSerial();
     battle_ = nullptr;
-    for (Component* c : world.allComponents())
-      if (auto* g = dynamic_cast<GameCtrl*>(c)) {
-        battle_ = Ref<GameCtrl>(g);
+    static const int key = 0;
+    for (Component* c : world.keptList(&key, [](const Component& k) { return &k.classInfo() == &classInfoOf<GameCtrl>(); }))
+      if (c) {
+        battle_ = Ref<GameCtrl>(static_cast<GameCtrl*>(c));
         break;
       }
     return battle_.get();

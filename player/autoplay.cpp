@@ -101,6 +101,16 @@ const ClassRole& roleOf(const Component& c) {
 // Null for a component that is not an enemy to shoot.
 const EnemyView* enemyView(const Component& c) { return roleOf(c).enemy; }
 Button* asButton(Component* c) { return c && roleOf(*c).button ? static_cast<Button*>(c) : nullptr; }
+
+// The enemies and buttons of the world, in scene order, kept by the world as they come and go:
+// the driver looks at these few each frame, never at every component of the scene.
+const int kCandidatesKey = 0;
+const std::vector<Component*>& candidates(World& world) {
+  return world.keptList(&kCandidatesKey, [](const Component& c) {
+    const ClassRole& r = roleOf(c);
+    return r.enemy != nullptr || r.button;
+  });
+}
 }  // namespace
 
 const char* AutoPlay::zoneFor(int tipo) noexcept {
@@ -141,7 +151,7 @@ bool AutoPlay::wantsButton(const Button& b) {
             if (oc.op == "selectChar") return false;  // one portrait is already chosen
       // Each shown portrait gets its chance in turn: this one, or one of those after it.
       int shown = 0;
-      for (Component* c : world().allComponents())
+      for (Component* c : candidates(world()))
         if (Button* p = asButton(c); p && p->isActiveAndEnabled() && p->interactable)
           for (const ButtonCall& pc : p->onClick)
             if (pc.op == "selectChar") ++shown;
@@ -173,7 +183,9 @@ void AutoPlay::update() {
     const EnemyView* e = c ? enemyView(*c) : nullptr;
     return !e || !c->isActiveAndEnabled() || !e->exposed(*c);
   });
-  for (Component* c : world().allComponents()) {
+  const std::vector<Component*>& seen = candidates(world());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    Component* c = seen[i];
     if (!c || !c->isActiveAndEnabled() || pending(c) || pressed(c)) continue;
     bool wanted = false;
     if (const EnemyView* e = enemyView(*c)) wanted = e->exposed(*c);
@@ -288,7 +300,9 @@ bool AutoPlay::tapEnemy(Component& enemy, const char* zoneOp, bool miss) {
 
 bool AutoPlay::tapZone(const char* op, bool miss) {
   if (!op) return false;
-  for (Component* c : world().allComponents()) {
+  const std::vector<Component*>& seen = candidates(world());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    Component* c = seen[i];
     Button* b = asButton(c);
     if (!b || !b->isActiveAndEnabled()) continue;
     for (const ButtonCall& call : b->onClick) {

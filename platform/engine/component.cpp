@@ -8,10 +8,6 @@ namespace wd {
 
 World& Component::world() const noexcept { return object_->world(); }
 
-bool Component::isActiveAndEnabled() const noexcept {
-  return enabled_ && !destroyPending_ && object_->activeInHierarchy();
-}
-
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

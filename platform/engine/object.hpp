@@ -98,6 +98,11 @@ class GameObject final : public Entity {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Here rather than in component.cpp: every frame pass asks it of every component it visits.
+inline bool Component::isActiveAndEnabled() const noexcept {
+  return enabled_ && !destroyPending_ && object_->activeInHierarchy();
+}
+
 }  // namespace wd
 
 #include "platform/engine/reflect.hpp"

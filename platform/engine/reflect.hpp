@@ -56,6 +56,9 @@ class ClassInfo {
   std::string name;
   std::function<std::unique_ptr<Component>()> make;  // null for abstract or non-default-constructible classes
   std::vector<FieldEntry> fields;
+  // Whether the class (or a base below Component) has its own fixedUpdate, update, lateUpdate:
+  // the world's frame passes only call those that do.
+  bool runsFixedUpdate = true, runsUpdate = true, runsLateUpdate = true;
 
   [[nodiscard]] const OpEntry* findOp(Name n) const noexcept {
     if (n.id() >= opIndex_.size()) return nullptr;
@@ -139,11 +142,23 @@ class Reflect {
 template <class T>
 concept Reflectable = requires(Reflect<T>& r) { T::reflect(r); };
 
+// False only when T inherits Component's empty hook (an inaccessible one counts as its own).
+#define WD_OWN_HOOK(T, hook)                                                                  \
+  [] {                                                                                        \
+    if constexpr (requires { &T::hook; })                                                     \
+      return !std::is_same_v<decltype(&T::hook), void (Component::*)()>;                      \
+    else                                                                                      \
+      return true;                                                                            \
+  }()
+
 template <class T>
 const ClassInfo& classInfoOf() {
   static const ClassInfo& info = [] () -> const ClassInfo& {
     static ClassInfo c;
     c.name = T::className();
+    c.runsFixedUpdate = WD_OWN_HOOK(T, fixedUpdate);
+    c.runsUpdate = WD_OWN_HOOK(T, update);
+    c.runsLateUpdate = WD_OWN_HOOK(T, lateUpdate);
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       c.make = [] { return std::unique_ptr<Component>(new T()); };
     if constexpr (Reflectable<T>) {

@@ -26,6 +26,8 @@ World::~World() {
   scheduler_.cancelAll();
   // Tear down without callbacks: the world is going away, not the scene.
   components_.clear();
+  for (auto* list : {&unstarted_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) list->clear();
+  keptLists_.clear();
   roots_.clear();
   objects_.clear();
 }
@@ -78,7 +80,35 @@ void World::endBatch() {
 
 void World::registerComponent(Component& c) {
   components_.push_back(&c);
+  unstarted_.push_back(&c);
+  if (c.class_->runsFixedUpdate) fixedUpdaters_.push_back(&c);
+  if (c.class_->runsUpdate) updaters_.push_back(&c);
+  if (c.class_->runsLateUpdate) lateUpdaters_.push_back(&c);
+  for (auto& l : keptLists_)
+    if (l->pick(c)) l->items.push_back(&c);
   if (c.object_->activeInHierarchy()) wake(c);
+}
+
+const std::vector<Component*>& World::keptList(const void* key, std::function<bool(const Component&)> pick) {
+  for (auto& l : keptLists_)
+    if (l->key == key) return l->items;
+  auto& l = *keptLists_.emplace_back(std::make_unique<KeptList>(KeptList{key, std::move(pick), {}}));
+  for (Component* c : components_)
+    if (c && l.pick(*c)) l.items.push_back(c);
+  return l.items;
+}
+
+// A destroyed component leaves allComponents and every kept list (nulled now, compacted at the
+// end of the frame, so a pass walking a list meanwhile keeps its places).
+void World::forget(Component* c) {
+  constexpr auto none = static_cast<Component*>(nullptr);
+  forgotAny_ = true;
+  std::replace(components_.begin(), components_.end(), c, none);
+  std::replace(unstarted_.begin(), unstarted_.end(), c, none);
+  if (c->class_->runsFixedUpdate) std::replace(fixedUpdaters_.begin(), fixedUpdaters_.end(), c, none);
+  if (c->class_->runsUpdate) std::replace(updaters_.begin(), updaters_.end(), c, none);
+  if (c->class_->runsLateUpdate) std::replace(lateUpdaters_.begin(), lateUpdaters_.end(), c, none);
+  for (auto& l : keptLists_) std::replace(l->items.begin(), l->items.end(), c, static_cast<Component*>(nullptr));
 }
 
 void World::wake(Component& c) {
@@ -221,11 +251,12 @@ void World::shutdown() {
 }
 
 void World::runStarts() {
-  const size_t n = components_.size();
+  const size_t n = unstarted_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = unstarted_[i];
     if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
       c->started_ = true;
+      startedAny_ = true;
       c->start();
     }
   }
@@ -245,22 +276,22 @@ void World::step(float dt) {
   while (fixedAccum_ + 1e-9 >= fixedDt_ && steps < 5) {
     fixedAccum_ -= fixedDt_;
     ++steps;
-    const size_t n = components_.size();
+    const size_t n = fixedUpdaters_.size();
     for (size_t i = 0; i < n; ++i)
-      if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+      if (Component* c = fixedUpdaters_[i]; c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
     physics_->step(fixedDt_);
   }
   if (steps == 5) fixedAccum_ = 0;
   {
-    const size_t n = components_.size();
+    const size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i)
-      if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) c->update();
+      if (Component* c = updaters_[i]; c && c->started_ && c->isActiveAndEnabled()) c->update();
   }
   if (!paused) scheduler_.tick(time_);
   {
-    const size_t n = components_.size();
+    const size_t n = lateUpdaters_.size();
     for (size_t i = 0; i < n; ++i)
-      if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+      if (Component* c = lateUpdaters_[i]; c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
   }
   for (auto& d : delayedDestroys_)
     if (d.at <= time_ + 1e-9)
@@ -298,7 +329,7 @@ void World::processDestroys() {
       if (c->awoken_) c->onDestroy();
       scheduler_.stopAll(*c);
       scheduler_.cancelInvoke(*c, Name());
-      std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+      forget(c);
       std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     auto queue = std::move(destroyQueue_);
@@ -335,7 +366,7 @@ void World::destroyNow(GameObject& root) {
   for (auto& r : comps)
     if (Component* c = r.get()) {
       scheduler_.cancelInvoke(*c, Name());
-      std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+      forget(c);
     }
   auto& list = root.parent_ ? root.parent_->children_ : roots_;
   list.erase(std::remove(list.begin(), list.end(), &root), list.end());
@@ -353,8 +384,15 @@ void World::destroyNow(GameObject& root) {
 }
 
 void World::compactComponents() {
+  if (startedAny_) std::erase_if(unstarted_, [](const Component* c) { return !c || c->started_; });
+  startedAny_ = false;
+  if (!forgotAny_) return;
+  forgotAny_ = false;
   std::erase(components_, nullptr);
   std::erase(pendingWake_, nullptr);
+  std::erase(unstarted_, nullptr);
+  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase(*list, nullptr);
+  for (auto& l : keptLists_) std::erase(l->items, nullptr);
 }
 
 }  // namespace wd

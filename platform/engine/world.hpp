@@ -74,6 +74,12 @@ class World {
   [[nodiscard]] const std::vector<GameObject*>& roots() const noexcept { return roots_; }
   [[nodiscard]] const std::vector<Component*>& allComponents() const noexcept { return components_; }
   [[nodiscard]] size_t objectCount() const noexcept { return objects_.size(); }  // live objects, survivors included
+  // A list the world keeps for a pass that runs every frame over a few kinds of component: the
+  // components `pick` accepts, in creation order (the order of allComponents), each asked once,
+  // when it is added; destroyed ones leave at the end of the frame. Made on the first call with
+  // its `key` (later calls return the same list; `pick` must not change its mind), filled then
+  // from the components already there. Entries may be null until the frame ends.
+  const std::vector<Component*>& keptList(const void* key, std::function<bool(const Component&)> pick);
 
   // While a batch is open, new components wait for their awake until it closes, so that
   // scene data can set every field and reference first.
@@ -140,6 +146,17 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;  // creation order; null once destroyed
+  struct KeptList {
+    const void* key;
+    std::function<bool(const Component&)> pick;
+    std::vector<Component*> items;
+  };
+  std::vector<std::unique_ptr<KeptList>> keptLists_;
+  void forget(Component* c);
+  // The frame's passes, each over the components whose class has that hook, in creation order;
+  // and those not started yet (started ones leave it at the end of the frame).
+  std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_, unstarted_;
+  bool forgotAny_ = false, startedAny_ = false;  // the lists have entries to drop
   std::vector<Component*> pendingWake_;
   int batch_ = 0;
   struct DelayedDestroy {

@@ -229,6 +229,53 @@ TEST_F(EngineTest, FieldsReadAndWriteThroughTheirDeclaration) {
   EXPECT_EQ(ci.findField("id")->get(p), "p");
 }
 
+// A class whose update comes from a base class of its own, not from Component.
+class Ticking : public Component {
+ public:
+  int updates = 0, lateUpdates = 0;
+  void update() override { ++updates; }
+
+ protected:
+  void lateUpdate() override { ++lateUpdates; }  // inaccessible from outside: still its own
+};
+class TickingKind : public Ticking {
+ public:
+  WD_CLASS(TickingKind)
+};
+class Quiet : public Component {
+ public:
+  WD_CLASS(Quiet)
+};
+
+TEST_F(EngineTest, FramePassesReachHooksInheritedFromABaseClass) {
+  auto& t = world.createObject("T").addComponent<TickingKind>();
+  world.createObject("Q").addComponent<Quiet>();
+  run(0.05);
+  EXPECT_EQ(t.updates, 3);
+  EXPECT_EQ(t.lateUpdates, 3);
+  EXPECT_FALSE(classInfoOf<Quiet>().runsUpdate);
+}
+
+TEST_F(EngineTest, AKeptListFollowsCreationOrderAndDropsTheDestroyedAtTheFrameEnd) {
+  GameObject& a = world.createObject("A");
+  auto& pa = a.addComponent<Probe>();
+  world.createObject("Q").addComponent<Quiet>();
+  static const int key = 0;
+  auto isProbe = [](const Component& c) { return &c.classInfo() == &classInfoOf<Probe>(); };
+  const std::vector<Component*>& probes = world.keptList(&key, isProbe);
+  ASSERT_EQ(probes, std::vector<Component*>{&pa}) << "filled from the components already there";
+  GameObject& b = world.createObject("B");
+  b.setActive(false);
+  auto& pb = b.addComponent<Probe>();
+  auto& pc = world.createObject("C").addComponent<Probe>();
+  EXPECT_EQ(probes, (std::vector<Component*>{&pa, &pb, &pc})) << "inactive ones too, in creation order";
+  EXPECT_EQ(&world.keptList(&key, [](const Component&) { return true; }), &probes) << "one list per key";
+  world.destroy(a);
+  world.destroy(pc);
+  world.flush();
+  EXPECT_EQ(probes, std::vector<Component*>{&pb});
+}
+
 TEST(RandomTest, SeededRunsRepeatAndRangesKeepTheirBounds) {
   Random a(7), b(7);
   bool sawLow = false;
