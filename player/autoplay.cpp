@@ -59,20 +59,26 @@ struct EnemyView {
 
   bool always = false;  // hittable whenever alive
 
+  // The flags are read in place (FieldEntry::at), never as JSON values: this runs every frame.
   EnemyView(const ClassInfo& c, const TargetKind& k) : cls(&c), zone(k.zone), always(k.flags.empty()) {
-    code = c.findField("tipeOfZombie");
-    dead = c.findField("muerto");
+    code = typed(c, "tipeOfZombie", "int");
+    dead = typed(c, "muerto", "bool");
     for (const char* f : k.flags)
-      if (const FieldEntry* e = c.findField(f)) flags.push_back(e);
+      if (const FieldEntry* e = typed(c, f, "bool")) flags.push_back(e);
   }
+  static const FieldEntry* typed(const ClassInfo& c, const char* name, std::string_view type) {
+    const FieldEntry* e = c.findField(name);
+    return e && e->type == type && e->at ? e : nullptr;
+  }
+  static bool on(const FieldEntry* f, const Component& z) { return *static_cast<const bool*>(f->at(z)); }
   [[nodiscard]] bool exposed(const Component& z) const {
-    if (dead && dead->get(z) == true) return false;
+    if (dead && on(dead, z)) return false;
     if (always) return true;
-    return std::any_of(flags.begin(), flags.end(), [&](const FieldEntry* f) { return f->get(z) == true; });
+    return std::any_of(flags.begin(), flags.end(), [&](const FieldEntry* f) { return on(f, z); });
   }
   [[nodiscard]] const char* zoneOf(const Component& z) const {
     if (zone) return zone;
-    return AutoPlay::zoneFor(code ? code->get(z).get<int>() : -1);
+    return AutoPlay::zoneFor(code ? *static_cast<const int*>(code->at(z)) : -1);
   }
 };
 
@@ -119,12 +125,13 @@ const char* AutoPlay::zoneFor(int tipo) noexcept {
   return tipo >= 0 && tipo < 8 ? kOps[tipo] : nullptr;
 }
 
+// A live component's handle names only it, so comparing handles needs no look-up.
 bool AutoPlay::pressed(const Component* c) const {
-  return std::any_of(done_.begin(), done_.end(), [c](const Ref<Component>& r) { return r.get() == c; });
+  return std::any_of(done_.begin(), done_.end(), [h = c->handle()](const Ref<Component>& r) { return r.handle() == h; });
 }
 
 bool AutoPlay::pending(const Component* c) const {
-  return std::any_of(pending_.begin(), pending_.end(), [c](const Pending& p) { return p.target.get() == c; });
+  return std::any_of(pending_.begin(), pending_.end(), [h = c->handle()](const Pending& p) { return p.target.handle() == h; });
 }
 
 // The buttons a player presses to keep playing. Of the four portraits one is picked at random,
@@ -194,7 +201,7 @@ void AutoPlay::update() {
     if (!wanted) continue;
     // The first tap waits a reaction; an enemy that takes more hits is tapped again quickly,
     // and before the others: the finger finishes the enemy it is shooting at.
-    bool again = std::any_of(hit_.begin(), hit_.end(), [c](const Ref<Component>& r) { return r.get() == c; });
+    bool again = std::any_of(hit_.begin(), hit_.end(), [h = c->handle()](const Ref<Component>& r) { return r.handle() == h; });
     if (again) pending_.insert(pending_.begin(), {Ref<Component>(c), now + rng_.range(followUpMin, followUpMax)});
     else pending_.push_back({Ref<Component>(c), now + rng_.range(reactionMin, reactionMax)});
   }

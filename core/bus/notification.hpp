@@ -1,20 +1,20 @@
 #pragma once
 #include <any>
-#include <string>
+#include <string_view>
 
 #include "platform/engine/component.hpp"
 
 namespace wd {
 
 // What the bus delivers: who posted, the name (also the handler's name) and an optional payload.
+// The name travels as its interned id; `name.str()` is its text.
 struct Notification {
   Ref<Component> sender;
-  std::string name;
+  Name name;
   std::any data;  // every post in this game leaves it empty
 
-  Notification(Component* aSender, std::string aName) : sender(aSender), name(std::move(aName)) {}
-  Notification(Component* aSender, std::string aName, std::any aData)
-      : sender(aSender), name(std::move(aName)), data(std::move(aData)) {}
+  Notification(Component* aSender, Name aName) : sender(aSender), name(aName) {}
+  Notification(Component* aSender, Name aName, std::any aData) : sender(aSender), name(aName), data(std::move(aData)) {}
 };
 
 }  // namespace wd

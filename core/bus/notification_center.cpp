@@ -40,10 +40,13 @@ void NotificationCenter::AddObserver(Component* observer, std::string_view name)
   // Entries of destroyed components (a finished battle's) go here as well as at a post of the
   // name, so a list never holds more than its live observers plus those of the last scene,
   // however many battles are played. Only dead entries go: the live keep their order.
+  const Ref<Component> ref(observer);
+  const bool anyDead = std::any_of(entry->begin(), entry->end(), [](const Ref<Component>& r) { return !r.alive(); });
+  const bool known = std::find(entry->begin(), entry->end(), ref) != entry->end();
+  if (!anyDead && known) return;
+  beforeChange(id.id());
   std::erase_if(*entry, [](const Ref<Component>& r) { return !r.alive(); });
-  Ref<Component> ref(observer);
-  if (std::find(entry->begin(), entry->end(), ref) != entry->end()) return;
-  entry->push_back(ref);
+  if (!known) entry->push_back(ref);
 }
 
 void NotificationCenter::AddObserver(Component* observer, std::string_view name, Component*) {
@@ -53,49 +56,105 @@ void NotificationCenter::AddObserver(Component* observer, std::string_view name,
 void NotificationCenter::RemoveObserver(Component* observer, std::string_view name) {
   Name id = Name::find(name);
   if (id.empty() || id.id() >= notifications_.size() || !notifications_[id.id()]) return;
+  beforeChange(id.id());
   auto& list = *notifications_[id.id()];
   std::erase(list, Ref<Component>(observer));
   if (list.empty()) notifications_[id.id()].reset();
 }
 
+void NotificationCenter::beforeChange(uint32_t id) {
+  for (size_t d = 0; d < depth_; ++d) {
+    Delivery& f = deliveries_[d];
+    if (f.id != id || f.copied) continue;
+    const auto& stored = *notifications_[id];
+    f.copy.assign(stored.begin(), stored.begin() + static_cast<long>(f.count));
+    f.copied = true;
+  }
+}
+
+Name NotificationCenter::lookUp(std::string_view name) const {
+  // A name nobody registered is interned only for the trace, which prints it.
+  Name id = Name::find(name);
+  return id.empty() && g_postTrace ? Name(name) : id;
+}
+
+void NotificationCenter::PostNotification(Component* aSender, Name aName) {
+  PostNotification(Notification(aSender, aName));
+}
+
+void NotificationCenter::PostNotification(Component* aSender, Name aName, std::any aData) {
+  PostNotification(Notification(aSender, aName, std::move(aData)));
+}
+
 void NotificationCenter::PostNotification(Component* aSender, std::string_view aName) {
-  PostNotification(Notification(aSender, std::string(aName)));
-}
-
-void NotificationCenter::PostNotification(Component* aSender, std::string_view aName, std::any aData) {
-  PostNotification(Notification(aSender, std::string(aName), std::move(aData)));
-}
-
-void NotificationCenter::PostNotification(const Notification& n) {
-  if (n.name.empty()) {
+  if (aName.empty()) {
     log::info("Null name sent to PostNotification.");
     return;
   }
-  Name id = Name::find(n.name);
-  if (g_postTrace) g_postTrace(id.empty() ? Name(n.name) : id, n.sender.get());
-  if (id.empty() || id.id() >= notifications_.size() || !notifications_[id.id()]) {
+  const Name id = lookUp(aName);
+  if (id.empty()) {
     log::info("Notify list not found in PostNotification.");
     return;
   }
-  // Deliver from a snapshot: handlers may post, register or destroy without disturbing this delivery.
-  if (snapshots_.size() <= static_cast<size_t>(depth_)) snapshots_.resize(depth_ + 1);
-  std::vector<Ref<Component>> snapshot = std::move(snapshots_[depth_]);
-  snapshot.assign(notifications_[id.id()]->begin(), notifications_[id.id()]->end());
-  ++depth_;
+  PostNotification(Notification(aSender, id));
+}
+
+void NotificationCenter::PostNotification(Component* aSender, std::string_view aName, std::any aData) {
+  if (aName.empty()) {
+    log::info("Null name sent to PostNotification.");
+    return;
+  }
+  const Name id = lookUp(aName);
+  if (id.empty()) {
+    log::info("Notify list not found in PostNotification.");
+    return;
+  }
+  PostNotification(Notification(aSender, id, std::move(aData)));
+}
+
+void NotificationCenter::PostNotification(const Notification& n) {
+  const Name id = n.name;
+  if (id.empty()) {
+    log::info("Null name sent to PostNotification.");
+    return;
+  }
+  if (g_postTrace) g_postTrace(id, n.sender.get());
+  if (id.id() >= notifications_.size() || !notifications_[id.id()]) {
+    log::info("Notify list not found in PostNotification.");
+    return;
+  }
+  // Walk the stored list in place; a handler that changes it makes this delivery go on from a
+  // copy of what it had (beforeChange), so handlers may post, register or destroy freely.
+  if (deliveries_.size() <= depth_) deliveries_.resize(depth_ + 1);
+  const size_t depth = depth_++;
+  {
+    Delivery& f = deliveries_[depth];
+    f.id = id.id();
+    f.count = notifications_[id.id()]->size();
+    f.copied = false;
+  }
   bool anyDestroyed = false;
-  for (const Ref<Component>& r : snapshot) {
+  for (size_t i = 0;; ++i) {
+    const Delivery& f = deliveries_[depth];  // the stack may have grown: look again each time
+    if (i >= f.count) break;
+    const Ref<Component> r = f.copied ? f.copy[i] : (*notifications_[id.id()])[i];
     if (Component* c = r.get()) c->gameObject().sendMessage(id, &n);
     else anyDestroyed = true;
   }
   --depth_;
+  Delivery& f = deliveries_[depth];
   // Destruction is deferred to the end of the frame, so this centre is still here.
   if (anyDestroyed && id.id() < notifications_.size() && notifications_[id.id()]) {
+    beforeChange(id.id());  // an outer delivery of the same name may still walk it
     auto& stored = *notifications_[id.id()];
-    for (const Ref<Component>& r : snapshot)
-      if (!r.alive()) std::erase(stored, r);
+    if (!f.copied) {
+      std::erase_if(stored, [](const Ref<Component>& r) { return !r.alive(); });
+    } else {
+      for (const Ref<Component>& r : f.copy)
+        if (!r.alive()) std::erase(stored, r);
+    }
   }
-  snapshot.clear();
-  snapshots_[depth_] = std::move(snapshot);
+  f.copy.clear();
 }
 
 const std::vector<Ref<Component>>* NotificationCenter::observers(std::string_view name) const {

@@ -76,6 +76,20 @@ template <class Record>
   }
 }
 
+// Both records at once (the game's and the quests'), one folder sync for the pair.
+template <class RecordA, class RecordB>
+[[nodiscard]] bool saveRecords(const std::filesystem::path& fileA, const RecordA& a, const std::filesystem::path& fileB,
+                               const RecordB& b) noexcept {
+  try {
+    const auto bytesA = a.encode();
+    const auto bytesB = b.encode();
+    FileWrite files[] = {{fileA, bytesA}, {fileB, bytesB}};
+    return writeFilesAtomic(files);
+  } catch (const std::exception&) {
+    return false;  // only an allocation can throw here
+  }
+}
+
 // One store's file over a run: whether the store holds values of this run yet, and whether
 // the file must be left alone because it could not be read.
 class StoreFile {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -80,52 +81,94 @@ const std::string& writesRefusedBecause() noexcept { return refusedReason(); }
 
 std::string temporaryPrefix(const fs::path& target) { return target.filename().string() + ".tmp."; }
 
-bool writeFileAtomic(const fs::path& target, std::span<const std::uint8_t> bytes) noexcept {
+namespace {
+
+// One file's failure, logged; false.
+bool failed(const fs::path& target, const std::string& why, bool previousKept) {
+  std::error_code ec;
+  const bool kept = previousKept && fs::exists(fs::symlink_status(target, ec));
+  log::error("save: cannot write " + target.string() + ": " + why +
+             (kept ? "; the previous file is kept" : "; nothing was saved"));
+  return false;
+}
+
+// Writes the bytes to a new temporary beside `target` and flushes them to the device. The
+// temporary's name, or empty after a failure (logged, nothing left behind).
+std::string writeTemporary(const fs::path& target, std::span<const std::uint8_t> bytes) {
+  // A store whose path was never set must not write "<cwd>/.tmp...".
+  if (target.filename().empty()) {
+    failed(target, "no file name", false);
+    return {};
+  }
+  // mkstemp creates the file exclusively (O_CREAT | O_EXCL): a link or file planted at any
+  // name it could pick makes it pick another, so the bytes only ever land in a new file of ours.
+  std::string temp = (target.parent_path() / (temporaryPrefix(target) + "XXXXXX")).string();
+  Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) {
+    failed(target, "cannot create a temporary file beside it (" + errnoText(errno) + ")", true);
+    return {};
+  }
+  // The same permissions an ordinary new file of this user gets.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  (void)::fchmod(fd.get(), 0666 & ~mask);
+  std::string error;
+  bool ok = writeAll(fd.get(), bytes, error);
+  if (fd.close() != 0 && ok) {
+    ok = false;
+    error = "cannot close it (" + errnoText(errno) + ")";
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    failed(target, error, true);
+    return {};
+  }
+  return temp;
+}
+
+}  // namespace
+
+bool writeFilesAtomic(std::span<FileWrite> files) noexcept {
+  bool all = true;
   try {
+    for (FileWrite& f : files) f.written = false;
     if (!refusedReason().empty()) {
-      log::debug("save: not writing " + target.string() + ": " + refusedReason());
+      for (const FileWrite& f : files) log::debug("save: not writing " + f.target.string() + ": " + refusedReason());
       return false;
     }
-    auto fail = [&target](const std::string& why, bool previousKept) {
-      std::error_code ec;
-      const bool kept = previousKept && fs::exists(fs::symlink_status(target, ec));
-      log::error("save: cannot write " + target.string() + ": " + why +
-                 (kept ? "; the previous file is kept" : "; nothing was saved"));
-      return false;
-    };
-    // A store whose path was never set must not write "<cwd>/.tmp...".
-    if (target.filename().empty()) return fail("no file name", false);
-
-    // mkstemp creates the file exclusively (O_CREAT | O_EXCL): a link or file planted at any
-    // name it could pick makes it pick another, so the bytes only ever land in a new file of ours.
-    std::string temp = (target.parent_path() / (temporaryPrefix(target) + "XXXXXX")).string();
-    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) return fail("cannot create a temporary file beside it (" + errnoText(errno) + ")", true);
-    // The same permissions an ordinary new file of this user gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    (void)::fchmod(fd.get(), 0666 & ~mask);
-
-    std::string error;
-    bool ok = writeAll(fd.get(), bytes, error);
-    if (fd.close() != 0 && ok) {
-      ok = false;
-      error = "cannot close it (" + errnoText(errno) + ")";
+    std::vector<std::string> temps;
+    temps.reserve(files.size());
+    for (const FileWrite& f : files) temps.push_back(writeTemporary(f.target, f.bytes));
+    std::vector<fs::path> folders;
+    for (size_t i = 0; i < files.size(); ++i) {
+      FileWrite& f = files[i];
+      if (temps[i].empty()) {
+        all = false;
+        continue;
+      }
+      if (::rename(temps[i].c_str(), f.target.c_str()) != 0) {
+        const std::string error = "cannot replace it (" + errnoText(errno) + ")";  // before unlink can change errno
+        ::unlink(temps[i].c_str());
+        all = failed(f.target, error, true);
+        continue;
+      }
+      f.written = true;
+      if (std::find(folders.begin(), folders.end(), f.target.parent_path()) == folders.end())
+        folders.push_back(f.target.parent_path());
     }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-      ok = false;
-      error = "cannot replace it (" + errnoText(errno) + ")";  // before unlink can change errno
-    }
-    if (!ok) {
-      ::unlink(temp.c_str());
-      return fail(error, true);
-    }
-    syncFolder(target.parent_path());
-    return true;
+    // The renames live in the folders' entries: one sync per folder makes them all stay.
+    for (const fs::path& folder : folders) syncFolder(folder);
+    return all;
   } catch (const std::exception& e) {
-    log::error("save: cannot write " + target.string() + ": " + e.what());
+    for (const FileWrite& f : files)
+      if (!f.written) log::error("save: cannot write " + f.target.string() + ": " + e.what());
     return false;
   }
+}
+
+bool writeFileAtomic(const fs::path& target, std::span<const std::uint8_t> bytes) noexcept {
+  FileWrite one{target, bytes};
+  return writeFilesAtomic(std::span<FileWrite>(&one, 1));
 }
 
 FileContents readWholeFile(const fs::path& file, std::size_t maxBytes) noexcept {

@@ -22,6 +22,17 @@ inline constexpr std::size_t kMaxSaveFileBytes = std::size_t{4} << 20;
 // untouched and no temporary file left behind.
 [[nodiscard]] bool writeFileAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) noexcept;
 
+// Several files written as writeFileAtomic writes one: every temporary is written and flushed
+// first, then each is renamed over its target, and each folder is synced once at the end (one
+// folder sync for the pair of save files instead of one per file). Each file is replaced whole
+// or kept as it was, whatever happens to the others; `written` says which. True if all were.
+struct FileWrite {
+  std::filesystem::path target;
+  std::span<const std::uint8_t> bytes;
+  bool written = false;
+};
+[[nodiscard]] bool writeFilesAtomic(std::span<FileWrite> files) noexcept;
+
 // The prefix of the temporary files writeFileAtomic makes for `target`.
 [[nodiscard]] std::string temporaryPrefix(const std::filesystem::path& target);
 

@@ -79,9 +79,10 @@ void Animator::ensureBound() {
     list.reserve(s.tracks.size());
     for (const anim::Track& t : s.tracks) {
       GameObject* target = t.path.empty() ? &self : self.findChild(t.path);
-      const std::string where = "anim: '" + self.name() + "' (" + controller + ", state '" + s.name.str() + "'): ";
+      // Only a warning spells it out: binding a new animator builds no text.
+      const auto where = [&] { return "anim: '" + self.name() + "' (" + controller + ", state '" + s.name.str() + "'): "; };
       if (!target) {
-        log::warn(where + "no child '" + t.path + "'; that track is skipped");
+        log::warn(where() + "no child '" + t.path + "'; that track is skipped");
         continue;
       }
       Binding b;
@@ -91,7 +92,7 @@ void Animator::ensureBound() {
         b.sprite = Ref<SpriteRenderer>(target->getComponent<SpriteRenderer>());
         if (!b.sprite) b.image = Ref<UiImage>(target->getComponent<UiImage>());
         if (!b.sprite && !b.image) {
-          log::warn(where + "'" + target->name() + "' has no SpriteRenderer or UiImage to " +
+          log::warn(where() + "'" + target->name() + "' has no SpriteRenderer or UiImage to " +
                     (t.property == anim::Property::color ? "tint" : "change the sprite of") + "; that track is skipped");
           continue;
         }
@@ -316,9 +317,14 @@ void Animator::applyTrack(Binding& b, float t) {
       if (i == b.lastKey) break;
       b.lastKey = i;
       const auto idx = static_cast<size_t>(v[0]);
-      SpriteRef ref{tr.sprites[idx], b.frames[idx]};
-      if (SpriteRenderer* s = b.sprite.get()) s->sprite = std::move(ref);
-      else if (UiImage* im = b.image.get()) im->sprite = std::move(ref);
+      // Assigned in place: the name's text reuses the buffer it has (no allocation per key).
+      SpriteRef* to = nullptr;
+      if (SpriteRenderer* s = b.sprite.get()) to = &s->sprite;
+      else if (UiImage* im = b.image.get()) to = &im->sprite;
+      if (to) {
+        to->name = tr.sprites[idx];
+        to->frame = b.frames[idx];
+      }
       break;
     }
     case anim::Property::active:

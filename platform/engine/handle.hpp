@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace wd {
 
@@ -19,7 +20,24 @@ class Entity;
 namespace detail {
 Handle registerEntity(Entity* e);
 void unregisterEntity(Handle h) noexcept;
-[[nodiscard]] Entity* lookupEntity(Handle h) noexcept;
+
+// The handle table: every Ref is read through it, so its look-up is inline. Slot 0 is never
+// used (the null handle).
+struct HandleSlot {
+  Entity* entity = nullptr;
+  uint32_t gen = 0;
+};
+struct HandleTable {
+  std::vector<HandleSlot> slots;
+  std::vector<uint32_t> free;
+};
+inline constinit HandleTable g_handles{};
+
+[[nodiscard]] inline Entity* lookupEntity(Handle h) noexcept {
+  if (h.index == 0 || h.index >= g_handles.slots.size()) return nullptr;
+  const HandleSlot& s = g_handles.slots[h.index];
+  return s.gen == h.gen ? s.entity : nullptr;
+}
 }  // namespace detail
 
 // Base of GameObject and Component: owns a slot in the handle table for its lifetime.

@@ -115,10 +115,25 @@ T& GameObject::addComponent(Args&&... args) {
   return static_cast<T&>(attach(std::move(c), classInfoOf<T>()));
 }
 
+// The component as a T, or null. For component classes the answer is remembered per class
+// (ClassInfo::is): no cast on the frame's paths.
+template <class T>
+T* componentAs(Component* c) noexcept {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    return c && c->classInfo().template is<T>(*c) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+template <class T>
+const T* componentAs(const Component* c) noexcept {
+  return componentAs<const T>(const_cast<Component*>(c));
+}
+
 template <class T>
 T* GameObject::getComponent() const noexcept {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+    if (auto* t = componentAs<T>(c.get()); t && !c->destroyPending_) return t;
   return nullptr;
 }
 
@@ -142,7 +157,7 @@ template <class T>
 void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+    if (auto* t = componentAs<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
   for (GameObject* ch : children_) ch->getComponentsInChildren(out, includeInactive);
 }
 

@@ -54,15 +54,16 @@ uint64_t key(const Entity& e) {
 }  // namespace
 
 void Physics::step(float dt) {
-  for (Rigidbody2D* b : std::vector<Rigidbody2D*>(bodies_)) {
+  moving_.assign(bodies_.begin(), bodies_.end());  // a body may leave or join while others move
+  for (Rigidbody2D* b : moving_) {
     if (!b->isActiveAndEnabled()) continue;
     b->velocity.y += kGravity * b->gravityScale * dt;
     GameObject& o = b->gameObject();
     o.setPosition(o.position() + b->velocity * dt);
   }
   // Few colliders live at once in this game: pairwise is cheaper than a broad phase.
-  std::set<std::pair<uint64_t, uint64_t>> now;
-  std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> begun;
+  now_.clear();
+  begun_.clear();
   const auto& cs = colliders_;
   for (size_t i = 0; i < cs.size(); ++i)
     for (size_t j = i + 1; j < cs.size(); ++j) {
@@ -74,28 +75,29 @@ void Physics::step(float dt) {
       if (!a->overlaps(*b)) continue;
       // A value pair: minmax of temporaries hands back references that die with the line.
       const std::pair<uint64_t, uint64_t> k = std::minmax(key(*a), key(*b));
-      now.insert(k);
-      if (!touching_.contains(k)) begun.emplace_back(a, b);
+      now_.push_back(k);
+      if (!std::binary_search(touching_.begin(), touching_.end(), k)) begun_.emplace_back(a, b);
     }
-  touching_ = std::move(now);
-  for (auto& [ra, rb] : begun) {
-    Collider2D* a = ra.get();
-    Collider2D* b = rb.get();
+  std::sort(now_.begin(), now_.end());
+  now_.erase(std::unique(now_.begin(), now_.end()), now_.end());
+  touching_.swap(now_);
+  // The contacts' callbacks come after the pass (they may add, remove or destroy colliders);
+  // each side's components are taken before its callbacks run.
+  for (size_t p = 0; p < begun_.size(); ++p) {
+    Collider2D* a = begun_[p].first.get();
+    Collider2D* b = begun_[p].second.get();
     if (!a || !b) continue;
-    Ref<GameObject> oa(&a->gameObject()), ob(&b->gameObject());
-    auto notify = [](Ref<GameObject> self, Ref<GameObject> other) {
+    const Ref<GameObject> oa(&a->gameObject()), ob(&b->gameObject());
+    for (const auto& [self, other] : {std::pair{oa, ob}, std::pair{ob, oa}}) {
       GameObject* s = self.get();
-      GameObject* o = other.get();
-      if (!s || !o || !s->activeInHierarchy()) return;
-      std::vector<Ref<Component>> comps;
-      for (auto& c : s->components()) comps.emplace_back(c.get());
-      for (auto& rc : comps)
-        if (Component* c = rc.get(); c && c->isActiveAndEnabled()) {
+      if (!s || !other.get() || !s->activeInHierarchy()) continue;
+      const size_t from = receivers_.size();
+      for (auto& c : s->components()) receivers_.emplace_back(c.get());
+      for (size_t r = from; r < receivers_.size(); ++r)
+        if (Component* c = receivers_[r].get(); c && c->isActiveAndEnabled())
           if (GameObject* still = other.get()) c->onTriggerEnter(*still);
-        }
-    };
-    notify(oa, ob);
-    notify(ob, oa);
+      receivers_.resize(from);
+    }
   }
   (void)world_;
 }

@@ -64,7 +64,12 @@ class Physics {
   World& world_;
   std::vector<Collider2D*> colliders_;
   std::vector<Rigidbody2D*> bodies_;
-  std::set<std::pair<uint64_t, uint64_t>> touching_;  // pairs overlapping after the last step
+  // Pairs overlapping after the last step, sorted; the step's working lists are kept between
+  // steps so that a step allocates nothing once they have grown.
+  std::vector<std::pair<uint64_t, uint64_t>> touching_, now_;
+  std::vector<Rigidbody2D*> moving_;
+  std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> begun_;
+  std::vector<Ref<Component>> receivers_;
 };
 
 }  // namespace wd

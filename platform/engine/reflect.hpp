@@ -49,7 +49,22 @@ struct FieldEntry {
   std::string type;  // for inspection: "int", "Ref<GameObject>", "vector<Sprite>", ...
   std::function<Json(const Component&)> get;
   std::function<bool(Component&, const Json&, const FieldContext&)> set;
+  // The field itself, of the C++ type `type` names ("bool", "int", ...): for a pass that reads it
+  // every frame without a JSON value.
+  std::function<const void*(const Component&)> at;
 };
+
+namespace detail {
+inline uint32_t nextCastSlot() noexcept {
+  static uint32_t n = 0;
+  return n++;
+}
+template <class T>
+uint32_t castSlot() noexcept {
+  static const uint32_t s = nextCastSlot();
+  return s;
+}
+}  // namespace detail
 
 class ClassInfo {
  public:
@@ -71,6 +86,15 @@ class ClassInfo {
     return nullptr;
   }
   [[nodiscard]] const std::vector<OpEntry>& ops() const noexcept { return ops_; }
+  // Whether `c`, a component of this class, is a T: dynamic_cast's answer, asked once per class
+  // and remembered, so that finding components by type costs an index, not a cast, per frame.
+  template <class T>
+  [[nodiscard]] bool is(const Component& c) const {
+    const uint32_t slot = detail::castSlot<std::remove_cv_t<T>>();
+    if (slot >= isA_.size()) isA_.resize(slot + 1, -1);
+    if (isA_[slot] < 0) isA_[slot] = dynamic_cast<const T*>(&c) != nullptr ? 1 : 0;
+    return isA_[slot] != 0;
+  }
   OpEntry& opSlot(Name n) {
     if (n.id() >= opIndex_.size()) opIndex_.resize(n.id() + 1, -1);
     int& i = opIndex_[n.id()];
@@ -84,6 +108,7 @@ class ClassInfo {
  private:
   std::vector<OpEntry> ops_;
   std::vector<int> opIndex_;  // by Name id: dense, so a lookup is one index
+  mutable std::vector<signed char> isA_;  // by cast slot: -1 not asked yet, 0 no, 1 yes
 };
 
 class ClassRegistry {
@@ -112,7 +137,8 @@ class Reflect {
         [member](const Component& c) { return FieldCodec<M>::toJson(static_cast<const T&>(c).*member); },
         [member](Component& c, const Json& j, const FieldContext& ctx) {
           return FieldCodec<M>::fromJson(static_cast<T&>(c).*member, j, ctx);
-        }});
+        },
+        [member](const Component& c) -> const void* { return &(static_cast<const T&>(c).*member); }});
     return *this;
   }
 

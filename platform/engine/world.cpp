@@ -71,10 +71,10 @@ void World::endBatch() {
   if (--batch_ > 0) return;
   batch_ = 0;
   // Wakes in creation order; awake may create more objects, which wake at once.
-  std::vector<Component*> pending;
-  pending.swap(pendingWake_);
-  std::vector<Ref<Component>> refs(pending.begin(), pending.end());
-  for (auto& r : refs)
+  auto refs = componentLists_.lease();
+  refs->assign(pendingWake_.begin(), pendingWake_.end());
+  pendingWake_.clear();
+  for (auto& r : *refs)
     if (Component* c = r.get(); c && c->object_->activeInHierarchy() && !c->destroyPending_) wake(*c);
 }
 
@@ -127,7 +127,8 @@ void World::wake(Component& c) {
 }
 
 void World::activate(GameObject& root) {
-  std::vector<GameObject*> woken;
+  auto wokenList = objectLists_.lease();
+  std::vector<GameObject*>& woken = *wokenList;
   auto visit = [&](auto& self, GameObject& g, bool parentActive) -> void {
     bool now = parentActive && g.activeSelf_;
     if (now && !g.activeInHierarchy_) {
@@ -137,15 +138,16 @@ void World::activate(GameObject& root) {
     for (GameObject* ch : g.children_) self(self, *ch, now);
   };
   visit(visit, root, root.parent_ ? root.parent_->activeInHierarchy_ : true);
-  std::vector<Ref<Component>> comps;
+  auto comps = componentLists_.lease();
   for (GameObject* g : woken)
-    for (auto& c : g->components_) comps.emplace_back(c.get());
-  for (auto& r : comps)
+    for (auto& c : g->components_) comps->emplace_back(c.get());
+  for (auto& r : *comps)
     if (Component* c = r.get(); c && c->object_->activeInHierarchy()) wake(*c);
 }
 
 void World::deactivate(GameObject& root) {
-  std::vector<GameObject*> hidden;
+  auto hiddenList = objectLists_.lease();
+  std::vector<GameObject*>& hidden = *hiddenList;
   auto visit = [&](auto& self, GameObject& g) -> void {
     if (!g.activeInHierarchy_) return;
     g.activeInHierarchy_ = false;
@@ -154,10 +156,10 @@ void World::deactivate(GameObject& root) {
   };
   visit(visit, root);
   scheduler_.cancelUnder(root);
-  std::vector<Ref<Component>> comps;
+  auto comps = componentLists_.lease();
   for (GameObject* g : hidden)
-    for (auto& c : g->components_) comps.emplace_back(c.get());
-  for (auto& r : comps)
+    for (auto& c : g->components_) comps->emplace_back(c.get());
+  for (auto& r : *comps)
     if (Component* c = r.get(); c && c->enableCalled_) {
       c->enableCalled_ = false;
       c->onDisable();
@@ -316,9 +318,10 @@ void World::flush() {
 void World::processDestroys() {
   // Callbacks may destroy more: loop until quiet.
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    auto compQueue = std::move(componentDestroyQueue_);
-    componentDestroyQueue_.clear();
-    for (auto& r : compQueue) {
+    // Each round takes the queues' contents and leaves them empty buffers of the same kind.
+    auto compQueue = componentLists_.lease();
+    compQueue->swap(componentDestroyQueue_);
+    for (auto& r : *compQueue) {
       Component* c = r.get();
       if (!c) continue;
       GameObject& o = *c->object_;
@@ -332,9 +335,9 @@ void World::processDestroys() {
       forget(c);
       std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
-    auto queue = std::move(destroyQueue_);
-    destroyQueue_.clear();
-    for (auto& r : queue)
+    auto queue = objectRefLists_.lease();
+    queue->swap(destroyQueue_);
+    for (auto& r : *queue)
       if (GameObject* o = r.get()) destroyNow(*o);
   }
   compactComponents();
@@ -342,14 +345,16 @@ void World::processDestroys() {
 
 void World::destroyNow(GameObject& root) {
   // Callbacks first for the whole subtree, then the memory.
-  std::vector<GameObject*> subtree;
+  auto subtreeList = objectLists_.lease();
+  std::vector<GameObject*>& subtree = *subtreeList;
   auto collect = [&](auto& self, GameObject& g) -> void {
     subtree.push_back(&g);
     g.destroyPending_ = true;
     for (GameObject* ch : g.children_) self(self, *ch);
   };
   collect(collect, root);
-  std::vector<Ref<Component>> comps;
+  auto compList = componentLists_.lease();
+  std::vector<Ref<Component>>& comps = *compList;
   for (GameObject* g : subtree)
     for (auto& c : g->components_) comps.emplace_back(c.get());
   for (auto& r : comps)

@@ -19,6 +19,7 @@
 #include "platform/engine/object.hpp"
 #include "platform/engine/random.hpp"
 #include "platform/engine/scheduler.hpp"
+#include "platform/engine/scratch.hpp"
 
 namespace wd {
 
@@ -157,6 +158,9 @@ class World {
   // and those not started yet (started ones leave it at the end of the frame).
   std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_, unstarted_;
   bool forgotAny_ = false, startedAny_ = false;  // the lists have entries to drop
+  ScratchLists<GameObject*> objectLists_;  // the working lists of activate, deactivate, destroy
+  ScratchLists<Ref<Component>> componentLists_;
+  ScratchLists<Ref<GameObject>> objectRefLists_;
   std::vector<Component*> pendingWake_;
   int batch_ = 0;
   struct DelayedDestroy {

@@ -83,9 +83,9 @@ GameObject* spawnAt(World& world, const Prefab& effect, const GameObject& at) {
 void setColorsUnder(GameObject& root, gfx::Color c, bool includeInactive) {
   if (!includeInactive && !root.activeInHierarchy()) return;
   for (auto& comp : root.components()) {
-    if (auto* i = dynamic_cast<UiImage*>(comp.get())) i->color = c;
-    else if (auto* t = dynamic_cast<UiText*>(comp.get())) t->color = c;
-    else if (auto* s = dynamic_cast<SpriteRenderer*>(comp.get())) s->color = c;
+    if (auto* i = componentAs<UiImage>(comp.get())) i->color = c;
+    else if (auto* t = componentAs<UiText>(comp.get())) t->color = c;
+    else if (auto* s = componentAs<SpriteRenderer>(comp.get())) s->color = c;
   }
   for (GameObject* ch : root.children()) setColorsUnder(*ch, c, includeInactive);
 }

@@ -347,11 +347,18 @@ void collectCanvasTargets(const Space& space, GameObject& o, std::vector<HitTarg
   }
 }
 
+// By sort order, those of equal order as they came: an insertion sort, as a scene has a few
+// canvases (std::stable_sort would take a buffer from the heap every frame).
+void sortCanvases(std::vector<Canvas*>& list) {
+  for (size_t i = 1; i < list.size(); ++i)
+    for (size_t j = i; j > 0 && list[j]->sortOrder < list[j - 1]->sortOrder; --j) std::swap(list[j], list[j - 1]);
+}
+
 void activeCanvases(const World& world, std::vector<Canvas*>& out) {
   out.clear();
   for (Component* c : world.allComponents())
-    if (auto* canvas = dynamic_cast<Canvas*>(c); usable(canvas)) out.push_back(canvas);
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    if (auto* canvas = componentAs<Canvas>(c); usable(canvas)) out.push_back(canvas);
+  sortCanvases(out);
 }
 
 }  // namespace
@@ -360,7 +367,7 @@ CameraView CameraView::of(const World& world) {
   CameraView v;
   v.width = world.display().width;
   for (Component* c : world.allComponents()) {
-    const auto* cam = dynamic_cast<const Camera*>(c);
+    const auto* cam = componentAs<Camera>(c);
     if (!usable(cam)) continue;
     v.centre = cam->gameObject().position();
     if (cam->orthographicSize > 1e-3f && std::isfinite(cam->orthographicSize))
@@ -377,12 +384,12 @@ void collectHitTargets(World& world, std::vector<HitTarget>& out) {
   Space worldSpace;
   worldSpace.view = CameraView::of(world);
   for (Component* c : world.allComponents()) {
-    auto* b = dynamic_cast<Button*>(c);
+    auto* b = componentAs<Button>(c);
     if (!usable(b) || !(b->size.x > 0 && b->size.y > 0)) continue;
     if (canvasAbove(b->gameObject())) continue;
     out.push_back({&b->gameObject(), buttonRect(worldSpace, *b)});
   }
-  std::vector<Canvas*> canvases;
+  static std::vector<Canvas*> canvases;  // kept between calls: nothing here calls back
   activeCanvases(world, canvases);
   for (Canvas* canvas : canvases) {
     Space space;
@@ -416,13 +423,13 @@ void Renderer::build(World& world, gfx::DrawList& list) {
   for (size_t i = 0; i < all.size(); ++i) {
     Component* c = all[i];
     if (!usable(c)) continue;
-    if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
+    if (auto* sr = componentAs<SpriteRenderer>(c)) {
       if (sr->sprite.frame == gfx::kNoFrame || sr->color.a <= 0) continue;
       if (canvasAbove(sr->gameObject())) continue;  // drawn with its canvas
       items_.push_back({sr->sortingLayer, sr->orderInLayer, i, sr});
-    } else if (auto* canvas = dynamic_cast<Canvas*>(c)) {
+    } else if (auto* canvas = componentAs<Canvas>(c)) {
       canvases_.push_back(canvas);
-    } else if (auto* burst = dynamic_cast<ParticleBurst*>(c)) {
+    } else if (auto* burst = componentAs<ParticleBurst>(c)) {
       if (burst->particles().empty() || canvasAbove(burst->gameObject())) continue;
       items_.push_back({burst->sortingLayer, burst->orderInLayer, i, burst});
     }
@@ -433,14 +440,14 @@ void Renderer::build(World& world, gfx::DrawList& list) {
     return a.seq < b.seq;
   });
   for (const WorldItem& item : items_) {
-    if (const auto* sr = dynamic_cast<const SpriteRenderer*>(item.component)) {
+    if (const auto* sr = componentAs<SpriteRenderer>(item.component)) {
       out.push(placeSprite(worldSpace, *sr, sprites_));
       continue;
     }
-    if (const auto* burst = dynamic_cast<const ParticleBurst*>(item.component)) emitParticles(worldSpace, *burst, Look{}, out);
+    if (const auto* burst = componentAs<ParticleBurst>(item.component)) emitParticles(worldSpace, *burst, Look{}, out);
   }
 
-  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  sortCanvases(canvases_);
   for (const Canvas* canvas : canvases_) {
     Space space;
     space.canvas = canvas;

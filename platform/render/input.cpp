@@ -27,7 +27,7 @@ ScrollBar* scrollBarFor(GameObject& target) {
 // The scroll bar whose content holds the target, if any.
 ScrollBar* listFor(World& world, GameObject& target) {
   for (Component* c : world.allComponents()) {
-    auto* bar = dynamic_cast<ScrollBar*>(c);
+    auto* bar = componentAs<ScrollBar>(c);
     if (!bar || !bar->isActiveAndEnabled() || bar->contentTravel == 0) continue;
     GameObject* content = bar->content.get();
     if (content && (&target == content || target.isDescendantOf(*content))) return bar;
@@ -38,7 +38,7 @@ ScrollBar* listFor(World& world, GameObject& target) {
 }  // namespace
 
 GameObject* topTargetAt(World& world, Vec2 screenPx) {
-  std::vector<HitTarget> targets;
+  static std::vector<HitTarget> targets;  // kept: a tap allocates nothing (nothing runs in between)
   collectHitTargets(world, targets);
   for (auto it = targets.rbegin(); it != targets.rend(); ++it)
     if (it->rect.contains(screenPx)) return it->object;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/bus/notification_center.hpp"
@@ -29,7 +30,7 @@ class Listener : public Component {
     if (onPing) onPing();
   }
   void pong() { g_calls.push_back(id + ":pong"); }
-  void withRecord(const Notification& n) { g_calls.push_back(id + ":" + n.name + ":" + n.sender->classInfo().name); }
+  void withRecord(const Notification& n) { g_calls.push_back(id + ":" + n.name.str() + ":" + n.sender->classInfo().name); }
 };
 
 class BusTest : public ::testing::Test {
@@ -101,6 +102,39 @@ TEST_F(BusTest, ObserverAddedDuringDeliveryWaitsForTheNextPost) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"a:ping"}));
   bus().PostNotification(&a, "ping");
   EXPECT_EQ(g_calls.back(), "late:ping");
+}
+
+TEST_F(BusTest, ObserverRemovedDuringDeliveryIsStillCalledByThatPost) {
+  auto& a = listener("a");
+  auto& b = listener("b");
+  bus().AddObserver(&a, "ping");
+  bus().AddObserver(&b, "ping");
+  a.onPing = [&] { bus().RemoveObserver(&b, "ping"); };
+  bus().PostNotification(&a, "ping");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a:ping", "b:ping"}));
+  g_calls.clear();
+  bus().PostNotification(&a, "ping");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a:ping"}));
+}
+
+// A handler changes the list and posts the same name again: the inner post sees the change,
+// the outer one goes on with the observers it began with.
+TEST_F(BusTest, EachDeliveryOfANameKeepsTheObserversItBeganWith) {
+  auto& a = listener("a");
+  auto& b = listener("b");
+  auto& c = listener("c");
+  bus().AddObserver(&a, "ping");
+  bus().AddObserver(&b, "ping");
+  bool again = true;
+  a.onPing = [&] {
+    if (!std::exchange(again, false)) return;
+    bus().AddObserver(&c, "ping");
+    bus().PostNotification(&a, Name("ping"));
+    bus().RemoveObserver(&b, "ping");
+  };
+  bus().PostNotification(&a, Name("ping"));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a:ping", "a:ping", "b:ping", "c:ping", "b:ping"}));
+  EXPECT_EQ(*bus().observers("ping"), (std::vector<Ref<Component>>{Ref<Component>(a), Ref<Component>(c)}));
 }
 
 TEST_F(BusTest, DestroyedObserversAreSkippedSilentlyAndPruned) {

@@ -147,6 +147,34 @@ TEST_F(SaveFileTest, FailedWriteWhenTheTargetIsAFolderRemovesTheTemporary) {
   EXPECT_EQ(captured().size(), 1u);
 }
 
+TEST_F(SaveFileTest, BothSaveFilesAreWrittenTogether) {
+  writeText(dir_ / "datos.dat", "old game");
+  const auto game = bytesOf("new game"), quest = bytesOf("new quest");
+  FileWrite files[] = {{dir_ / "datos.dat", game}, {dir_ / "quest.dat", quest}};
+  ASSERT_TRUE(writeFilesAtomic(files));
+  EXPECT_TRUE(files[0].written && files[1].written);
+  EXPECT_EQ(readText(dir_ / "datos.dat"), "new game");
+  EXPECT_EQ(readText(dir_ / "quest.dat"), "new quest");
+  EXPECT_EQ(names(), (std::vector<std::string>{"datos.dat", "quest.dat"}));
+  EXPECT_TRUE(captured().empty());
+}
+
+// One file that cannot be replaced costs only that file: the other is written, the failing
+// one keeps what it was, and no temporary stays behind.
+TEST_F(SaveFileTest, OneFileFailingLeavesTheOtherWrittenAndItselfAsItWas) {
+  fs::create_directories(dir_ / "datos.dat" / "inside");
+  writeText(dir_ / "quest.dat", "old quest");
+  const auto game = bytesOf("new game"), quest = bytesOf("new quest");
+  FileWrite files[] = {{dir_ / "datos.dat", game}, {dir_ / "quest.dat", quest}};
+  EXPECT_FALSE(writeFilesAtomic(files));
+  EXPECT_FALSE(files[0].written);
+  EXPECT_TRUE(files[1].written);
+  EXPECT_TRUE(fs::is_directory(dir_ / "datos.dat" / "inside"));
+  EXPECT_EQ(readText(dir_ / "quest.dat"), "new quest");
+  EXPECT_EQ(names(), (std::vector<std::string>{"datos.dat", "quest.dat"}));
+  EXPECT_EQ(captured().size(), 1u);
+}
+
 TEST_F(SaveFileTest, WriteWithoutAFileNameFailsAndCreatesNothing) {
   const auto before = fs::current_path();
   fs::current_path(dir_);
