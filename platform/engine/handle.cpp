@@ -1,10 +1,25 @@
 #include "platform/engine/handle.hpp"
 
+#include <vector>
+
 namespace wd::detail {
+namespace {
+struct Table {
+  std::vector<HandleSlot> slots{HandleSlot{}};  // slot 0 stays empty: the null handle
+  std::vector<uint32_t> free;
+  ~Table() {  // at exit: a late look-up finds nothing rather than freed memory
+    g_handleSlots = nullptr;
+    g_handleSlotCount = 0;
+  }
+};
+Table& table() {
+  static Table t;
+  return t;
+}
+}  // namespace
 
 Handle registerEntity(Entity* e) {
-  HandleTable& t = g_handles;
-  if (t.slots.empty()) t.slots.emplace_back();  // slot 0: the null handle
+  Table& t = table();
   uint32_t index;
   if (!t.free.empty()) {
     index = t.free.back();
@@ -12,6 +27,8 @@ Handle registerEntity(Entity* e) {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back({});
+    g_handleSlots = t.slots.data();  // the slots may have moved
+    g_handleSlotCount = static_cast<uint32_t>(t.slots.size());
   }
   HandleSlot& s = t.slots[index];
   s.entity = e;
@@ -20,7 +37,7 @@ Handle registerEntity(Entity* e) {
 }
 
 void unregisterEntity(Handle h) noexcept {
-  HandleTable& t = g_handles;
+  Table& t = table();
   if (h.index == 0 || h.index >= t.slots.size() || t.slots[h.index].gen != h.gen) return;
   t.slots[h.index].entity = nullptr;
   t.free.push_back(h.index);

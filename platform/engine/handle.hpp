@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
 namespace wd {
 
@@ -21,21 +20,18 @@ namespace detail {
 Handle registerEntity(Entity* e);
 void unregisterEntity(Handle h) noexcept;
 
-// The handle table: every Ref is read through it, so its look-up is inline. Slot 0 is never
-// used (the null handle).
+// The handle table's slots, as handle.cpp last laid them out: every Ref is read through them,
+// so the look-up is inline. Plain values, so they are set before any other static starts.
 struct HandleSlot {
   Entity* entity = nullptr;
   uint32_t gen = 0;
 };
-struct HandleTable {
-  std::vector<HandleSlot> slots;
-  std::vector<uint32_t> free;
-};
-inline constinit HandleTable g_handles{};
+inline constinit const HandleSlot* g_handleSlots = nullptr;
+inline constinit uint32_t g_handleSlotCount = 0;
 
 [[nodiscard]] inline Entity* lookupEntity(Handle h) noexcept {
-  if (h.index == 0 || h.index >= g_handles.slots.size()) return nullptr;
-  const HandleSlot& s = g_handles.slots[h.index];
+  if (h.index == 0 || h.index >= g_handleSlotCount) return nullptr;
+  const HandleSlot& s = g_handleSlots[h.index];
   return s.gen == h.gen ? s.entity : nullptr;
 }
 }  // namespace detail
