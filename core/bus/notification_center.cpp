@@ -86,30 +86,24 @@ void NotificationCenter::PostNotification(Component* aSender, Name aName, std::a
   PostNotification(Notification(aSender, aName, std::move(aData)));
 }
 
-void NotificationCenter::PostNotification(Component* aSender, std::string_view aName) {
+// A name given as text is posted only when someone has registered for it; either refusal logs.
+Name NotificationCenter::postableName(std::string_view aName) const {
   if (aName.empty()) {
     log::info("Null name sent to PostNotification.");
-    return;
+    return {};
   }
   const Name id = lookUp(aName);
-  if (id.empty()) {
-    log::info("Notify list not found in PostNotification.");
-    return;
-  }
-  PostNotification(Notification(aSender, id));
+  if (id.empty()) log::info("Notify list not found in PostNotification.");
+  return id;
+}
+
+void NotificationCenter::PostNotification(Component* aSender, std::string_view aName) {
+  if (const Name id = postableName(aName); !id.empty()) PostNotification(Notification(aSender, id));
 }
 
 void NotificationCenter::PostNotification(Component* aSender, std::string_view aName, std::any aData) {
-  if (aName.empty()) {
-    log::info("Null name sent to PostNotification.");
-    return;
-  }
-  const Name id = lookUp(aName);
-  if (id.empty()) {
-    log::info("Notify list not found in PostNotification.");
-    return;
-  }
-  PostNotification(Notification(aSender, id, std::move(aData)));
+  if (const Name id = postableName(aName); !id.empty())
+    PostNotification(Notification(aSender, id, std::move(aData)));
 }
 
 void NotificationCenter::PostNotification(const Notification& n) {

@@ -63,6 +63,7 @@ class NotificationCenter : public Component {
   // takes a copy of what it had (its own buffer, reused) and goes on from that.
   void beforeChange(uint32_t id);
   [[nodiscard]] Name lookUp(std::string_view name) const;
+  [[nodiscard]] Name postableName(std::string_view name) const;
 
   // Indexed by the interned name id: a post resolves its name once, not once per observer.
   std::vector<std::optional<std::vector<Ref<Component>>>> notifications_;
