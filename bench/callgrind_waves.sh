@@ -25,7 +25,7 @@ trap 'rm -rf "$work"' EXIT
 
 # The upgraded player's saves, made once and copied for every run.
 mkdir "$work/data"
-"$game" --headless --data-dir "$work/data" --log-level off --script bench/upgrades.console >/dev/null
+"$game" --headless --data-dir "$work/data" --log-level off --script "$(dirname "$0")/upgrades.console" >/dev/null
 
 # One run: wave, frame count -> the total instruction count in $work/W-F.ir
 run() {

@@ -2,12 +2,15 @@
 //   start-up to the first frame and peak memory, headless (the game binary, started afresh),
 //   and in the game's window when there is a display
 //   the headless campaign with --autoplay (the game binary; speed against real time)
+//   instructions per logic step at wave 65 (bench/callgrind_waves.sh under valgrind)
 //   heap allocations per battle step (counted by this program's own operator new)
 //   a bus post to one observer against a virtual call
+//   the renderer's frame against a bare SDL loop drawing the same frame (bench/window_bench)
 //   saving both save files
 //   the longest battle step and the step that loads the battle
 // Options: --runs N (repetitions of each timed figure, default 5), --seconds S (game seconds of
-// each autoplay run, default 300), --seeds N (autoplay runs, seeds 1..N, default 3).
+// each autoplay run, default 300), --seeds N (autoplay runs, seeds 1..N, default 3),
+// --quick (leaves out the two slow rows: callgrind's instruction count and the renderer).
 // The machine is shared: CPU times (user + system) are printed beside the wall times, and
 // medians are taken over the repetitions.
 #include <fcntl.h>
@@ -58,6 +61,7 @@ struct Options {
   int runs = 5;
   double seconds = 300;
   int seeds = 3;
+  bool quick = false;
 } g_options;
 
 double median(std::vector<double> v) {
@@ -90,10 +94,10 @@ struct Child {
   bool ok = false;
 };
 
-Child runGame(std::vector<std::string> args, bool withLog = false) {
+// Any program: its arguments (the first is the program), the folder it runs in (empty: ours).
+Child runProgram(std::vector<std::string> args, const std::string& workDir, bool withLog) {
   Child c;
   const fs::path outFile = fs::temp_directory_path() / ("wd-figures-" + std::to_string(::getpid()) + ".out");
-  args.insert(args.begin(), {WD_GAME_BINARY, "--assets", std::string(WD_SOURCE_DIR) + "/assets"});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -102,9 +106,10 @@ Child runGame(std::vector<std::string> args, bool withLog = false) {
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (withLog) posix_spawn_file_actions_adddup2(&actions, 1, 2);  // the log lines too
   else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
   pid_t pid = 0;
   const auto t0 = Clock::now();
-  const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) {
     std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(err));
@@ -127,6 +132,12 @@ Child runGame(std::vector<std::string> args, bool withLog = false) {
   std::error_code ec;
   fs::remove(outFile, ec);
   return c;
+}
+
+// The game binary with the source tree's assets.
+Child runGame(std::vector<std::string> args, bool withLog = false) {
+  args.insert(args.begin(), {WD_GAME_BINARY, "--assets", std::string(WD_SOURCE_DIR) + "/assets"});
+  return runProgram(std::move(args), "", withLog);
 }
 
 fs::path freshFolder(const std::string& name) {
@@ -323,6 +334,49 @@ void busPost() {
   world.shutdown();
 }
 
+// Instructions per step of wave 65, the regression run's player (bench/callgrind_waves.sh:
+// callgrind over two frame counts, so start-up and the waves before cancel out). Slow: the
+// game runs to wave 65 twice under valgrind, a few minutes.
+void instructionsPerStep() {
+  if (g_options.quick) return;
+  const std::string build = fs::path(WD_GAME_BINARY).parent_path().parent_path().string();
+  std::printf("  (callgrind: the regression player to wave 65, twice; a few minutes)\n");
+  std::fflush(stdout);
+  const Child c = runProgram({"sh", "bench/callgrind_waves.sh", build, "4", "65", "300", "900", "2"}, WD_SOURCE_DIR, false);
+  const double perStep = field(c.out, "wave=65 instructions_per_step=");
+  if (!c.ok || perStep <= 0) {
+    std::printf("  (instructions per step not measured: bench/callgrind_waves.sh failed; is valgrind installed?)\n%s", c.out.c_str());
+    row("instructions per step, wave 65, autoplay", "not measured", "<= 50,000", false);
+    return;
+  }
+  row("instructions per step, wave 65, autoplay", format("%.0f (callgrind, seed 4, every upgrade)", perStep), "<= 50,000",
+      perStep <= 50000);
+}
+
+// The renderer's whole frame (world step, draw list, paint) against a bare SDL loop copying
+// the same pixels (bench/window_bench): in the window when there is a display, else offscreen.
+void rendererAgainstBareSdl() {
+  if (g_options.quick) return;
+  const bool window = std::getenv("DISPLAY") != nullptr;
+  const std::string filter = window ? "^BM_(OursWindow|BareSdlWindow)/" : "^BM_(OursOffscreen/0|BareSdlOffscreen/0)/";
+  const Child c = runProgram({WD_WINDOW_BENCH, "--benchmark_filter=" + filter}, "", false);
+  const std::string key = window ? "window: ours / bare = " : "offscreen: ours / bare = ";
+  const double ratio = field(c.out, key.c_str());
+  if (!c.ok || ratio <= 0) {
+    std::printf("  (renderer not measured: window_bench failed)\n%s", c.out.c_str());
+    row("renderer frame / bare SDL loop", "not measured", "<= 1.5x", false);
+    return;
+  }
+  const auto line = [&](const char* what) {
+    const auto at = c.out.find(what);
+    return at == std::string::npos ? std::string() : c.out.substr(at, c.out.find('\n', at) - at);
+  };
+  std::printf("  %s\n  %s\n", line(window ? "window ours" : "offscreen ours").c_str(),
+              line(window ? "window bare" : "offscreen bare").c_str());
+  row(window ? "renderer frame / bare SDL loop (window)" : "renderer frame / bare SDL loop (offscreen)",
+      format("%.2fx wall, 300 sprites, 40 labels, 2 bursts", ratio), "<= 1.5x", ratio <= 1.5);
+}
+
 void saves() {
   const fs::path dir = freshFolder("saves");
   const save::GameRecord game{};
@@ -347,13 +401,15 @@ void saves() {
 }  // namespace wd
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--runs") wd::g_options.runs = std::max(1, std::atoi(argv[i + 1]));
-    else if (a == "--seconds") wd::g_options.seconds = std::max(1.0, std::atof(argv[i + 1]));
-    else if (a == "--seeds") wd::g_options.seeds = std::max(1, std::atoi(argv[i + 1]));
+    const bool hasValue = i + 1 < argc;
+    if (a == "--quick") wd::g_options.quick = true;
+    else if (a == "--runs" && hasValue) wd::g_options.runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--seconds" && hasValue) wd::g_options.seconds = std::max(1.0, std::atof(argv[++i]));
+    else if (a == "--seeds" && hasValue) wd::g_options.seeds = std::max(1, std::atoi(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--seconds S] [--seeds N]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--runs N] [--seconds S] [--seeds N] [--quick]\n", argv[0]);
       return 2;
     }
   }
@@ -364,8 +420,10 @@ int main(int argc, char** argv) {
   std::printf("%-46s %-44s %-22s %s\n", "what", "measured", "goal", "");
   wd::startUpAndCampaign();
   wd::windowStartUp();
+  wd::instructionsPerStep();
   wd::battleSteps();
   wd::busPost();
+  wd::rendererAgainstBareSdl();
   wd::saves();
   std::error_code ec;
   std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("wd-figures-" + std::to_string(::getpid())), ec);

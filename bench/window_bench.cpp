@@ -339,20 +339,21 @@ void BM_BareSdlWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSdlWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// Argument 1: sprites packed in atlas pages (as the game runs); 0: one texture per frame.
+// Argument 0: one texture per frame (as the game paints offscreen); 1: sprites packed in atlas
+// pages (as the window draws).
 void BM_OursOffscreen(benchmark::State& state) {
   Scene scene;
   Renderer renderer(assets().sprites);
   gfx::DrawList list;
   const bool atlas = state.range(0) != 0;
   OffscreenPainter painter(assets().sprites, assets().font, atlas);
-  timeFrames(state, atlas ? "offscreen ours" : "offscreen ours, no atlas", "software", [&] {
+  timeFrames(state, atlas ? "offscreen ours, atlas" : "offscreen ours", "software", [&] {
     scene.advance();
     renderer.build(scene.world, list);
     benchmark::DoNotOptimize(painter.paintOnly(list));
   });
 }
-BENCHMARK(BM_OursOffscreen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_OursOffscreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // Where the offscreen frame goes: the town backdrop alone (it covers the screen about three
 // times, drawn scaled from low-resolution pixels), then with the other sprites, then everything.

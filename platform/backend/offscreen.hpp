@@ -20,8 +20,10 @@ namespace wd {
 
 class OffscreenPainter {
  public:
-  // With `atlas`, the sprites are packed into a few shared textures as in the window.
-  OffscreenPainter(const gfx::SpriteBank& sprites, const gfx::Font& font, bool atlas = true);
+  // With `atlas`, the sprites are packed into a few shared textures as in the window. Off by
+  // default: SDL's software renderer reads sub-rectangles of large pages about 40 % slower than
+  // small textures of their own (bench/window_bench), and both paint the same pixels.
+  OffscreenPainter(const gfx::SpriteBank& sprites, const gfx::Font& font, bool atlas = false);
   ~OffscreenPainter();
   OffscreenPainter(const OffscreenPainter&) = delete;
   OffscreenPainter& operator=(const OffscreenPainter&) = delete;
