@@ -4,7 +4,8 @@
 # from wave 1 until the battle reaches wave W, then SHORT frames more in one run and LONG frames
 # more in another; both runs are the same game up to there, so
 #   (instructions of the long run - those of the short run) / (LONG - SHORT)
-# is the cost of one step of wave W, without start-up, loading or the waves before.
+# is the cost of one step of wave W, without start-up, loading or the waves before. The time
+# service is off: how fast a network answer comes would differ between the two runs.
 #   bench/callgrind_waves.sh [BUILD_DIR] [SEED] [WAVES] [SHORT] [LONG] [JOBS]
 #   (defaults: build/ci 4 "1 8 16 32 64 65" 300 900 4)
 # Prints one line per wave. CALLGRIND_KEEP=DIR keeps both profiles of each wave there
@@ -34,7 +35,7 @@ run() {
   cp -r "$work/data" "$d"
   printf 'waitfor 21600 GameCtrl GameCtrl waveActual %s\nstep %s\n' "$w" "$f" >"$work/$w-$f.console"
   valgrind --tool=callgrind --callgrind-out-file="$work/$w-$f.out" \
-    "$game" --headless --autoplay --seed "$seed" --data-dir "$d" --log-level off \
+    "$game" --headless --autoplay --seed "$seed" --data-dir "$d" --log-level off --time-service off \
     --script "$work/$w-$f.console" >"$work/$w-$f.answers" 2>"$work/$w-$f.log" || true
   if ! grep -q '"cmd":"step","ok":true' "$work/$w-$f.answers"; then
     echo "wave $w, $f frames: the run did not reach the wave (seed $seed); see its answers:" >&2

@@ -34,6 +34,7 @@
 #include "battle/game_ctrl.hpp"
 #include "core/bus/notification_center.hpp"
 #include "core/save/record_store.hpp"
+#include "core/settings/settings.hpp"
 #include "game/game_classes.hpp"
 #include "platform/anim/controller.hpp"
 #include "platform/base/log.hpp"
@@ -226,6 +227,9 @@ void battleSteps() {
   audio.clips().setMaking(audio::ClipBank::Making::lengthsOnly);  // as the headless game
   const AudioService::Installation audioInstalled(audio);
   anim::ControllerLibrary::global().setDirectory(root + "/assets/anim");
+  Settings settings = currentSettings();
+  settings.timeServiceUrl.clear();  // the menu's daily reward check asks no server from here
+  setCurrentSettings(std::move(settings));
   std::vector<double> allocs, cpu;
   double loadMs = 0, battleSeconds = 0;
   int wave = 0;
