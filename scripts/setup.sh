@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the window need, if any is missing.
 # Runs apt-get as root, or through sudo for a normal user; without sudo it prints the command
 # an administrator should run and stops.
-#   WD_SETUP_EXTRAS=1     also clang, for the fuzz target
+#   WD_SETUP_EXTRAS=1     also clang, for the fuzz target, and valgrind, whose callgrind counts
+#                         bench/perf_figures' instructions per step
 #   WD_SETUP_PACKAGING=1  also the tools that check the .deb (lintian, debootstrap)
 set -euo pipefail
 
@@ -23,7 +24,7 @@ if ! command -v npm >/dev/null; then
   packages+=(npm)
 fi
 if [[ "${WD_SETUP_EXTRAS:-0}" == 1 ]]; then
-  packages+=(clang libclang-rt-dev)
+  packages+=(clang libclang-rt-dev valgrind)
 fi
 if [[ "${WD_SETUP_PACKAGING:-0}" == 1 ]]; then
   packages+=(lintian debootstrap)
