@@ -9,7 +9,8 @@
 //   saving both save files
 //   the longest battle step and the step that loads the battle
 // Options: --runs N (repetitions of each timed figure, default 5), --seconds S (game seconds of
-// each autoplay run, default 300), --seeds N (autoplay runs, seeds 1..N, default 3),
+// each autoplay run; by default a new player's campaign runs until the game is lost, and the
+// in-process battle for 300 s), --seeds N (autoplay runs, seeds 1..N, default 3),
 // --quick (leaves out the two slow rows: callgrind's instruction count and the renderer).
 // The machine is shared: CPU times (user + system) are printed beside the wall times, and
 // medians are taken over the repetitions.
@@ -60,7 +61,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
   int runs = 5;
-  double seconds = 300;
+  double seconds = 0;  // 0: campaigns until the game is lost, the in-process battle 300 s
   int seeds = 3;
   bool quick = false;
 } g_options;
@@ -169,8 +170,10 @@ void startUpAndCampaign() {
 
   std::vector<double> speedWall, speedCpu, peakRun, stepMax;
   for (int seed = 1; seed <= g_options.seeds; ++seed) {
-    const Child c = runGame({"--headless", "--autoplay", "--seed", std::to_string(seed), "--seconds",
-                             std::to_string(g_options.seconds), "--data-dir", freshFolder("auto").string(), "--log-level", "off"});
+    std::vector<std::string> args{"--headless", "--autoplay", "--seed", std::to_string(seed), "--data-dir",
+                                  freshFolder("auto").string(), "--log-level", "off"};
+    if (g_options.seconds > 0) args.insert(args.end(), {"--seconds", std::to_string(g_options.seconds)});
+    const Child c = runGame(args);
     const double gameS = field(c.out, "game_s=");
     if (!c.ok || gameS <= 0) {
       std::fprintf(stderr, "the autoplay run of seed %d failed: %s\n", seed, c.out.c_str());
@@ -183,6 +186,15 @@ void startUpAndCampaign() {
     std::printf("  autoplay seed %d: %.0f game s, wave %.0f, %.0fx real time by wall clock, %.0fx by CPU time\n", seed,
                 gameS, field(c.out, "wave="), gameS / c.wallS, gameS / c.cpuS);
   }
+  // The whole campaign: the regression run's player (every upgrade) from wave 1 to 65.
+  const fs::path upgraded = freshFolder("upgraded");
+  runGame({"--headless", "--data-dir", upgraded.string(), "--log-level", "off", "--script",
+           std::string(WD_SOURCE_DIR) + "/bench/upgrades.console"});
+  const Child full = runGame({"--headless", "--autoplay", "--seed", "4", "--until-wave", "65", "--data-dir", upgraded.string(),
+                              "--log-level", "off"});
+  if (const double gameS = field(full.out, "game_s="); full.ok && gameS > 0)
+    std::printf("  every upgrade, seed 4, waves 1 to %.0f: %.0f game s, %.0fx real time by wall clock, %.0fx by CPU time\n",
+                field(full.out, "wave="), gameS, gameS / full.wallS, gameS / full.cpuS);
   row("headless campaign with --autoplay", format("%.0fx real time by CPU (wall %.0fx), median", median(speedCpu), median(speedWall)),
       ">= 5000x", median(speedCpu) >= 5000);
   row("peak memory, autoplay run headless", format("%.1f MiB, median", median(peakRun)), "<= 15 MB", median(peakRun) * 1.048576 <= 15);
@@ -232,10 +244,12 @@ void battleSteps() {
   setCurrentSettings(std::move(settings));
   std::vector<double> allocs, cpu;
   double loadMs = 0, battleSeconds = 0;
+  const double limitSeconds = g_options.seconds > 0 ? g_options.seconds : 300;
   int wave = 0;
   {
     World world(7);
     JsonSceneSource source(root + "/assets");
+    if (!std::getenv("WD_PARSE_ON_ASK")) source.parseAll();  // as the headless game
     world.setSceneSource(&source);
     AssetLookup assets;
     assets.sprite = [&sprites](std::string_view n) { return sprites.find(n); };
@@ -257,7 +271,7 @@ void battleSteps() {
           if (auto* g = dynamic_cast<GameCtrl*>(c)) battle = Ref<GameCtrl>(g);
         if (battle) battleStart = world.time();
       }
-      if (battle && (battle->playerDead || world.time() - battleStart > g_options.seconds)) break;
+      if (battle && (battle->playerDead || world.time() - battleStart > limitSeconds)) break;
       const long a0 = g_allocations.load();
       const double c0 = threadCpuMs();
       const int serial = world.sceneSerial();

@@ -209,10 +209,12 @@ std::unique_ptr<Game> Game::open(const Options& options, std::chrono::steady_clo
   }
   g.storePage_.emplace(!options.headless);
 
-  // In the window the menu shows for seconds: time enough to parse every file, so the battle's
-  // first load only builds. A headless run reaches the battle in milliseconds, and would only
-  // pay for the files it never loads.
-  if (!options.headless) g.source_.parseAhead();
+  // Every file is parsed before the battle's first load, so a load only builds its objects and
+  // no step in the battle reads a template. In the window the menu shows for seconds, time
+  // enough to parse them on a worker; a headless run reaches the battle in milliseconds, so it
+  // parses them before its first frame.
+  if (options.headless) g.source_.parseAll();
+  else g.source_.parseAhead();
   g.world_.setSceneSource(&g.source_);
   AssetLookup assets;
   assets.sprite = [&sprites = g.sprites_](std::string_view n) { return sprites.find(n); };

@@ -290,6 +290,13 @@ void JsonSceneSource::parseAhead() {
   ahead_->worker = std::thread([a = ahead_.get(), root = root_] { a->work(root); });
 }
 
+void JsonSceneSource::parseAll() {
+  // A file that cannot be read is not kept: whoever loads it later tries again and says why.
+  std::string error;
+  for (const std::string& n : sceneNames()) (void)sceneFile(n, error);
+  for (const std::string& n : templateNames()) (void)templateFile(n, error);
+}
+
 std::unique_ptr<FileDesc> JsonSceneSource::takeAhead(bool isTemplate, std::string_view name) {
   if (!ahead_) return nullptr;
   std::unique_lock lock(ahead_->mutex);

@@ -32,6 +32,9 @@ class JsonSceneSource final : public SceneSource {
   // its 7 ms). A file asked for before the worker reached it is parsed by the asker; one the
   // worker is parsing is waited for. Call after every class is registered.
   void parseAhead();
+  // Reads and parses every scene and template file now, on this thread, so that no later load
+  // or mid-game instance reads a file. Call after every class is registered.
+  void parseAll();
 
   bool buildScene(World& world, std::string_view name) override;
   [[nodiscard]] bool hasTemplate(std::string_view name) const override;

@@ -404,5 +404,32 @@ TEST_F(ScratchAssets, FilesParsedAheadBuildTheSameAsFilesParsedOnAsk) {
   }
 }
 
+// Everything parsed at once reads no file later: the scene and its templates still build after
+// the files are gone from the disk, and a broken file gives the same message as on ask.
+TEST_F(ScratchAssets, FilesParsedAllAtOnceNeedTheDiskNoMore) {
+  write("templates/unit.json", R"({"name": "Unit", "components": [{"type": "Probe", "number": 7}]})");
+  write("templates/broken.json", R"({"name": "Broken", "components": [{"type": "NoSuchClass"}]})");
+  write("scenes/Copies.json", R"({"objects": [{"template": "unit", "name": "U1"}]})");
+  write("scenes/Bad.json", R"({"objects": [{"template": "broken"}]})");
+  JsonSceneSource onAsk(root_);
+  World plain;
+  plain.setSceneSource(&onAsk);
+  EXPECT_FALSE(plain.loadSceneNow("Bad"));
+  const std::string badMessage = onAsk.lastError();
+
+  JsonSceneSource all(root_);
+  all.parseAll();
+  std::filesystem::remove_all(root_ / "templates");
+  std::filesystem::remove_all(root_ / "scenes");
+  World world;
+  world.setSceneSource(&all);
+  ASSERT_TRUE(world.loadSceneNow("Copies")) << all.lastError();
+  ASSERT_NE(world.find("U1"), nullptr);
+  EXPECT_EQ(world.find("U1")->getComponent<Probe>()->number, 7);
+  ASSERT_NE(world.instantiate("unit", Vec2{}), nullptr);
+  EXPECT_FALSE(world.loadSceneNow("Bad"));
+  EXPECT_EQ(all.lastError(), badMessage);
+}
+
 }  // namespace
 }  // namespace wd
