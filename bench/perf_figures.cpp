@@ -168,7 +168,7 @@ void startUpAndCampaign() {
       "<= 200 ms", median(cpu) <= 200);
   row("peak memory, start-up headless", format("%.1f MiB", median(peak)), "<= 15 MB", median(peak) * 1.048576 <= 15);
 
-  std::vector<double> speedWall, speedCpu, peakRun, stepMax;
+  std::vector<double> speedWall, speedCpu, peakRun, privateRun, stepMax;
   for (int seed = 1; seed <= g_options.seeds; ++seed) {
     std::vector<std::string> args{"--headless", "--autoplay", "--seed", std::to_string(seed), "--data-dir",
                                   freshFolder("auto").string(), "--log-level", "off"};
@@ -182,6 +182,7 @@ void startUpAndCampaign() {
     speedWall.push_back(gameS / c.wallS);
     speedCpu.push_back(gameS / c.cpuS);
     peakRun.push_back(static_cast<double>(c.peakKiB) / 1024);
+    privateRun.push_back(field(c.out, "private_kib=") / 1024);
     stepMax.push_back(field(c.out, "step_ms_max="));
     std::printf("  autoplay seed %d: %.0f game s, wave %.0f, %.0fx real time by wall clock, %.0fx by CPU time\n", seed,
                 gameS, field(c.out, "wave="), gameS / c.wallS, gameS / c.cpuS);
@@ -197,7 +198,8 @@ void startUpAndCampaign() {
                 field(full.out, "wave="), gameS, gameS / full.wallS, gameS / full.cpuS);
   row("headless campaign with --autoplay", format("%.0fx real time by CPU (wall %.0fx), median", median(speedCpu), median(speedWall)),
       ">= 5000x", median(speedCpu) >= 5000);
-  row("peak memory, autoplay run headless", format("%.1f MiB, median", median(peakRun)), "<= 15 MB", median(peakRun) * 1.048576 <= 15);
+  row("peak memory, autoplay run headless", format("%.1f MiB, median (%.1f MiB private)", median(peakRun), median(privateRun)),
+      "<= 15 MB", median(peakRun) * 1.048576 <= 15);
   row("longest step of the autoplay runs (wall)", format("%.1f ms, median of the runs' maxima", median(stepMax)), "<= 4 ms", median(stepMax) <= 4);
 }
 

@@ -80,9 +80,9 @@ std::string AutoplayRun::line() const {
   char buf[512];
   std::snprintf(buf, sizeof buf,
                 "autoplay: frames=%ld game_s=%.1f wall_s=%.3f speed=%.1fx wave=%d game_over=%s taps=%d misses=%d "
-                "step_ms_median=%.4f step_ms_p99=%.4f step_ms_max=%.3f peak_rss_kib=%ld games=%d",
+                "step_ms_median=%.4f step_ms_p99=%.4f step_ms_max=%.3f peak_rss_kib=%ld private_kib=%ld games=%d",
                 frames, gameSeconds, wallSeconds, wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0, waveReached,
-                gameOver ? "yes" : "no", taps, misses, stepMedianMs, stepP99Ms, stepMaxMs, peakRssKiB, games);
+                gameOver ? "yes" : "no", taps, misses, stepMedianMs, stepP99Ms, stepMaxMs, peakRssKiB, privateKiB, games);
   return buf;
 }
 
@@ -105,6 +105,20 @@ long currentRssKiB() {
   const int read = std::fscanf(f, "%ld %ld", &size, &resident);
   std::fclose(f);
   return read == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+long currentPrivateKiB() {
+  // The pages no other process maps: the game's own heap, stacks and the parts of its binary
+  // and libraries only it has touched or written (shared libraries' common pages left out).
+  std::FILE* f = std::fopen("/proc/self/smaps_rollup", "r");
+  if (!f) return 0;
+  long total = 0, kib = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "Private_Clean: %ld kB", &kib) == 1 || std::sscanf(line, "Private_Dirty: %ld kB", &kib) == 1)
+      total += kib;
+  std::fclose(f);
+  return total;
 }
 
 long currentHeapKiB() {
@@ -224,6 +238,7 @@ AutoplayRun runAutoplay(World& world, const Options& options, const std::functio
   run.stepMaxMs = steps.longest();
   rusage usage{};
   if (getrusage(RUSAGE_SELF, &usage) == 0) run.peakRssKiB = usage.ru_maxrss;
+  run.privateKiB = currentPrivateKiB();
   return run;
 }
 

@@ -32,6 +32,7 @@ struct AutoplayRun {
   // Wall time of one frame step: median and p99 within 0.5 % (game/step_times.hpp), the longest exact.
   double stepMedianMs = 0, stepP99Ms = 0, stepMaxMs = 0;
   long peakRssKiB = 0;
+  long privateKiB = 0;  // at the end of the run
   int games = 0;  // games played to their saved end
 
   [[nodiscard]] std::string line() const;  // "autoplay: frames=... " on one line
@@ -54,6 +55,8 @@ struct AutoplayGame {
 [[nodiscard]] long currentRssKiB();
 // The heap bytes in use now, by the allocator's own count (0 where it does not tell).
 [[nodiscard]] long currentHeapKiB();
+// This process's private memory (Linux; 0 elsewhere), KiB.
+[[nodiscard]] long currentPrivateKiB();
 
 // Switches the self-playing mode on in `world` (with play again for a run of several games).
 void startAutoplay(World& world, const Options& options);
