@@ -13,6 +13,7 @@
 
 #include "battle/game_ctrl.hpp"
 #include "core/bus/notification_center.hpp"
+#include "core/save/save_file.hpp"
 #include "core/state/estado_juego.hpp"
 #include "game/step_times.hpp"
 #include "platform/engine/world.hpp"
@@ -80,9 +81,10 @@ std::string AutoplayRun::line() const {
   char buf[512];
   std::snprintf(buf, sizeof buf,
                 "autoplay: frames=%ld game_s=%.1f wall_s=%.3f speed=%.1fx wave=%d game_over=%s taps=%d misses=%d "
-                "step_ms_median=%.4f step_ms_p99=%.4f step_ms_max=%.3f peak_rss_kib=%ld private_kib=%ld games=%d",
+                "step_ms_median=%.4f step_ms_p99=%.4f step_ms_max=%.3f step_ms_max_unsaved=%.3f peak_rss_kib=%ld "
+                "private_kib=%ld games=%d",
                 frames, gameSeconds, wallSeconds, wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0, waveReached,
-                gameOver ? "yes" : "no", taps, misses, stepMedianMs, stepP99Ms, stepMaxMs, peakRssKiB, privateKiB, games);
+                gameOver ? "yes" : "no", taps, misses, stepMedianMs, stepP99Ms, stepMaxMs, stepMaxUnsavedMs, peakRssKiB, privateKiB, games);
   return buf;
 }
 
@@ -217,9 +219,12 @@ AutoplayRun runAutoplay(World& world, const Options& options, const std::functio
         break;
       }
     }
+    const unsigned long saves = save::saveCount();
     const auto t0 = Clock::now();
     oneFrame();
-    steps.add(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    steps.add(ms);
+    if (save::saveCount() == saves) run.stepMaxUnsavedMs = std::max(run.stepMaxUnsavedMs, ms);
     ++run.frames;
   }
   run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -31,6 +31,7 @@ struct AutoplayRun {
   int taps = 0, misses = 0;
   // Wall time of one frame step: median and p99 within 0.5 % (game/step_times.hpp), the longest exact.
   double stepMedianMs = 0, stepP99Ms = 0, stepMaxMs = 0;
+  double stepMaxUnsavedMs = 0;  // the longest of the frames that wrote no save file
   long peakRssKiB = 0;
   long privateKiB = 0;  // at the end of the run
   int games = 0;  // games played to their saved end

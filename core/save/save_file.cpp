@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -128,7 +129,12 @@ std::string writeTemporary(const fs::path& target, std::span<const std::uint8_t>
 
 }  // namespace
 
+std::atomic<unsigned long> g_saves{0};
+
+unsigned long saveCount() noexcept { return g_saves.load(std::memory_order_relaxed); }
+
 bool writeFilesAtomic(std::span<FileWrite> files) noexcept {
+  g_saves.fetch_add(1, std::memory_order_relaxed);
   bool all = true;
   try {
     for (FileWrite& f : files) f.written = false;

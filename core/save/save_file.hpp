@@ -32,6 +32,9 @@ struct FileWrite {
   bool written = false;
 };
 [[nodiscard]] bool writeFilesAtomic(std::span<FileWrite> files) noexcept;
+// How many times writeFilesAtomic has been called in this process (runs that time their frames
+// tell the frames that saved from the others).
+[[nodiscard]] unsigned long saveCount() noexcept;
 
 // The prefix of the temporary files writeFileAtomic makes for `target`.
 [[nodiscard]] std::string temporaryPrefix(const std::filesystem::path& target);
