@@ -213,21 +213,39 @@ void windowStartUp() {
     std::printf("  (no display: the window rows need one, e.g. xvfb-run -a build/ci/bench/perf_figures)\n");
     return;
   }
-  std::vector<double> wall, cpu, peak;
-  for (int i = 0; i < g_options.runs; ++i) {
-    const Child c = runGame({"--frames", "120", "--data-dir", freshFolder("window").string(), "--log-level", "info"}, true);
-    const double shownMs = field(c.out, "first frame shown "), cpuMs = field(c.out, " ms after start (");
-    if (!c.ok || shownMs < 0 || cpuMs < 0) {
-      std::fprintf(stderr, "the window run failed\n");
-      continue;
-    }
-    wall.push_back(shownMs);
-    cpu.push_back(cpuMs);
-    peak.push_back(static_cast<double>(c.peakKiB) / 1024);
+  // The same binary with a sprite folder holding no sprites: what the window, the GL driver and
+  // the libraries cost before the game draws anything (the floor the game's own share sits on).
+  const fs::path empty = freshFolder("empty-assets");
+  fs::create_directories(empty / "sprites");
+  for (const char* part : {"anim", "font", "scenes", "templates", "settings.json"}) {
+    std::error_code ec;
+    fs::create_symlink(fs::path(WD_SOURCE_DIR) / "assets" / part, empty / part, ec);
   }
-  row("start-up to first frame, window", format("%.0f ms main-thread CPU (wall %.0f ms), median", median(cpu), median(wall)),
-      "<= 200 ms", !cpu.empty() && median(cpu) <= 200);
-  row("peak memory, window", format("%.1f MiB, median", median(peak)), "<= 60 MB", !peak.empty() && median(peak) * 1.048576 <= 60);
+  struct Figures {
+    std::vector<double> wall, cpu, peak;
+  } game, bare;
+  for (int i = 0; i < g_options.runs; ++i) {
+    for (Figures* f : {&game, &bare}) {
+      const std::string assets = f == &game ? std::string(WD_SOURCE_DIR) + "/assets" : empty.string();
+      const Child c = runProgram({WD_GAME_BINARY, "--assets", assets, "--frames", "120", "--data-dir",
+                                  freshFolder("window").string(), "--log-level", "info"}, "", true);
+      const double shownMs = field(c.out, "first frame shown "), cpuMs = field(c.out, " ms after start (");
+      if (!c.ok || shownMs < 0 || cpuMs < 0) {
+        std::fprintf(stderr, "the window run failed\n");
+        continue;
+      }
+      f->wall.push_back(shownMs);
+      f->cpu.push_back(cpuMs);
+      f->peak.push_back(static_cast<double>(c.peakKiB) / 1024);
+    }
+  }
+  std::printf("  an empty window of the same binary (no sprites): first frame %.0f ms main-thread CPU (wall %.0f ms), "
+              "%.1f MiB; the game's share above it %.1f MiB\n",
+              median(bare.cpu), median(bare.wall), median(bare.peak), median(game.peak) - median(bare.peak));
+  row("start-up to first frame, window", format("%.0f ms main-thread CPU (wall %.0f ms), median", median(game.cpu), median(game.wall)),
+      "<= 200 ms", !game.cpu.empty() && median(game.cpu) <= 200);
+  row("peak memory, window", format("%.1f MiB, median", median(game.peak)), "<= 60 MB",
+      !game.peak.empty() && median(game.peak) * 1.048576 <= 60);
 }
 
 // The battle as the binary builds it, played by autoplay; allocations and CPU time per step.
