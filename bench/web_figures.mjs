@@ -11,7 +11,7 @@ import { servePage, openPhone, waitForGame, consoleLine } from '../tools/web/pag
 const args = process.argv.slice(2);
 const option = (name, fallback) => (args.includes(name) ? Number(args[args.indexOf(name) + 1]) : fallback);
 const pageDir = args[0] && !args[0].startsWith('--') ? args[0] : 'build/web/page';
-const loads = option('--loads', 3), seconds = option('--seconds', 30);
+const loads = option('--loads', 3), seconds = option('--seconds', 20);  // 20 s: the page keeps 1200 frames
 const shots = args.includes('--shots') ? args[args.indexOf('--shots') + 1] : null;
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const quantile = (v, q) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(v.length * q))];
@@ -49,22 +49,39 @@ for (let i = 0; i < loads; ++i) {
     await browser.close();
     continue;
   }
-  // The battle: through the menu as a first player does, then autoplay.
+  // The title's first seconds, while the sound clips are made a slice a frame (the first frame
+  // itself, which makes the sprites it draws, left out).
   await consoleLine(page, 'wait 2.5');
+  const menu = (await page.evaluate(() => window.westernDefense.frameTimes())).slice(1);
+  const clipsThen = (await consoleLine(page, 'clips')).value;
+  console.log(`title frames (the first ${menu.length} after the first): page thread per frame: median ` +
+    `${median(menu).toFixed(2)} ms, p95 ${quantile(menu, 0.95).toFixed(2)} ms, max ${Math.max(...menu).toFixed(2)} ms; ` +
+    `clips made by then: ${clipsThen ? clipsThen.made + ' of ' + clipsThen.known : 'not told'}`);
   if (shots) await page.screenshot({ path: path.join(shots, 'web-title.png') });
-  for (const line of ['tap Canvas/Play', 'wait 4', 'tap Canvas/ComoJugar/Practica/zombieHowTo', 'wait 1.5',
+  // (each measure keeps only the frames since it began: the page keeps the last 1200)
+  const restartFrames = () => page.evaluate(() => { window.westernDefense.module.wdFrameTimes.length = 0; });
+  await restartFrames();
+  for (const line of ['tap Canvas/Play', 'wait 4']) await consoleLine(page, line);
+  const loading = await page.evaluate(() => window.westernDefense.frameTimes());
+  console.log(`title to battle (the battle scene's load, then 4 s): ${loading.length} frames, the longest ` +
+    `${Math.max(...loading).toFixed(1)} ms, the next longest ${[...loading].sort((a, b) => b - a)[1].toFixed(1)} ms`);
+  for (const line of ['tap Canvas/ComoJugar/Practica/zombieHowTo', 'wait 1.5',
     'tap Canvas/PanelInicio/Marco/Jugar', 'autoplay on', 'wait 3'])
     await consoleLine(page, line);
   if (shots) {
     await consoleLine(page, 'waitfor 30 GameCtrl GameCtrl puntuacionActual 2');
     await page.screenshot({ path: path.join(shots, 'web-battle.png') });
   }
+  const clipsAtStart = (await consoleLine(page, 'clips')).value;
+  if (clipsAtStart) console.log(`clips made by the battle's start: ${clipsAtStart.made} of ${clipsAtStart.known}`);
+  await restartFrames();
   const start = await page.evaluate(() => performance.now());
   await page.waitForTimeout(seconds * 1000);
   const [times, end] = await page.evaluate(() => [window.westernDefense.frameTimes(), performance.now()]);
   const state = await consoleLine(page, 'get GameCtrl GameCtrl waveActual');
-  const shown = Math.min(times.length, Math.round((end - start) / 1000 * 120));
-  const frames = times.slice(-shown);
+  const clipsAfter = (await consoleLine(page, 'clips')).value;
+  if (clipsAfter) console.log(`clips made by the battle's end: ${clipsAfter.made} of ${clipsAfter.known} (${clipsAfter.making})`);
+  const frames = times;
   console.log(`battle frames (autoplay, ${seconds} s, reached wave ${state.value}): ${frames.length} frames, ` +
     `${(frames.length / ((end - start) / 1000)).toFixed(1)} per second; page thread per frame: median ` +
     `${median(frames).toFixed(2)} ms, p95 ${quantile(frames, 0.95).toFixed(2)} ms, p99 ${quantile(frames, 0.99).toFixed(2)} ms, ` +

@@ -47,6 +47,12 @@ namespace {
 volatile std::sig_atomic_t g_stopRequested = 0;
 void requestStop(int) { g_stopRequested = 1; }
 
+// Where clips are made between frames (a build without threads), the time a frame gives to it:
+// with the page's own ~1 ms of a battle frame, 2 ms keeps most frames near 3 ms, a fifth of a
+// 60 Hz frame, and the whole catalogue is still made in the first seconds of the title (a piece
+// can run past the budget: an effect or a music note is made whole, docs/audio.md).
+constexpr double kClipMakingPerFrame = 0.002;
+
 void registerEverything() {
   registerEngineClasses();
   registerGameClasses();
@@ -181,10 +187,11 @@ Game::Game(const Options& options, std::chrono::steady_clock::time_point started
   // for first, so no frame stalls to synthesise a music track the first time it plays (the
   // battle's load did, for up to 0.8 s). A silent output (headless, or no sound card) needs
   // only each clip's length: sources play for exactly as long, and nothing is synthesised.
-  // A build without threads of its own (the web page) makes each clip at its first play.
+  // A build without threads of its own (the web page) makes them a slice each frame instead
+  // (kClipMakingPerFrame).
   audio_.clips().setMaking(!audio_.real()        ? audio::ClipBank::Making::lengthsOnly
                            : kBackgroundThreads ? audio::ClipBank::Making::ahead
-                                                : audio::ClipBank::Making::now);
+                                                : audio::ClipBank::Making::sliced);
   // Animators read their controllers from the same assets folder.
   anim::ControllerLibrary::global().setDirectory((options.assets / "anim").string());
 }
@@ -405,6 +412,7 @@ bool Game::windowFrame() {
   followScreen();  // the window may have been resized or turned
   renderer_.build(world_, frame_);
   video_->present(frame_);
+  audio_.clips().makeSome(kClipMakingPerFrame);
   if (!firstFrameShown_) {
     firstFrameShown_ = true;
     timespec cpu{};

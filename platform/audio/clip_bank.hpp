@@ -7,10 +7,15 @@
 // - ahead: on a worker thread, every clip in turn, the ones already asked for first; get never
 //   waits, and a clip asked for before its samples are made plays silently until they arrive
 //   (a window: no frame stalls for a music track's synthesis);
+// - sliced: a piece at a time, by makeSome, which the frame loop calls with a time budget (a
+//   build without threads of its own): the asked-for clips first, effects before music, then
+//   every other clip in turn, as the worker does; a clip asked for before its samples are made
+//   plays silently until they arrive, as in the ahead mode;
 // - lengths only: never; a silent output needs each clip's length and nothing else.
 // The length is the recipe's own (recipes.hpp), so a source plays for exactly as long whatever
 // the mode.
 #include <atomic>
+#include <cstddef>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -27,7 +32,7 @@ namespace wd::audio {
 
 class ClipBank {
  public:
-  enum class Making { now, ahead, lengthsOnly };
+  enum class Making { now, ahead, sliced, lengthsOnly };
 
   ClipBank() = default;
   ~ClipBank();  // stops the worker (after the clip it is making)
@@ -45,6 +50,12 @@ class ClipBank {
   // mode, waits for the worker to finish.
   void preloadAll();
 
+  // The sliced mode's making, from one thread: pieces of clips until `budgetSeconds` are spent,
+  // at least one piece if any is left. A piece is an effect (a few milliseconds at most), one
+  // note of a music track, or a span of a track's finishing passes. True once every known clip
+  // is made; the other modes leave nothing to it and return true.
+  bool makeSome(double budgetSeconds);
+
   [[nodiscard]] static bool known(std::string_view name) noexcept;
   [[nodiscard]] static std::vector<std::string_view> names(ClipKind kind);
 
@@ -57,9 +68,11 @@ class ClipBank {
   static constexpr double kMissingSeconds = 0.05;
 
  private:
+  class Job;  // a clip being made in the sliced mode
   struct Entry {
     std::shared_ptr<Clip> clip;
     bool asked = false;  // wanted by the game already: the worker makes it next
+    std::shared_ptr<Job> job;  // the sliced mode's pieces made so far (kept when another clip goes first)
   };
   struct Hash {
     using is_transparent = void;
@@ -67,12 +80,16 @@ class ClipBank {
   };
   // The worker: every clip in turn, the asked-for ones first, until all are made or it is stopped.
   void work();
+  // The sliced mode's next clip (under the lock); null once every clip is made.
+  Entry* nextSlice();
 
   mutable std::mutex mutex_;
   std::condition_variable done_;  // preloadAll in the ahead mode: the worker has finished
   std::unordered_map<std::string, Entry, Hash, std::equal_to<>> cache_;
   Making making_ = Making::now;
   bool workerDone_ = false;
+  std::size_t nextInTurn_ = 0;  // the sliced mode's turn through the catalogue, after the asked-for clips
+  bool allMade_ = false;        // the sliced mode's making is over
   // (std::thread and a flag, not std::jthread, which the web toolchain's libc++ 13 lacks)
   std::atomic<bool> stop_{false};
   std::thread worker_;  // last: stopped and joined before the rest goes

@@ -24,7 +24,7 @@ EM_JS(int, wd_audio_open, (int rate), {
   } catch (e) {
     context = new Context();
   }
-  Module.wdAudio = {context: context, next: 0};
+  Module.wdAudio = {context: context, next: 0, loudest: 0};
   return 1;
 });
 
@@ -40,10 +40,13 @@ EM_JS(void, wd_audio_queue, (const float* samples, int frames, int rate), {
   const buffer = a.context.createBuffer(2, frames, rate);
   const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
   const base = samples >> 2;
+  let loudest = a.loudest;
   for (let i = 0; i < frames; i++) {
     left[i] = HEAPF32[base + 2 * i];
     right[i] = HEAPF32[base + 2 * i + 1];
+    loudest = Math.max(loudest, Math.abs(left[i]), Math.abs(right[i]));
   }
+  a.loudest = loudest;  // the loudest sample handed to Web Audio so far (the browser test hears with it)
   const source = a.context.createBufferSource();
   source.buffer = buffer;
   source.connect(a.context.destination);

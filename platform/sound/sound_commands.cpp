@@ -42,6 +42,17 @@ void addSoundCommands(CommandRegistry& r) {
            if (out.empty()) return Reply::failure("'" + cl[0] + "' has no AudioSource");
            return Reply::success(out);
          }});
+  r.add({"clips", "clips",
+         "The sound clips: how many of the known ones have their samples made, and how the bank makes them.",
+         [](ConsoleContext&, const CommandLine& cl) -> Reply {
+           if (cl.size() != 0) return Reply::failure("usage: clips");
+           const audio::ClipBank& bank = AudioService::current().clips();
+           static constexpr const char* kMaking[] = {"now", "ahead", "sliced", "lengthsOnly"};
+           return Reply::success({{"made", bank.readyCount()},
+                                  {"known", audio::ClipBank::names(audio::ClipKind::effect).size() +
+                                                audio::ClipBank::names(audio::ClipKind::music).size()},
+                                  {"making", kMaking[static_cast<int>(bank.making())]}});
+         }});
 }
 
 }  // namespace wd

@@ -7,16 +7,16 @@ constexpr Recipe kCatalogue[] = {
     {"click", ClipKind::effect, click, 0.06},
     {"bubble", ClipKind::effect, bubble, 0.14},
     {"error", ClipKind::effect, error, 0.34},
-    {"unlock", ClipKind::effect, unlock, 0.75},
-    {"purchase", ClipKind::effect, purchase, 0.8},
+    {"unlock", ClipKind::effect, nullptr, 0.75, unlock},
+    {"purchase", ClipKind::effect, nullptr, 0.8, purchase},
     {"tv_on", ClipKind::effect, tvOn, 0.8},
     {"countdown_tick", ClipKind::effect, countdownTick, 0.12},
     {"coin", ClipKind::effect, coin, 0.42},
     {"coins_count", ClipKind::effect, coinsCount, 0.05},
-    {"item_box", ClipKind::effect, itemBox, 0.7},
+    {"item_box", ClipKind::effect, nullptr, 0.7, itemBox},
     {"powerup", ClipKind::effect, powerup, 0.62},
     {"item_off", ClipKind::effect, itemOff, 0.42},
-    {"life_up", ClipKind::effect, lifeUp, 0.8},
+    {"life_up", ClipKind::effect, nullptr, 0.8, lifeUp},
 
     {"shot", ClipKind::effect, shot, 0.5},
     {"shot_gatling", ClipKind::effect, shotGatling, 0.16},
@@ -54,15 +54,15 @@ constexpr Recipe kCatalogue[] = {
     {"machine_voice", ClipKind::effect, machineVoice, 1.1},
     {"machine_wail", ClipKind::effect, machineWail, 1.6},
 
-    {"wave_complete", ClipKind::effect, waveComplete, 1.35},
+    {"wave_complete", ClipKind::effect, nullptr, 1.35, waveComplete},
     {"game_over", ClipKind::effect, gameOver, 1.45},
-    {"reward", ClipKind::effect, reward, 1.3},
-    {"quest_complete", ClipKind::effect, questComplete, 1.05},
+    {"reward", ClipKind::effect, nullptr, 1.3, reward},
+    {"quest_complete", ClipKind::effect, nullptr, 1.05, questComplete},
 
-    {"music_battle", ClipKind::music, musicBattle, songSeconds(150, 8)},
-    {"music_boss", ClipKind::music, musicBoss, songSeconds(170, 8)},
-    {"music_menu", ClipKind::music, musicMenu, songSeconds(100, 8)},
-    {"music_bonus", ClipKind::music, musicBonus, songSeconds(176, 8)},
+    {"music_battle", ClipKind::music, nullptr, songSeconds(150, 8), musicBattle},
+    {"music_boss", ClipKind::music, nullptr, songSeconds(170, 8), musicBoss},
+    {"music_menu", ClipKind::music, nullptr, songSeconds(100, 8), musicMenu},
+    {"music_bonus", ClipKind::music, nullptr, songSeconds(176, 8), musicBonus},
 };
 
 }  // namespace

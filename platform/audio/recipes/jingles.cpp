@@ -1,25 +1,26 @@
 // Short tunes for moments: a wave won, a game lost, a reward, a task done.
+#include <memory>
+
 #include "platform/audio/recipes/kit.hpp"
 #include "platform/audio/recipes/recipes.hpp"
+#include "platform/audio/recipes/song.hpp"
 #include "platform/audio/synth/instruments.hpp"
 
 namespace wd::audio::recipes {
 namespace {
 
 // A jingle is a song that does not loop: its tail is allowed to ring out past the last note.
-Samples tune(double seconds, double bpm, std::initializer_list<std::pair<std::string_view, Instrument>> parts,
-             std::initializer_list<float> gains, double step = 0.25) {
-  Samples out = silence(seconds);
+Song tune(double seconds, double bpm, std::initializer_list<std::pair<std::string_view, Instrument>> parts,
+          std::initializer_list<float> gains, double step = 0.25) {
+  Song song = Song::once(seconds, bpm);
   auto gain = gains.begin();
-  for (const auto& [text, instrument] : parts) {
-    renderTrack(out, parsePattern(text, step), instrument, {bpm, gain != gains.end() ? *gain++ : 1.f, false, 0, 0.006});
-  }
-  return out;
+  for (const auto& [text, instrument] : parts) song.add(text, step, instrument, gain != gains.end() ? *gain++ : 1.f, 0.006);
+  return song;
 }
 
 }  // namespace
 
-Samples waveComplete() {
+Song waveComplete() {
   // "Da-da-da-DAAA!": a bright rising call, answered by a strummed chord and a bell.
   return tune(1.35, 150,
               {{"G4 C5 E5 G5 - - C6 - - - - - . . . .", [](double hz, double g, float v) { return squareLead(hz, g, v); }},
@@ -44,18 +45,19 @@ Samples gameOver() {
   return out;
 }
 
-Samples reward() {
+Song reward() {
   // A gift opening: bells rolling up two octaves over a warm chord, then sparkles.
-  Samples out = tune(1.3, 160,
-                     {{"C5 E5 G5 C6 E6 G6 C7 - - - - - . . . . . . . .", [](double hz, double g, float v) { return bell(hz, g, v); }},
-                      {"C4+E4+G4+C5 - - - - - - - - - . . . . . . . . . .", seeded(guitar, 5300)}},
-                     {0.6f, 0.45f});
-  Noise dice(5400);
-  for (int k = 0; k < 6; ++k) place(out, bell(dice.range(2500, 4200), 0.02, 0.25f), 0.5 + 0.09 * k);
-  return out;
+  Song song = tune(1.3, 160,
+                   {{"C5 E5 G5 C6 E6 G6 C7 - - - - - . . . . . . . .", [](double hz, double g, float v) { return bell(hz, g, v); }},
+                    {"C4+E4+G4+C5 - - - - - - - - - . . . . . . . . . .", seeded(guitar, 5300)}},
+                   {0.6f, 0.45f});
+  auto dice = std::make_shared<Noise>(5400);  // one roll after the other, sparkle by sparkle
+  for (int k = 0; k < 6; ++k)
+    song.then([dice, k](Samples& out) { place(out, bell(dice->range(2500, 4200), 0.02, 0.25f), 0.5 + 0.09 * k); });
+  return song;
 }
 
-Samples questComplete() {
+Song questComplete() {
   // A sheriff's task done: a little brass fanfare, "ta-ta-taaa".
   return tune(1.05, 140,
               {{"C5 . C5 . G5 - - - - - . .", [](double hz, double g, float v) { return brass(hz, g, v); }},

@@ -7,7 +7,7 @@
 
 namespace wd::audio::recipes {
 
-Samples musicBattle() {
+Song musicBattle() {
   Song song(150, 8);  // 12.8 s
 
   song.add(
@@ -35,7 +35,7 @@ Samples musicBattle() {
   song.add(". . . . x . . . . . . . x . . .", 0.25, seeded([](double, double, float v, uint32_t s) { return snare(v, s); }, 1400), 0.4f);
   song.add("x x X . x x X . x x X . x x X .", 0.25, seeded([](double, double, float v, uint32_t s) { return shaker(v, s); }, 1500), 0.3f);
 
-  return song.take();
+  return song;
 }
 
 }  // namespace wd::audio::recipes

@@ -6,7 +6,7 @@
 
 namespace wd::audio::recipes {
 
-Samples musicBonus() {
+Song musicBonus() {
   Song song(176, 8);  // about 10.9 s
 
   song.add(
@@ -30,7 +30,7 @@ Samples musicBonus() {
   song.add(". . . . x . . . . . . . x . . .", 0.25, seeded([](double, double, float v, uint32_t s) { return snare(v, s); }, 4300), 0.35f);
   song.add(". . x . . . x . . . x . . . x .", 0.25, seeded([](double, double, float v, uint32_t s) { return hat(v, s); }, 4400), 0.25f);
 
-  return song.take();
+  return song;
 }
 
 }  // namespace wd::audio::recipes

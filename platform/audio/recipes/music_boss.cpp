@@ -6,7 +6,7 @@
 
 namespace wd::audio::recipes {
 
-Samples musicBoss() {
+Song musicBoss() {
   Song song(170, 8);  // about 11.3 s
 
   song.add(
@@ -37,7 +37,7 @@ Samples musicBoss() {
   song.add("X " + repeat(".", 63), 0.25,
            seeded([](double, double, float v, uint32_t s) { return tom(73, v, s); }, 2300), 0.6f);
 
-  return song.take();
+  return song;
 }
 
 }  // namespace wd::audio::recipes

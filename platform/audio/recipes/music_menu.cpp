@@ -9,7 +9,7 @@
 
 namespace wd::audio::recipes {
 
-Samples musicMenu() {
+Song musicMenu() {
   Song song(100, 8);  // 19.2 s
 
   // Picked notes are left to ring, so each gets at least a beat.
@@ -32,7 +32,7 @@ Samples musicMenu() {
 
   song.add(". x . x . x . x", 0.5, seeded([](double, double, float v, uint32_t s) { return shaker(v * 0.6f, s); }, 3500), 0.2f);
 
-  return song.take();
+  return song;
 }
 
 }  // namespace wd::audio::recipes

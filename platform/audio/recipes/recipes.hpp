@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/audio/clip.hpp"
+#include "platform/audio/recipes/song.hpp"
 #include "platform/audio/synth/buffer.hpp"
 
 namespace wd::audio::recipes {
@@ -11,10 +12,13 @@ namespace wd::audio::recipes {
 struct Recipe {
   std::string_view name;
   ClipKind kind;
-  synth::Samples (*make)();  // raw sound; the bank finishes it (DC, fades, level)
+  synth::Samples (*make)();  // an effect's raw sound; the bank finishes it (DC, fades, level)
   // The clip's length, known without making it (a silent output needs nothing else); a test
   // holds every recipe to it.
   double seconds;
+  // A music loop, a jingle or an effect of several sounds is composed instead (its tracks and
+  // steps written down, nothing rendered), so that it can be rendered at once or a note at a time.
+  Song (*compose)() = nullptr;
 };
 
 // The length of a loop of `bars` bars at `bpm` (the recipes' Song).
@@ -28,16 +32,16 @@ struct Recipe {
 synth::Samples click();
 synth::Samples bubble();
 synth::Samples error();
-synth::Samples unlock();
-synth::Samples purchase();
+Song unlock();
+Song purchase();
 synth::Samples tvOn();
 synth::Samples countdownTick();
 synth::Samples coin();
 synth::Samples coinsCount();
-synth::Samples itemBox();
+Song itemBox();
 synth::Samples powerup();
 synth::Samples itemOff();
-synth::Samples lifeUp();
+Song lifeUp();
 
 // Guns and blasts.
 synth::Samples shot();
@@ -80,15 +84,15 @@ synth::Samples machineVoice();
 synth::Samples machineWail();
 
 // Jingles.
-synth::Samples waveComplete();
+Song waveComplete();
 synth::Samples gameOver();
-synth::Samples reward();
-synth::Samples questComplete();
+Song reward();
+Song questComplete();
 
 // Music loops.
-synth::Samples musicBattle();
-synth::Samples musicBoss();
-synth::Samples musicMenu();
-synth::Samples musicBonus();
+Song musicBattle();
+Song musicBoss();
+Song musicMenu();
+Song musicBonus();
 
 }  // namespace wd::audio::recipes

@@ -1,6 +1,7 @@
 // Menu, shop and pickup sounds: short, clean and friendly.
 #include "platform/audio/recipes/kit.hpp"
 #include "platform/audio/recipes/recipes.hpp"
+#include "platform/audio/recipes/song.hpp"
 #include "platform/audio/synth/instruments.hpp"
 
 namespace wd::audio::recipes {
@@ -61,27 +62,28 @@ Samples error() {
   });
 }
 
-Samples unlock() {
+Song unlock() {
   // A key turning (two clicks) then a bright two-note chime that opens upwards.
-  Samples out = silence(0.75);
-  place(out, woodBlock(2200, 0.7f), 0.0);
-  place(out, woodBlock(1600, 0.9f), 0.07);
-  place(out, chime(midiToHz(84), 0.5, 0.25), 0.14, 0.6f);  // C6
-  place(out, chime(midiToHz(91), 0.55, 0.3), 0.24, 0.6f);  // G6
-  return out;
+  Song song = Song::once(0.75);
+  song.then([](Samples& out) { place(out, woodBlock(2200, 0.7f), 0.0); });
+  song.then([](Samples& out) { place(out, woodBlock(1600, 0.9f), 0.07); });
+  song.then([](Samples& out) { place(out, chime(midiToHz(84), 0.5, 0.25), 0.14, 0.6f); });  // C6
+  song.then([](Samples& out) { place(out, chime(midiToHz(91), 0.55, 0.3), 0.24, 0.6f); });  // G6
+  return song;
 }
 
-Samples purchase() {
+Song purchase() {
   // Cash register: drawer clunk, then the "ching" of two high bells.
-  Samples out = silence(0.8);
-  Noise noise(23);
-  OnePoleLowpass lp(700);
-  Samples clunk = render(0.12, [&](double t) { return lp.process(noise.white()) * expDecay(t, 0.025) * 3; });
-  place(out, clunk, 0.0);
-  place(out, woodBlock(900, 0.6f), 0.0);
-  place(out, chime(midiToHz(88), 0.6, 0.35), 0.09, 0.7f);   // E6
-  place(out, chime(midiToHz(93), 0.65, 0.4), 0.16, 0.55f);  // A6
-  return out;
+  Song song = Song::once(0.8);
+  song.then([](Samples& out) {
+    Noise noise(23);
+    OnePoleLowpass lp(700);
+    place(out, render(0.12, [&](double t) { return lp.process(noise.white()) * expDecay(t, 0.025) * 3; }), 0.0);
+    place(out, woodBlock(900, 0.6f), 0.0);
+  });
+  song.then([](Samples& out) { place(out, chime(midiToHz(88), 0.6, 0.35), 0.09, 0.7f); });   // E6
+  song.then([](Samples& out) { place(out, chime(midiToHz(93), 0.65, 0.4), 0.16, 0.55f); });  // A6
+  return song;
 }
 
 Samples tvOn() {
@@ -124,14 +126,17 @@ Samples coinsCount() {
   return out;
 }
 
-Samples itemBox() {
+Song itemBox() {
   // A crate lid knocked open, then sparkling bells climbing out of it.
-  Samples out = silence(0.7);
-  place(out, woodBlock(420, 1.f), 0.0);
-  place(out, woodBlock(610, 0.7f), 0.03);
-  const int notes[] = {79, 83, 86, 91};  // G5 B5 D6 G6
-  for (int i = 0; i < 4; ++i) place(out, bell(midiToHz(notes[i]), 0.05, 0.55f), 0.08 + 0.07 * i);
-  return out;
+  Song song = Song::once(0.7);
+  song.then([](Samples& out) {
+    place(out, woodBlock(420, 1.f), 0.0);
+    place(out, woodBlock(610, 0.7f), 0.03);
+  });
+  static constexpr int kNotes[] = {79, 83, 86, 91};  // G5 B5 D6 G6
+  for (int i = 0; i < 4; ++i)
+    song.then([i](Samples& out) { place(out, bell(midiToHz(kNotes[i]), 0.05, 0.55f), 0.08 + 0.07 * i); });
+  return song;
 }
 
 Samples powerup() {
@@ -154,13 +159,13 @@ Samples itemOff() {
   return out;
 }
 
-Samples lifeUp() {
+Song lifeUp() {
   // An extra life: a bright major triad rolled upwards on bells.
-  Samples out = silence(0.8);
-  const int notes[] = {72, 76, 79, 84};
-  for (int i = 0; i < 4; ++i) place(out, bell(midiToHz(notes[i]), 0.1, 0.7f), 0.06 * i);
-  place(out, squareLead(midiToHz(84), 0.25, 0.4f), 0.18);
-  return out;
+  Song song = Song::once(0.8);
+  static constexpr int kNotes[] = {72, 76, 79, 84};
+  for (int i = 0; i < 4; ++i) song.then([i](Samples& out) { place(out, bell(midiToHz(kNotes[i]), 0.1, 0.7f), 0.06 * i); });
+  song.then([](Samples& out) { place(out, squareLead(midiToHz(84), 0.25, 0.4f), 0.18); });
+  return song;
 }
 
 }  // namespace wd::audio::recipes

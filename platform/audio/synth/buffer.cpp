@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/audio/synth/filter.hpp"
 
@@ -86,9 +87,65 @@ void finishEffect(Samples& s, float peak) {
 }
 
 void finishLoop(Samples& s, float peak) {
-  removeDcLooped(s);
-  removeDc(s);
-  normalise(s, peak);
+  LoopFinisher finisher(peak);
+  (void)finisher.run(s, std::numeric_limits<std::size_t>::max());
+}
+
+// The passes of removeDcLooped (at its 25 Hz), removeDc and normalise.
+LoopFinisher::LoopFinisher(float peak) noexcept : peak_(peak), dcBlock_(25) {}
+
+bool LoopFinisher::run(Samples& s, std::size_t frames) noexcept {
+  const std::size_t n = s.size();
+  while (pass_ != Pass::done && frames > 0) {
+    const std::size_t end = at_ + std::min(frames, n - at_);
+    frames -= end - at_;
+    switch (pass_) {
+      case Pass::warmUp:
+        for (std::size_t i = at_; i < end; ++i) (void)dcBlock_.process(s[i]);
+        break;
+      case Pass::highpass:
+        for (std::size_t i = at_; i < end; ++i) s[i] = dcBlock_.process(s[i]);
+        break;
+      case Pass::sum:
+        for (std::size_t i = at_; i < end; ++i) sum_ += s[i];
+        break;
+      case Pass::subtract:
+        for (std::size_t i = at_; i < end; ++i) s[i] -= mean_;
+        break;
+      case Pass::peak:
+        for (std::size_t i = at_; i < end; ++i) loudest_ = std::max(loudest_, std::fabs(s[i]));
+        break;
+      case Pass::scale:
+        for (std::size_t i = at_; i < end; ++i) s[i] *= gain_;
+        break;
+      case Pass::done: break;
+    }
+    at_ = end;
+    if (at_ < n) continue;
+    // This pass is through the loop: set up the next.
+    at_ = 0;
+    switch (pass_) {
+      case Pass::warmUp: pass_ = Pass::highpass; break;
+      case Pass::highpass: pass_ = n > 0 ? Pass::sum : Pass::done; break;
+      case Pass::sum:
+        mean_ = static_cast<float>(sum_ / static_cast<double>(n));
+        pass_ = Pass::subtract;
+        break;
+      case Pass::subtract: pass_ = Pass::peak; break;
+      case Pass::peak:
+        // a silent loop stays silent
+        if (loudest_ <= 1e-9f) {
+          pass_ = Pass::done;
+        } else {
+          gain_ = peak_ / loudest_;
+          pass_ = Pass::scale;
+        }
+        break;
+      case Pass::scale: pass_ = Pass::done; break;
+      case Pass::done: break;
+    }
+  }
+  return pass_ == Pass::done;
 }
 
 }  // namespace wd::audio::synth

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/audio/clip.hpp"
+#include "platform/audio/synth/filter.hpp"
 
 namespace wd::audio::synth {
 
@@ -34,5 +35,26 @@ void removeDcLooped(Samples& s, double cutoffHz = 25) noexcept;
 void finishEffect(Samples& s, float peak = 0.89f);
 // Finishes a loop: no fades (the seam must stay continuous), DC out, normalised.
 void finishLoop(Samples& s, float peak = 0.85f);
+
+// finishLoop a span of samples at a time (a long loop finished between frames): the same passes
+// over the samples in the same order, so the same result however it is cut.
+class LoopFinisher {
+ public:
+  explicit LoopFinisher(float peak = 0.85f) noexcept;
+  // Goes on through at most `frames` samples of the passes left; true once the loop is finished.
+  bool run(Samples& s, std::size_t frames) noexcept;
+
+ private:
+  // The DC blocker's warm-up lap and its pass, the mean's sum and its removal, the peak and the scaling.
+  enum class Pass { warmUp, highpass, sum, subtract, peak, scale, done };
+  Pass pass_ = Pass::warmUp;
+  std::size_t at_ = 0;  // within the pass
+  float peak_;
+  OnePoleHighpass dcBlock_;
+  double sum_ = 0;
+  float mean_ = 0;
+  float loudest_ = 0;
+  float gain_ = 1;
+};
 
 }  // namespace wd::audio::synth

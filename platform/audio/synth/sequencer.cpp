@@ -109,18 +109,26 @@ Pattern parsePattern(std::string_view text, double stepBeats) {
 }
 
 void renderTrack(Samples& out, const Pattern& pattern, const Instrument& instrument, const TrackPlacement& where) {
-  if (!instrument || where.bpm <= 0) return;
-  double chordStart = -1;
-  int inChord = 0;
-  for (const NoteEvent& note : pattern.notes) {
-    inChord = note.startBeat == chordStart ? inChord + 1 : 0;
-    chordStart = note.startBeat;
-    double hz = note.midi >= 0 ? midiToHz(note.midi) : 0.0;
-    double gate = beatsToSeconds(note.lengthBeats, where.bpm);
-    Samples sound = instrument(hz, gate, note.velocity);
-    double at = beatsToSeconds(note.startBeat + where.offsetBeats, where.bpm) + inChord * where.strumSeconds;
-    mixInto(out, sound, toFrames(at), where.gain, where.wrap);
+  TrackRenderer track(pattern, instrument, where);
+  while (track.renderNext(out)) {
   }
+}
+
+bool TrackRenderer::done() const noexcept {
+  return !*instrument_ || where_.bpm <= 0 || next_ >= pattern_->notes.size();
+}
+
+bool TrackRenderer::renderNext(Samples& out) {
+  if (done()) return false;
+  const NoteEvent& note = pattern_->notes[next_++];
+  inChord_ = note.startBeat == chordStart_ ? inChord_ + 1 : 0;
+  chordStart_ = note.startBeat;
+  double hz = note.midi >= 0 ? midiToHz(note.midi) : 0.0;
+  double gate = beatsToSeconds(note.lengthBeats, where_.bpm);
+  Samples sound = (*instrument_)(hz, gate, note.velocity);
+  double at = beatsToSeconds(note.startBeat + where_.offsetBeats, where_.bpm) + inChord_ * where_.strumSeconds;
+  mixInto(out, sound, toFrames(at), where_.gain, where_.wrap);
+  return true;
 }
 
 }  // namespace wd::audio::synth

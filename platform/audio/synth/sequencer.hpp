@@ -43,6 +43,26 @@ struct TrackPlacement {
 // Renders every note of the pattern with the instrument and adds it into out.
 void renderTrack(Samples& out, const Pattern& pattern, const Instrument& instrument, const TrackPlacement& where);
 
+// renderTrack a note at a time, so a long track can be made in pieces between frames. The
+// pattern and the instrument must outlive it; run to the end it adds exactly what renderTrack does.
+class TrackRenderer {
+ public:
+  TrackRenderer(const Pattern& pattern, const Instrument& instrument, const TrackPlacement& where) noexcept
+      : pattern_(&pattern), instrument_(&instrument), where_(where) {}
+
+  // Adds the next note into out; false when no note was left to add.
+  bool renderNext(Samples& out);
+  [[nodiscard]] bool done() const noexcept;
+
+ private:
+  const Pattern* pattern_;
+  const Instrument* instrument_;
+  TrackPlacement where_;
+  std::size_t next_ = 0;
+  double chordStart_ = -1;  // the notes of one chord are strummed, one after the other
+  int inChord_ = 0;
+};
+
 [[nodiscard]] inline double beatsToSeconds(double beats, double bpm) noexcept { return beats * 60.0 / bpm; }
 
 }  // namespace wd::audio::synth

@@ -1,8 +1,10 @@
 // A clip's length is known without making it: every recipe's declared length against the
-// clip it makes, and the bank's three ways of making samples giving sources the same timing.
+// clip it makes, and the bank's ways of making samples giving sources the same timing and, for
+// those that make them, the same samples.
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,83 @@ TEST(ClipLengths, TheDefaultBankMakesAClipBeforeHandingItOut) {
   ASSERT_TRUE(clip->ready());
   EXPECT_EQ(clip->samples.size(), lengthOf("coin"));
   EXPECT_EQ(bank.get("coin"), clip);
+}
+
+// Made in slices (a zero budget: one piece per call), every clip of the catalogue comes out
+// sample for sample as made at once; a plain effect is one piece, a composed one or a music
+// track many (a note, a step or a span of its finishing each), so no piece is a whole track.
+TEST(ClipLengths, MadeInSlicesEveryClipIsTheClipMadeAtOnce) {
+  ClipBank sliced;
+  sliced.setMaking(ClipBank::Making::sliced);
+  const ClipPtr battle = sliced.get("music_battle");
+  EXPECT_FALSE(battle->ready()) << "handed out at once, made later";
+  EXPECT_EQ(battle->frames(), lengthOf("music_battle"));
+  EXPECT_EQ(playOnce(battle, true).frames, playOnce(synthesize("music_battle"), true).frames);
+  EXPECT_FALSE(playOnce(battle, true).sounded) << "silent until its samples arrive";
+
+  std::unordered_map<std::string, long> pieces;  // each clip's pieces, counted up to the one that finishes it
+  long calls = 0, since = 0;
+  std::size_t ready = 0;
+  for (bool done = false; !done && calls < 1'000'000; ++calls) {
+    done = sliced.makeSome(0);
+    ++since;
+    if (sliced.readyCount() == ready) continue;
+    ASSERT_EQ(sliced.readyCount(), ready + 1) << "one clip at most finished by one piece";
+    ++ready;
+    for (const recipes::Recipe& r : recipes::catalogue())
+      if (sliced.get(r.name)->ready() && !pieces.count(std::string(r.name))) pieces[std::string(r.name)] = since;
+    since = 0;
+  }
+  ASSERT_EQ(sliced.readyCount(), recipes::catalogue().size());
+  EXPECT_TRUE(sliced.makeSome(0)) << "nothing left to make";
+  for (const recipes::Recipe& r : recipes::catalogue()) {
+    const ClipPtr clip = sliced.get(r.name);
+    ASSERT_TRUE(clip->ready()) << r.name;
+    EXPECT_EQ(clip->samples, synthesize(r.name)->samples) << r.name;
+    const long made = pieces[std::string(r.name)];
+    if (r.kind == ClipKind::music) EXPECT_GT(made, 200) << r.name << ": a track in pieces, not one call";
+    else if (r.compose) EXPECT_GT(made, 3) << r.name << ": a composed effect, a note or a step a piece";
+    else EXPECT_EQ(made, 1) << r.name;
+  }
+  EXPECT_EQ(sliced.get("music_battle"), battle) << "the clip handed out early is the one that got the samples";
+}
+
+// Asked-for clips go first, an effect before a music track, then the rest in turn; a track
+// begun in turn waits for an asked-for one and goes on where it stopped.
+TEST(ClipLengths, MadeInSlicesAskedForClipsComeFirst) {
+  const std::size_t effects = ClipBank::names(ClipKind::effect).size();
+  ClipBank bank;
+  bank.setMaking(ClipBank::Making::sliced);
+  const ClipPtr boss = bank.get("music_boss");
+  const ClipPtr coin = bank.get("coin");
+  bank.makeSome(0);
+  EXPECT_TRUE(coin->ready()) << "the asked-for effect first";
+  while (!boss->ready()) bank.makeSome(0);
+  EXPECT_EQ(bank.readyCount(), 2u) << "the asked-for music next, before any clip nobody asked for";
+
+  // In turn: the effects, then the battle's music, which is begun when the menu's is asked for
+  // (watched by the count alone: asking for the battle's would move it up).
+  while (bank.readyCount() < effects + 1) bank.makeSome(0);
+  for (int i = 0; i < 50; ++i) bank.makeSome(0);
+  ASSERT_EQ(bank.readyCount(), effects + 1) << "the battle's music is more than 50 pieces";
+  const ClipPtr menu = bank.get("music_menu");
+  while (!menu->ready()) bank.makeSome(0);
+  EXPECT_EQ(bank.readyCount(), effects + 2) << "the asked-for track went first";
+  const ClipPtr battle = bank.get("music_battle");
+  EXPECT_FALSE(battle->ready());
+  while (!bank.makeSome(0)) {
+  }
+  EXPECT_EQ(battle->samples, synthesize("music_battle")->samples) << "resumed where it stopped";
+  EXPECT_EQ(menu->samples, synthesize("music_menu")->samples);
+}
+
+TEST(ClipLengths, OnlyTheSlicedModeMakesClipsBetweenFrames) {
+  for (const ClipBank::Making making : {ClipBank::Making::now, ClipBank::Making::lengthsOnly}) {
+    ClipBank bank;
+    bank.setMaking(making);
+    EXPECT_TRUE(bank.makeSome(1.0)) << "nothing for it to make";
+    EXPECT_EQ(bank.cachedCount(), 0u);
+  }
 }
 
 }  // namespace

@@ -95,5 +95,71 @@ TEST(Song, AShortPatternRepeatsToFillTheSong) {
   EXPECT_FLOAT_EQ(s[kSampleRate / 4], 0.f);
 }
 
+// A loop finished a span at a time, as between frames, is the loop finished at once, however
+// the spans fall (one sample, spans that end inside a pass or on its end, more than it needs).
+TEST(LoopFinisher, FinishesInSpansExactlyAsAtOnce) {
+  synth::Samples loop(10007);
+  for (std::size_t i = 0; i < loop.size(); ++i)
+    loop[i] = 0.3f + 0.5f * static_cast<float>(std::sin(0.01 * static_cast<double>(i))) * (i % 3 == 0 ? 1.f : -0.7f);
+  synth::Samples atOnce = loop;
+  synth::finishLoop(atOnce);
+  EXPECT_NEAR(synth::peakOf(atOnce), 0.85f, 1e-6f);
+  for (const std::size_t span : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, loop.size(), 3 * loop.size()}) {
+    synth::Samples sliced = loop;
+    synth::LoopFinisher finisher;
+    int runs = 0;
+    while (!finisher.run(sliced, span)) ++runs;
+    EXPECT_EQ(sliced, atOnce) << "spans of " << span;
+    EXPECT_GE(static_cast<std::size_t>(runs + 1) * span, 6 * loop.size()) << "six passes over the loop, no shortcut";
+  }
+  // An empty or silent loop stays as it is, and finishes.
+  for (synth::Samples quiet : {synth::Samples{}, synth::Samples(300, 0.f)}) {
+    synth::LoopFinisher finisher;
+    int runs = 0;
+    while (!finisher.run(quiet, 64) && runs < 100) ++runs;
+    EXPECT_LT(runs, 100);
+    EXPECT_TRUE(std::all_of(quiet.begin(), quiet.end(), [](float x) { return x == 0.f; }));
+  }
+}
+
+// A song rendered a note at a time is the song rendered at once; a track added once rendering
+// has begun is left out rather than half heard.
+TEST(Song, RendersANoteAtATimeAsAtOnce) {
+  auto compose = [] {
+    recipes::Song song(120, 2);
+    song.add("C4 E4 G4 . | C4+E4+G4 - . .", 0.5, [](double hz, double gate, float v) {
+      return synth::Samples(static_cast<std::size_t>(gate * kSampleRate), static_cast<float>(hz) * 1e-4f * v);
+    }, 0.7f, 0.01);
+    song.add("x . x x", 0.25, [n = 0](double, double, float v) mutable {
+      return synth::Samples(500, v * static_cast<float>(++n));  // each hit louder: the instrument keeps its state
+    }, 0.5f);
+    return song;
+  };
+  recipes::Song whole = compose();
+  const synth::Samples atOnce = whole.take();
+  recipes::Song pieces = compose();
+  int notes = 0;
+  while (pieces.renderNext()) ++notes;
+  pieces.add("C5", 1.0, [](double, double, float) { return synth::Samples(100, 1.f); }, 1.f);
+  EXPECT_EQ(pieces.take(), atOnce);
+  EXPECT_EQ(notes, 2 * 6 + 8 * 3) << "two repeats of the tune's six notes, eight of the drum's three hits";
+}
+
+// A jingle plays each track once and cuts the tails at its end (nothing wraps into its start);
+// its steps come after the tracks, in order.
+TEST(Song, AJingleDoesNotLoopAndItsStepsFollowTheTracks) {
+  recipes::Song jingle = recipes::Song::once(2.0, 120);  // 4 beats of 0.5 s
+  jingle.add(". . . C4", 1.0, oneSecondNote, 1.f);        // from 1.5 s, a second long
+  std::vector<float> seen;
+  jingle.then([&seen](synth::Samples& out) { seen.push_back(out[kSampleRate + kSampleRate / 2 + 10]); });
+  jingle.then([](synth::Samples& out) { out[0] += 0.25f; });
+  const synth::Samples s = jingle.take();
+  ASSERT_EQ(s.size(), static_cast<std::size_t>(2 * kSampleRate));
+  EXPECT_FLOAT_EQ(s[kSampleRate + kSampleRate / 2 + 10], 0.5f);
+  EXPECT_FLOAT_EQ(s[10], 0.f) << "the tail past the end is cut, not wrapped";
+  EXPECT_FLOAT_EQ(s[0], 0.25f) << "the second step ran";
+  EXPECT_EQ(seen, std::vector<float>{0.5f}) << "the first step ran once, after the track";
+}
+
 }  // namespace
 }  // namespace wd::audio

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio/recipes/recipes.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/sound/audio_service.hpp"
 #include "platform/sound/audio_source.hpp"
@@ -35,6 +36,25 @@ TEST(SoundCommands, AudioDescribesEachSourceOfTheObject) {
   EXPECT_FALSE(r.execute(ctx, "audio Silent").ok);
   EXPECT_FALSE(r.execute(ctx, "audio Nowhere").ok);
   AudioService::install(nullptr);
+}
+
+TEST(SoundCommands, ClipsCountsTheClipsMadeSoFar) {
+  AudioService service(AudioService::Output::silent);
+  const AudioService::Installation installed(service);
+  service.clips().setMaking(audio::ClipBank::Making::sliced);
+  (void)service.clip("coin");
+  World world(1);
+  CommandRegistry r;
+  addSoundCommands(r);
+  ConsoleHost host;
+  ConsoleContext ctx{world, host};
+  const std::size_t known = audio::recipes::catalogue().size();
+  Reply rep = r.execute(ctx, "clips");
+  ASSERT_TRUE(rep.ok) << rep.error;
+  EXPECT_EQ(rep.value, (nlohmann::json{{"made", 0}, {"known", known}, {"making", "sliced"}}));
+  service.clips().makeSome(0);  // one piece: the asked-for effect
+  EXPECT_EQ(r.execute(ctx, "clips").value["made"], 1);
+  EXPECT_FALSE(r.execute(ctx, "clips now").ok);
 }
 
 }  // namespace
