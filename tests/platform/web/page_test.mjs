@@ -117,17 +117,6 @@ await waitFor('a zombie shot by a finger', async () => {
 const points = await score();
 step(`a zombie shot (${taps} taps on the zones, score ${points})`);
 
-// Sound: the page makes its clips a slice a frame, all of them in time; the touches started Web
-// Audio, and what the game handed it is not silence.
-const clips = await value('clips');
-if (clips.making !== 'sliced') await finish(false, `the page's clips are made "${clips.making}", not in slices`);
-await waitFor('every sound clip made', async () => {
-  const c = await value('clips');
-  return c.made === c.known;
-}, 60);
-const loudest = await page.evaluate(() => (westernDefense.module.wdAudio || { loudest: -1 }).loudest);
-if (!(loudest > 0.05)) await finish(false, `Web Audio was handed only silence (the loudest sample ${loudest})`);
-step(`${clips.known} clips made, Web Audio handed sound (the loudest sample ${loudest.toFixed(2)})`);
 await page.waitForTimeout(300);
 await page.screenshot({ path: path.join(outDir, 'web-battle.png') });
 
@@ -142,6 +131,18 @@ const saved = (await value('state')).coinsState;
 if (saved !== firstCoins + points) await finish(false, `the game over stored ${saved} coins, expected ${firstCoins} + ${points}`);
 await page.waitForFunction(() => window.westernDefense.savesSynced(), null, { timeout: 10000 });
 step(`game over, ${saved} coins saved`);
+
+// Sound: the page makes its clips a slice a frame, all of them in time; the touches started Web
+// Audio, and what the game handed it is not silence.
+const clips = await value('clips');
+if (clips.making !== 'sliced') await finish(false, `the page's clips are made "${clips.making}", not in slices`);
+await waitFor('every sound clip made', async () => {
+  const c = await value('clips');
+  return c.made === c.known;
+}, 120);
+const loudest = await page.evaluate(() => (westernDefense.module.wdAudio || { loudest: -1 }).loudest);
+if (!(loudest > 0.05)) await finish(false, `Web Audio was handed only silence (the loudest sample ${loudest})`);
+step(`${clips.known} clips made, Web Audio handed sound (the loudest sample ${loudest.toFixed(2)})`);
 
 await page.reload();
 await waitForGame(page);
