@@ -1,9 +1,9 @@
 #include "player/autoplay.hpp"
 
-#include <limits>
-
 #include <algorithm>
+#include <array>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -52,7 +52,7 @@ const std::vector<TargetKind>& targetKinds() {
 
 struct EnemyView {
   const ClassInfo* cls = nullptr;
-  const char* zone = nullptr;
+  Name zone;
   const FieldEntry* code = nullptr;
   const FieldEntry* dead = nullptr;
   std::vector<const FieldEntry*> flags;
@@ -60,7 +60,7 @@ struct EnemyView {
   bool always = false;  // hittable whenever alive
 
   // The flags are read in place (FieldEntry::at), never as JSON values: this runs every frame.
-  EnemyView(const ClassInfo& c, const TargetKind& k) : cls(&c), zone(k.zone), always(k.flags.empty()) {
+  EnemyView(const ClassInfo& c, const TargetKind& k) : cls(&c), zone(k.zone ? Name(k.zone) : Name()), always(k.flags.empty()) {
     code = typed(c, "tipeOfZombie", "int");
     dead = typed(c, "muerto", "bool");
     for (const char* f : k.flags)
@@ -76,10 +76,7 @@ struct EnemyView {
     if (always) return true;
     return std::any_of(flags.begin(), flags.end(), [&](const FieldEntry* f) { return on(f, z); });
   }
-  [[nodiscard]] const char* zoneOf(const Component& z) const {
-    if (zone) return zone;
-    return AutoPlay::zoneFor(code ? *static_cast<const int*>(code->at(z)) : -1);
-  }
+  [[nodiscard]] Name zoneOf(const Component& z) const;
 };
 
 // What the driver makes of a component's class, decided once per class: the class-name
@@ -91,9 +88,15 @@ struct ClassRole {
 
 const ClassRole& roleOf(const Component& c) {
   static std::deque<EnemyView> views;  // stable addresses
-  static std::unordered_map<const ClassInfo*, ClassRole> roles;
+  static std::unordered_map<const ClassInfo*, ClassRole> roles;  // node-based: the roles stay put
+  // The last class asked about: the kept list holds runs of the same class (a pool of zombies,
+  // a row of buttons), so most look-ups stop here.
+  static const ClassInfo* lastInfo = nullptr;
+  static const ClassRole* lastRole = nullptr;
   const ClassInfo& info = c.classInfo();
-  if (const auto it = roles.find(&info); it != roles.end()) return it->second;
+  if (&info == lastInfo) return *lastRole;
+  lastInfo = &info;
+  if (const auto it = roles.find(&info); it != roles.end()) return *(lastRole = &it->second);
   ClassRole role;
   for (const TargetKind& k : targetKinds())
     if (info.name == k.cls) {
@@ -101,7 +104,7 @@ const ClassRole& roleOf(const Component& c) {
       break;
     }
   role.button = !role.enemy && dynamic_cast<const Button*>(&c) != nullptr;
-  return roles.emplace(&info, role).first->second;
+  return *(lastRole = &roles.emplace(&info, role).first->second);
 }
 
 // Null for a component that is not an enemy to shoot.
@@ -116,6 +119,36 @@ const std::vector<Component*>& candidates(World& world) {
     const ClassRole& r = roleOf(c);
     return r.enemy != nullptr || r.button;
   });
+}
+
+// The operations the driver looks for on buttons, interned once: a look compares ids, never text.
+struct Ops {
+  Name nextWave{"nextWave"}, explotaBomba{"explotaBomba"}, explotaSkull{"explotaSkull"},
+      zombieHowToPlay{"zombieHowToPlay"}, rateButton{"rateButton"}, comienzaJuego{"comienzaJuego"},
+      cargaJuego{"cargaJuego"}, selectChar{"selectChar"};
+};
+const Ops& ops() {
+  static const Ops o;
+  return o;
+}
+
+bool callsOp(const Button& b, Name op) {
+  return std::any_of(b.onClick.begin(), b.onClick.end(), [op](const ButtonCall& c) { return c.op == op; });
+}
+
+// zoneFor's operations as names, by point code.
+Name zoneNameFor(int tipo) {
+  static const std::array<Name, 8> names = [] {
+    std::array<Name, 8> n;
+    for (int i = 0; i < 8; ++i) n[static_cast<size_t>(i)] = Name(AutoPlay::zoneFor(i));
+    return n;
+  }();
+  return tipo >= 0 && tipo < 8 ? names[static_cast<size_t>(tipo)] : Name();
+}
+
+Name EnemyView::zoneOf(const Component& z) const {
+  if (!zone.empty()) return zone;
+  return zoneNameFor(code ? *static_cast<const int*>(code->at(z)) : -1);
 }
 }  // namespace
 
@@ -138,30 +171,29 @@ bool AutoPlay::pending(const Component* c) const {
 // and play is pressed only after it.
 bool AutoPlay::wantsButton(const Button& b) {
   if (!b.interactable) return false;
+  const Ops& o = ops();
   for (const ButtonCall& call : b.onClick) {
+    const Name op = call.op;
     // The next wave once a wave is completed, the bombs and ghost skulls that fly at the player
     // (a tap on them blows them up), the practice zombie of the how-to-play page. The item box
     // carries an AutoTarget: it is tapped once it is on screen, not searched for.
-    if (call.op == "nextWave" || call.op == "explotaBomba" || call.op == "explotaSkull" ||
-        call.op == "zombieHowToPlay")
-      return true;
-    if (call.op == "rateButton") return call.hasArg && call.arg == 2;  // later
-    if (call.op == "comienzaJuego") return charPicked_;
+    if (op == o.nextWave || op == o.explotaBomba || op == o.explotaSkull || op == o.zombieHowToPlay) return true;
+    if (op == o.rateButton) return call.hasArg && call.arg == 2;  // later
+    if (op == o.comienzaJuego) return charPicked_;
     // The menu's play; the same operation on the game-over panel (play again) only in a run of
     // several games.
-    if (call.op == "cargaJuego") return playAgain || world().sceneName() == "MainScene";
-    if (call.op == "selectChar") {
+    if (op == o.cargaJuego) return playAgain || world().sceneName() == "MainScene";
+    if (op == o.selectChar) {
       if (charPicked_) return false;
       for (const Pending& p : pending_)
-        if (const Button* other = asButton(p.target.get()))
-          for (const ButtonCall& oc : other->onClick)
-            if (oc.op == "selectChar") return false;  // one portrait is already chosen
+        if (const Button* other = asButton(p.target.get()); other && callsOp(*other, o.selectChar))
+          return false;  // one portrait is already chosen
       // Each shown portrait gets its chance in turn: this one, or one of those after it.
       int shown = 0;
       for (Component* c : candidates(world()))
         if (Button* p = asButton(c); p && p->isActiveAndEnabled() && p->interactable)
           for (const ButtonCall& pc : p->onClick)
-            if (pc.op == "selectChar") ++shown;
+            if (pc.op == o.selectChar) ++shown;
       return shown <= 1 || rng_.range(0, shown) == 0;
     }
   }
@@ -178,8 +210,7 @@ void AutoPlay::update() {
   // The character choice shows again at the next battle: a new pick then.
   if (charPicked_ && !std::any_of(done_.begin(), done_.end(), [](const Ref<Component>& r) {
         Button* b = asButton(r.get());
-        return b && b->isActiveAndEnabled() &&
-               std::any_of(b->onClick.begin(), b->onClick.end(), [](const ButtonCall& c) { return c.op == "selectChar"; });
+        return b && b->isActiveAndEnabled() && callsOp(*b, ops().selectChar);
       }))
     charPicked_ = false;
   // A button is pressed once per showing: it must be hidden before it is pressed again.
@@ -194,10 +225,11 @@ void AutoPlay::update() {
   for (size_t i = 0; i < seen.size(); ++i) {
     Component* c = seen[i];
     if (!c || !c->isActiveAndEnabled() || pending(c) || pressed(c)) continue;
+    const ClassRole& role = roleOf(*c);
     bool wanted = false;
-    if (const EnemyView* e = enemyView(*c)) wanted = e->exposed(*c);
-    else if (Button* b = asButton(c))
-      wanted = wantsButton(*b);
+    if (role.enemy) wanted = role.enemy->exposed(*c);
+    else if (role.button)
+      wanted = wantsButton(*static_cast<Button*>(c));
     if (!wanted) continue;
     // The first tap waits a reaction; an enemy that takes more hits is tapped again quickly,
     // and before the others: the finger finishes the enemy it is shooting at.
@@ -229,8 +261,7 @@ void AutoPlay::update() {
       ++taps;
       lastTap_ = now;
       done_.push_back(Ref<Component>(c));
-      for (const ButtonCall& call : static_cast<Button*>(c)->onClick)
-        if (call.op == "selectChar") charPicked_ = true;
+      if (callsOp(*static_cast<Button*>(c), ops().selectChar)) charPicked_ = true;
     }
     pending_.erase(pending_.begin() + static_cast<long>(i));
   }
@@ -265,13 +296,17 @@ void AutoPlay::tapMarked(double now) {
   const bool miss = missChance > 0 && rng_.range(0.f, 1.f) < missChance;
   bool tapped = false;
   if (!t->zone.empty()) {
-    tapped = tapZone(t->zone.c_str(), miss);
+    tapped = tapZone(Name(t->zone), miss);
   } else if (std::optional<Rect> r = screenRectOf(t->gameObject());
-             r && r->centre().x > 0 && r->centre().x < 1920 && r->centre().y > 0 && r->centre().y < 1080 &&
-             uncovered(t->gameObject(), r->centre())) {
-    const float side = rng_.range(0, 2) == 0 ? -1.f : 1.f;
-    tapUnlessHostage(miss ? Vec2{r->centre().x + side * (r->width / 2 + 24), r->centre().y} : r->centre());
-    tapped = true;
+             r && r->centre().x > 0 && r->centre().x < 1920 && r->centre().y > 0 && r->centre().y < 1080) {
+    // One hit test for the look and the tap on the centre: nothing moves in between.
+    GameObject* top = topTargetAt(world(), r->centre());
+    if (uncovered(t->gameObject(), top)) {
+      const float side = rng_.range(0, 2) == 0 ? -1.f : 1.f;
+      if (miss) tapUnlessHostage(Vec2{r->centre().x + side * (r->width / 2 + 24), r->centre().y});
+      else tapUnlessHostage(top);
+      tapped = true;
+    }
   }
   if (!tapped) {  // off screen or behind something for now: a fresh reaction once it shows
     due->at = now + rng_.range(reactionMin, reactionMax);
@@ -287,8 +322,7 @@ void AutoPlay::tapMarked(double now) {
 // A player does not tap a target that something else covers (the reward TV over a boss walking
 // in, a panel): the top-most target at the point must belong to the marked object's own
 // piece (the marker's parent and what lies under it: a ball's button beside its danger ring).
-bool AutoPlay::uncovered(GameObject& marked, Vec2 at) {
-  GameObject* top = topTargetAt(world(), at);
+bool AutoPlay::uncovered(GameObject& marked, GameObject* top) {
   if (!top) return false;
   GameObject* piece = marked.parent() ? marked.parent() : &marked;
   return top == piece || top->isDescendantOf(*piece);
@@ -296,7 +330,7 @@ bool AutoPlay::uncovered(GameObject& marked, Vec2 at) {
 
 // On the enemy's own touch region when it has one (a fat zombie beside a door zombie takes
 // only the taps that land on it), else on the zone that reaches its point.
-bool AutoPlay::tapEnemy(Component& enemy, const char* zoneOp, bool miss) {
+bool AutoPlay::tapEnemy(Component& enemy, Name zoneOp, bool miss) {
   auto* own = enemy.gameObject().getComponentInChildren<Button>();
   std::optional<Rect> r = own && own->isActiveAndEnabled() ? screenRectOf(own->gameObject()) : std::nullopt;
   if (!r) return tapZone(zoneOp, miss);
@@ -305,8 +339,8 @@ bool AutoPlay::tapEnemy(Component& enemy, const char* zoneOp, bool miss) {
   return true;
 }
 
-bool AutoPlay::tapZone(const char* op, bool miss) {
-  if (!op) return false;
+bool AutoPlay::tapZone(Name op, bool miss) {
+  if (op.empty()) return false;
   const std::vector<Component*>& seen = candidates(world());
   for (size_t i = 0; i < seen.size(); ++i) {
     Component* c = seen[i];
@@ -328,11 +362,17 @@ bool AutoPlay::tapZone(const char* op, bool miss) {
 
 // A player holds the shot when a hostage stands where the finger would land (she takes taps
 // of her own, above the zones). Looked at only when a tap is made.
-bool AutoPlay::tapUnlessHostage(Vec2 at) {
-  for (GameObject* o = topTargetAt(world(), at); o; o = o->parent())
-    for (const auto& c : o->components())
-      if (c->classInfo().name == "CtrlGirl") return false;
-  return tapAt(world(), at);
+bool AutoPlay::tapUnlessHostage(Vec2 at) { return tapUnlessHostage(topTargetAt(world(), at)); }
+
+// The same with the hit test's answer at the point already in hand.
+bool AutoPlay::tapUnlessHostage(GameObject* top) {
+  static const ClassInfo* girl = nullptr;  // looked up until the class is registered
+  if (!girl) girl = ClassRegistry::global().find("CtrlGirl");
+  if (girl)
+    for (GameObject* o = top; o; o = o->parent())
+      for (const auto& c : o->components())
+        if (&c->classInfo() == girl) return false;
+  return tapTarget(top);
 }
 
 // At the centre of the object's screen rectangle, world touch region or canvas button alike.

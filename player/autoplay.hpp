@@ -55,10 +55,11 @@ class AutoPlay : public Component {
     double at;              // its next tap
   };
   void tapMarked(double now);
-  bool tapZone(const char* op, bool miss = false);
+  bool tapZone(Name op, bool miss = false);
   bool tapUnlessHostage(Vec2 at);
-  [[nodiscard]] bool uncovered(GameObject& marked, Vec2 at);
-  bool tapEnemy(Component& enemy, const char* zoneOp, bool miss);
+  bool tapUnlessHostage(GameObject* top);
+  [[nodiscard]] bool uncovered(GameObject& marked, GameObject* top);
+  bool tapEnemy(Component& enemy, Name zoneOp, bool miss);
   [[nodiscard]] bool wantsButton(const Button& b);
   bool tapObject(GameObject& o);
   [[nodiscard]] bool pending(const Component* c) const;

@@ -14,6 +14,7 @@ void Component::setEnabled(bool on) {
   if (!awoken_ || !object_->activeInHierarchy()) return;
   if (on && !enableCalled_) {
     enableCalled_ = true;
+    object_->world().startsDue_ = true;
     onEnable();
   } else if (!on && enableCalled_) {
     enableCalled_ = false;

@@ -89,7 +89,7 @@ void World::registerComponent(Component& c) {
   if (c.object_->activeInHierarchy()) wake(c);
 }
 
-const std::vector<Component*>& World::keptList(const void* key, std::function<bool(const Component&)> pick) {
+const std::vector<Component*>& World::keptList(const void* key, std::function<bool(const Component&)> pick) const {
   for (auto& l : keptLists_)
     if (l->key == key) return l->items;
   auto& l = *keptLists_.emplace_back(std::make_unique<KeptList>(KeptList{key, std::move(pick), {}}));
@@ -116,6 +116,7 @@ void World::wake(Component& c) {
     pendingWake_.push_back(&c);
     return;
   }
+  startsDue_ = true;
   if (!c.awoken_) {
     c.awoken_ = true;
     c.awake();
@@ -253,6 +254,8 @@ void World::shutdown() {
 }
 
 void World::runStarts() {
+  if (!startsDue_) return;
+  startsDue_ = false;  // a start below that wakes or enables another sets it again
   const size_t n = unstarted_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = unstarted_[i];

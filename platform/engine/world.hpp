@@ -80,7 +80,8 @@ class World {
   // when it is added; destroyed ones leave at the end of the frame. Made on the first call with
   // its `key` (later calls return the same list; `pick` must not change its mind), filled then
   // from the components already there. Entries may be null until the frame ends.
-  const std::vector<Component*>& keptList(const void* key, std::function<bool(const Component&)> pick);
+  // A cache of the world's own components, so a reader holding a const world may ask for one.
+  const std::vector<Component*>& keptList(const void* key, std::function<bool(const Component&)> pick) const;
 
   // While a batch is open, new components wait for their awake until it closes, so that
   // scene data can set every field and reference first.
@@ -152,12 +153,15 @@ class World {
     std::function<bool(const Component&)> pick;
     std::vector<Component*> items;
   };
-  std::vector<std::unique_ptr<KeptList>> keptLists_;
+  mutable std::vector<std::unique_ptr<KeptList>> keptLists_;
   void forget(Component* c);
   // The frame's passes, each over the components whose class has that hook, in creation order;
   // and those not started yet (started ones leave it at the end of the frame).
   std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_, unstarted_;
   bool forgotAny_ = false, startedAny_ = false;  // the lists have entries to drop
+  // Something may start: a component woke or was enabled since the starts pass last looked.
+  // Only such a moment makes one ready to start, so the pass skips the list otherwise.
+  bool startsDue_ = false;
   ScratchLists<GameObject*> objectLists_;  // the working lists of activate, deactivate, destroy
   ScratchLists<Ref<Component>> componentLists_;
   ScratchLists<Ref<GameObject>> objectRefLists_;

@@ -8,7 +8,7 @@
 namespace wd {
 
 nlohmann::json FieldCodec<ButtonCall>::toJson(const ButtonCall& c) {
-  nlohmann::json j = {{"target", FieldCodec<Ref<GameObject>>::toJson(c.target)}, {"op", c.op}};
+  nlohmann::json j = {{"target", FieldCodec<Ref<GameObject>>::toJson(c.target)}, {"op", c.op.str()}};
   if (!c.component.empty()) j["component"] = c.component;
   if (c.hasArg) j["arg"] = c.arg;
   return j;
@@ -19,13 +19,13 @@ bool FieldCodec<ButtonCall>::fromJson(ButtonCall& c, const nlohmann::json& j, co
     return detail::fail(ctx, "expected {\"target\": path, \"op\": name, \"component\"?: class, \"arg\"?: int}");
   ButtonCall out;
   if (!FieldCodec<Ref<GameObject>>::fromJson(out.target, j.value("target", nlohmann::json()), ctx)) return false;
-  out.op = j["op"].get<std::string>();
+  out.op = Name(j["op"].get<std::string>());
   if (j.contains("component")) {
     if (!j["component"].is_string()) return detail::fail(ctx, "component must be a class name");
     out.component = j["component"].get<std::string>();
     const ClassInfo* cls = ClassRegistry::global().find(out.component);
     if (!cls) return detail::fail(ctx, "no component class '" + out.component + "'");
-    if (!cls->findOp(Name(out.op))) return detail::fail(ctx, out.component + " has no operation '" + out.op + "'");
+    if (!cls->findOp(out.op)) return detail::fail(ctx, out.component + " has no operation '" + out.op.str() + "'");
   }
   if (j.contains("arg")) {
     if (!j["arg"].is_number_integer()) return detail::fail(ctx, "arg must be an integer");
@@ -45,7 +45,7 @@ void Button::click() {
   for (const ButtonCall& call : calls) {
     GameObject* target = call.target.get();
     if (!target) continue;
-    Name op(call.op);
+    const Name op = call.op;
     if (call.component.empty()) {
       if (call.hasArg) target->sendMessage(op, call.arg);
       else target->sendMessage(op);

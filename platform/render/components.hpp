@@ -109,7 +109,7 @@ class UiText : public Component {
 struct ButtonCall {
   Ref<GameObject> target;
   std::string component;  // empty: every component of the target
-  std::string op;
+  Name op;                // interned once when the call is set, never per click or per look
   bool hasArg = false;
   int arg = 0;
 };

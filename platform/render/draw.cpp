@@ -77,6 +77,15 @@ class Sink {
 
 bool usable(const Component* c) { return c && c->isActiveAndEnabled(); }
 
+// The world's components of class T (buttons, canvases, cameras), kept by the world as they
+// come and go, in creation order: a tap's hit test and each look for the camera walk these
+// few instead of every component of the scene.
+template <class T>
+const std::vector<Component*>& keptOf(const World& world) {
+  static const int key = 0;
+  return world.keptList(&key, [](const Component& c) { return componentAs<T>(&c) != nullptr; });
+}
+
 template <class T>
 T* enabledComponent(const GameObject& o) {
   T* c = o.getComponent<T>();
@@ -356,8 +365,8 @@ void sortCanvases(std::vector<Canvas*>& list) {
 
 void activeCanvases(const World& world, std::vector<Canvas*>& out) {
   out.clear();
-  for (Component* c : world.allComponents())
-    if (auto* canvas = componentAs<Canvas>(c); usable(canvas)) out.push_back(canvas);
+  for (Component* c : keptOf<Canvas>(world))
+    if (usable(c)) out.push_back(static_cast<Canvas*>(c));
   sortCanvases(out);
 }
 
@@ -366,9 +375,9 @@ void activeCanvases(const World& world, std::vector<Canvas*>& out) {
 CameraView CameraView::of(const World& world) {
   CameraView v;
   v.width = world.display().width;
-  for (Component* c : world.allComponents()) {
-    const auto* cam = componentAs<Camera>(c);
-    if (!usable(cam)) continue;
+  for (Component* c : keptOf<Camera>(world)) {
+    if (!usable(c)) continue;
+    const auto* cam = static_cast<const Camera*>(c);
     v.centre = cam->gameObject().position();
     if (cam->orthographicSize > 1e-3f && std::isfinite(cam->orthographicSize))
       v.pixelsPerUnit = kCanvasHeight / 2 / cam->orthographicSize;
@@ -383,9 +392,10 @@ void collectHitTargets(World& world, std::vector<HitTarget>& out) {
   out.clear();
   Space worldSpace;
   worldSpace.view = CameraView::of(world);
-  for (Component* c : world.allComponents()) {
-    auto* b = componentAs<Button>(c);
-    if (!usable(b) || !(b->size.x > 0 && b->size.y > 0)) continue;
+  for (Component* c : keptOf<Button>(world)) {
+    if (!usable(c)) continue;
+    auto* b = static_cast<Button*>(c);
+    if (!(b->size.x > 0 && b->size.y > 0)) continue;
     if (canvasAbove(b->gameObject())) continue;
     out.push_back({&b->gameObject(), buttonRect(worldSpace, *b)});
   }

@@ -53,8 +53,9 @@ Button* buttonFor(GameObject& target) {
   return nullptr;
 }
 
-bool tapAt(World& world, Vec2 screenPx) {
-  GameObject* target = topTargetAt(world, screenPx);
+bool tapAt(World& world, Vec2 screenPx) { return tapTarget(topTargetAt(world, screenPx)); }
+
+bool tapTarget(GameObject* target) {
   if (!target) return false;
   Button* b = buttonFor(*target);
   if (!b || !b->interactable) return false;

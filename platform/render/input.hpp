@@ -21,6 +21,8 @@ namespace wd {
 
 // One complete tap: clicks the button under the point. True when a button was clicked.
 bool tapAt(World& world, Vec2 screenPx);
+// The same on the target the hit test found there (topTargetAt; null: nothing to tap).
+bool tapTarget(GameObject* target);
 
 // Pointer presses over frames. A touch region in the world (an attack zone), or a button with
 // `clickOnPress`, fires the moment the finger lands, so shooting never waits for the release. A user-interface button shows

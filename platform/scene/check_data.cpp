@@ -38,13 +38,13 @@ void checkButtonCalls(const World& world, const std::string& file, std::vector<s
       const ButtonCall& call = b->onClick[i];
       const GameObject* target = call.target.get();
       if (!target || !call.component.empty()) continue;
-      const Name op(call.op);
+      const Name op = call.op;
       bool found = false;
       for (const auto& tc : target->components()) found = found || tc->classInfo().findOp(op);
       if (!found)
         errors.push_back(scene::describeError(file, objectPath(&b->gameObject()), "Button", "onClick",
                                               std::string("[").append(std::to_string(i)) + "]: no component of '" +
-                                                  objectPath(target) + "' has the operation '" + call.op + "'"));
+                                                  objectPath(target) + "' has the operation '" + call.op.str() + "'"));
     }
   }
 }

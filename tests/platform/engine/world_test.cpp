@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,98 @@ TEST_F(EngineTest, AKeptListFollowsCreationOrderAndDropsTheDestroyedAtTheFrameEn
   world.destroy(pc);
   world.flush();
   EXPECT_EQ(probes, std::vector<Component*>{&pb});
+}
+
+std::vector<std::string> g_starts;
+
+class Starter : public Component {
+ public:
+  WD_CLASS(Starter)
+  std::string id;
+  std::function<void()> onStart;
+  void start() override {
+    g_starts.push_back(id + "@" + std::to_string(world().frameCount()));
+    if (onStart) onStart();
+  }
+};
+
+Starter& starter(World& w, const char* id, GameObject* on = nullptr) {
+  auto& s = (on ? *on : w.createObject(id)).addComponent<Starter>();
+  s.id = id;
+  return s;
+}
+
+// The starts pass looks only when something woke or was enabled: every way of becoming ready
+// must still start the component on the first frame it is ready, in creation order.
+TEST_F(EngineTest, AComponentStartsOnTheFirstFrameItIsReadyHoweverItBecameReady) {
+  struct Case {
+    const char* what;
+    std::function<std::function<void()>(World&)> arrange;  // returns what happens after frame 2
+    std::vector<std::string> starts;                        // over frames 1 to 4
+  };
+  const Case cases[] = {
+      {"enabled between frames",
+       [](World& w) -> std::function<void()> {
+         Starter& s = starter(w, "S");
+         s.setEnabled(false);
+         return [&s] { s.setEnabled(true); };
+       },
+       {"S@3"}},
+      {"its object shown between frames",
+       [](World& w) -> std::function<void()> {
+         GameObject& o = w.createObject("O");
+         o.setActive(false);
+         starter(w, "S", &o);
+         return [&o] { o.setActive(true); };
+       },
+       {"S@3"}},
+      {"two made ready between frames, the later one first",
+       [](World& w) -> std::function<void()> {
+         Starter& a = starter(w, "A");
+         Starter& b = starter(w, "B");
+         a.setEnabled(false);
+         b.setEnabled(false);
+         return [&a, &b] {
+           b.setEnabled(true);
+           a.setEnabled(true);
+         };
+       },
+       {"A@3", "B@3"}},
+      {"its object shown by a start earlier in the same pass",
+       [](World& w) -> std::function<void()> {
+         GameObject& hidden = w.createObject("Hidden");
+         hidden.setActive(false);
+         starter(w, "Shower").onStart = [&hidden] { hidden.setActive(true); };
+         starter(w, "S", &hidden);
+         return {};
+       },
+       {"Shower@1", "S@1"}},
+      {"enabled by a start later in the pass",
+       [](World& w) -> std::function<void()> {
+         Starter& s = starter(w, "S");
+         s.setEnabled(false);
+         starter(w, "Enabler").onStart = [&s] { s.setEnabled(true); };
+         return {};
+       },
+       {"Enabler@1", "S@2"}},
+      {"created by a start",
+       [](World& w) -> std::function<void()> {
+         starter(w, "Maker").onStart = [&w] { starter(w, "Made"); };
+         return {};
+       },
+       {"Maker@1", "Made@2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_starts.clear();
+    World w(1);
+    const std::function<void()> later = c.arrange(w);
+    for (int frame = 1; frame <= 4; ++frame) {
+      w.step(kStep);
+      if (frame == 2 && later) later();
+    }
+    EXPECT_EQ(g_starts, c.starts);
+  }
 }
 
 TEST(RandomTest, SeededRunsRepeatAndRangesKeepTheirBounds) {
