@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/save/folder_lock.hpp"
+#include "core/save/save_writer.hpp"
 #include "core/settings/settings.hpp"
 #include "game/autoplay_option.hpp"
 #include "game/frame_clock.hpp"
@@ -155,6 +156,9 @@ class Game {
   const AudioService::Installation audioInstalled_{audio_};
   std::unique_ptr<VideoBackend> video_;
   std::optional<WebAddressOpener> storePage_;
+  // Saves are written on a worker where there are threads; declared before the world, so it is
+  // uninstalled (after writing what is left) once the world's last saves are handed to it.
+  std::optional<save::SaveWriter> saves_;
   World world_;
   JsonSceneSource source_;
   Renderer renderer_{sprites_};
@@ -182,6 +186,7 @@ Game::Game(const Options& options, std::chrono::steady_clock::time_point started
       audio_(options.headless ? AudioService::Output::silent : AudioService::Output::speakers),
       world_(options.seed ? *options.seed : std::random_device{}()),
       source_(options.assets) {
+  if (kBackgroundThreads) saves_.emplace();
   sprites_.loadFolder(options.assets / "sprites");
   // With speakers every clip is made on a worker thread from the start, the ones the game asks
   // for first, so no frame stalls to synthesise a music track the first time it plays (the

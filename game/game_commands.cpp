@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/bus/notification_center.hpp"
+#include "core/save/save_writer.hpp"
 #include "core/state/estado_juego.hpp"
 #include "platform/engine/world.hpp"
 
@@ -72,7 +73,8 @@ void addGameCommands(CommandRegistry& r) {
            if (!v) return Reply::failure("not a JSON value: " + cl.rest(1));
            FieldContext fc{&ctx.world, nullptr, {}};
            if (!f->set(*e, *v, fc)) return Reply::failure(name + ": " + (fc.error.empty() ? "invalid value" : fc.error));
-           if (!e->save())
+           // "at once": the answer says whether the file is on disk
+           if (!(e->save() && save::waitForSaves()))
              return Reply::failure(name + " is set in memory, but " + e->rutaArchivo +
                                    " could not be written (the log says why)");
            return Reply::success({{name, f->get(*e)}});

@@ -16,6 +16,7 @@
 #include "core/save/game_record.hpp"
 #include "core/save/quest_record.hpp"
 #include "core/save/save_file.hpp"
+#include "core/save/save_writer.hpp"
 #include "platform/base/log.hpp"
 
 namespace wd::save {
@@ -35,6 +36,7 @@ template <class Record>
 [[nodiscard]] LoadedRecord<Record> loadRecord(const std::filesystem::path& file,
                                               std::string_view then = "starting from first-run values") noexcept {
   LoadedRecord<Record> result;
+  (void)waitForSaves();  // the file as the last save left it
   auto contents = readWholeFile(file);
   switch (contents.outcome) {
     case ReadOutcome::missing: return result;
@@ -70,7 +72,7 @@ template <class Record>
 template <class Record>
 [[nodiscard]] bool saveRecord(const std::filesystem::path& file, const Record& record) noexcept {
   try {
-    return writeFileAtomic(file, record.encode());
+    return writeSaveFile(file, record.encode());
   } catch (const std::exception&) {
     return false;  // only an allocation can throw here
   }

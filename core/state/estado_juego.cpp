@@ -4,6 +4,7 @@
 
 #include "core/save/record_codec.hpp"
 #include "core/save/record_store.hpp"
+#include "core/save/save_writer.hpp"
 #include "core/state/device_access.hpp"
 #include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
@@ -79,6 +80,7 @@ void EstadoJuego::Guardar() { (void)save(); }
 
 void EstadoJuego::Reset() {
   if (file_.keepsFile()) return;  // a file that could not be read is never deleted
+  (void)save::waitForSaves();     // a save still being written would bring the file back
   std::error_code ec;
   if (!std::filesystem::exists(rutaArchivo, ec)) return;
   std::filesystem::remove(rutaArchivo, ec);

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/save/record_store.hpp"
+#include "core/save/save_writer.hpp"
 #include "core/state/device_access.hpp"
 #include "platform/engine/world.hpp"
 
@@ -65,6 +66,7 @@ void EstadoQuest::Guardar() {
 
 void EstadoQuest::Reset() {
   if (file_.keepsFile()) return;  // a file that could not be read is never deleted
+  (void)save::waitForSaves();     // a save still being written would bring the file back
   std::error_code ec;
   if (!std::filesystem::exists(rutaArchivo, ec)) return;
   std::filesystem::remove(rutaArchivo, ec);

@@ -1,0 +1,110 @@
+// Saves handed to the worker: written in order, waited for, failures told, nothing left behind.
+#include "core/save/save_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/save/save_file.hpp"
+#include "platform/base/log.hpp"
+
+namespace wd::save {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string>& captured() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+class SaveWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("wd_writer_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    captured().clear();
+    log::setSink([](log::Level, std::string_view line) { captured().emplace_back(line); });
+  }
+  void TearDown() override {
+    log::setSink(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  static std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+  static std::string read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // Only the save files: no temporary left beside them.
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+  fs::path dir_;
+};
+
+TEST_F(SaveWriterTest, WithoutAWriterASaveIsOnDiskWhenTheCallReturns) {
+  EXPECT_TRUE(writeSaveFile(dir_ / "datos.dat", bytes("now")));
+  EXPECT_EQ(read(dir_ / "datos.dat"), "now");
+  EXPECT_TRUE(waitForSaves());
+}
+
+TEST_F(SaveWriterTest, SavesAreWrittenInTheOrderGivenAndTheLastOneStays) {
+  SaveWriter writer;
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_TRUE(writeSaveFile(dir_ / "datos.dat", bytes("game " + std::to_string(i))));
+    ASSERT_TRUE(writeSaveFile(dir_ / "quest.dat", bytes("quest " + std::to_string(i))));
+  }
+  EXPECT_TRUE(waitForSaves());
+  EXPECT_EQ(read(dir_ / "datos.dat"), "game 39");
+  EXPECT_EQ(read(dir_ / "quest.dat"), "quest 39");
+  EXPECT_EQ(entries(), 2u);
+  EXPECT_TRUE(captured().empty());
+}
+
+TEST_F(SaveWriterTest, AFailedSaveIsToldByTheNextWaitAndLoggedWithItsFile) {
+  SaveWriter writer;
+  const fs::path nowhere = dir_ / "missing-folder" / "datos.dat";
+  EXPECT_TRUE(writeSaveFile(nowhere, bytes("lost")));  // queued: the failure comes later
+  EXPECT_TRUE(writeSaveFile(dir_ / "quest.dat", bytes("kept")));
+  EXPECT_FALSE(waitForSaves());
+  ASSERT_EQ(captured().size(), 1u);
+  EXPECT_NE(captured()[0].find(nowhere.string()), std::string::npos) << captured()[0];
+  EXPECT_EQ(read(dir_ / "quest.dat"), "kept");  // one file's failure does not stop the next
+  EXPECT_TRUE(writeSaveFile(dir_ / "quest.dat", bytes("again")));
+  EXPECT_TRUE(waitForSaves());  // counted once, then forgotten
+}
+
+TEST_F(SaveWriterTest, AWriterGoingAwayWritesWhatIsStillWaiting) {
+  {
+    SaveWriter writer;
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(writeSaveFile(dir_ / "datos.dat", bytes("v" + std::to_string(i))));
+  }
+  EXPECT_EQ(read(dir_ / "datos.dat"), "v19");
+  EXPECT_EQ(entries(), 1u);
+  // Uninstalled: saves are written at once again.
+  EXPECT_TRUE(writeSaveFile(dir_ / "datos.dat", bytes("after")));
+  EXPECT_EQ(read(dir_ / "datos.dat"), "after");
+}
+
+TEST_F(SaveWriterTest, ASecondWriterIsRefusedAndTheFirstKeepsWorking) {
+  SaveWriter first;
+  {
+    SaveWriter second;
+    EXPECT_EQ(captured().size(), 1u);
+  }
+  EXPECT_TRUE(writeSaveFile(dir_ / "datos.dat", bytes("first")));
+  EXPECT_TRUE(waitForSaves());
+  EXPECT_EQ(read(dir_ / "datos.dat"), "first");
+}
+
+}  // namespace
+}  // namespace wd::save
