@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -51,30 +53,40 @@ const std::vector<TargetKind>& targetKinds() {
 }
 
 struct EnemyView {
+  static constexpr std::ptrdiff_t kNone = -1;
   const ClassInfo* cls = nullptr;
   Name zone;
-  const FieldEntry* code = nullptr;
-  const FieldEntry* dead = nullptr;
-  std::vector<const FieldEntry*> flags;
+  // Where each field lies from the component's start (FieldEntry::at, asked once on the first
+  // enemy of the class): a field's place in its class is the same in every instance, so a
+  // frame's look reads each flag with one load, never through a call or a JSON value.
+  std::ptrdiff_t code = kNone;
+  std::ptrdiff_t dead = kNone;
+  std::vector<std::ptrdiff_t> flags;
 
   bool always = false;  // hittable whenever alive
 
-  // The flags are read in place (FieldEntry::at), never as JSON values: this runs every frame.
-  EnemyView(const ClassInfo& c, const TargetKind& k) : cls(&c), zone(k.zone ? Name(k.zone) : Name()), always(k.flags.empty()) {
-    code = typed(c, "tipeOfZombie", "int");
-    dead = typed(c, "muerto", "bool");
+  EnemyView(const Component& first, const TargetKind& k)
+      : cls(&first.classInfo()), zone(k.zone ? Name(k.zone) : Name()), always(k.flags.empty()) {
+    code = placeOf(first, "tipeOfZombie", "int");
+    dead = placeOf(first, "muerto", "bool");
     for (const char* f : k.flags)
-      if (const FieldEntry* e = typed(c, f, "bool")) flags.push_back(e);
+      if (const std::ptrdiff_t at = placeOf(first, f, "bool"); at != kNone) flags.push_back(at);
   }
-  static const FieldEntry* typed(const ClassInfo& c, const char* name, std::string_view type) {
-    const FieldEntry* e = c.findField(name);
-    return e && e->type == type && e->at ? e : nullptr;
+  static std::ptrdiff_t placeOf(const Component& c, const char* name, std::string_view type) {
+    const FieldEntry* e = c.classInfo().findField(name);
+    if (!e || e->type != type || !e->at) return kNone;
+    return static_cast<const char*>(e->at(c)) - reinterpret_cast<const char*>(&c);
   }
-  static bool on(const FieldEntry* f, const Component& z) { return *static_cast<const bool*>(f->at(z)); }
+  template <class T>
+  static const T& read(const Component& z, std::ptrdiff_t at) {
+    return *reinterpret_cast<const T*>(reinterpret_cast<const char*>(&z) + at);
+  }
   [[nodiscard]] bool exposed(const Component& z) const {
-    if (dead && on(dead, z)) return false;
+    if (dead != kNone && read<bool>(z, dead)) return false;
     if (always) return true;
-    return std::any_of(flags.begin(), flags.end(), [&](const FieldEntry* f) { return on(f, z); });
+    for (const std::ptrdiff_t f : flags)
+      if (read<bool>(z, f)) return true;
+    return false;
   }
   [[nodiscard]] Name zoneOf(const Component& z) const;
 };
@@ -86,25 +98,36 @@ struct ClassRole {
   bool button = false;               // a button it may press
 };
 
-const ClassRole& roleOf(const Component& c) {
+using RoleSlot = std::pair<const ClassInfo*, const ClassRole*>;
+// In front of the map, a small table by the class's address: the frame's look-ups (a few
+// classes, asked again and again) each cost a compare. Zero-initialised at load: no guard.
+std::array<RoleSlot, 32> recentRoles{};
+
+const ClassRole& roleOnFirstSighting(const Component& c, RoleSlot& slot) {
   static std::deque<EnemyView> views;  // stable addresses
   static std::unordered_map<const ClassInfo*, ClassRole> roles;  // node-based: the roles stay put
-  // The last class asked about: the kept list holds runs of the same class (a pool of zombies,
-  // a row of buttons), so most look-ups stop here.
-  static const ClassInfo* lastInfo = nullptr;
-  static const ClassRole* lastRole = nullptr;
   const ClassInfo& info = c.classInfo();
-  if (&info == lastInfo) return *lastRole;
-  lastInfo = &info;
-  if (const auto it = roles.find(&info); it != roles.end()) return *(lastRole = &it->second);
-  ClassRole role;
-  for (const TargetKind& k : targetKinds())
-    if (info.name == k.cls) {
-      role.enemy = &views.emplace_back(info, k);
-      break;
-    }
-  role.button = !role.enemy && dynamic_cast<const Button*>(&c) != nullptr;
-  return *(lastRole = &roles.emplace(&info, role).first->second);
+  const ClassRole* role = nullptr;
+  if (const auto it = roles.find(&info); it != roles.end()) {
+    role = &it->second;
+  } else {
+    ClassRole made;
+    for (const TargetKind& k : targetKinds())
+      if (info.name == k.cls) {
+        made.enemy = &views.emplace_back(c, k);
+        break;
+      }
+    made.button = !made.enemy && dynamic_cast<const Button*>(&c) != nullptr;
+    role = &roles.emplace(&info, made).first->second;
+  }
+  slot = {&info, role};
+  return *role;
+}
+
+inline const ClassRole& roleOf(const Component& c) {
+  const ClassInfo* info = &c.classInfo();
+  RoleSlot& slot = recentRoles[(reinterpret_cast<std::uintptr_t>(info) * 0x9E3779B97F4A7C15ull) >> 59];
+  return slot.first == info ? *slot.second : roleOnFirstSighting(c, slot);
 }
 
 // Null for a component that is not an enemy to shoot.
@@ -148,7 +171,7 @@ Name zoneNameFor(int tipo) {
 
 Name EnemyView::zoneOf(const Component& z) const {
   if (!zone.empty()) return zone;
-  return zoneNameFor(code ? *static_cast<const int*>(code->at(z)) : -1);
+  return zoneNameFor(code != kNone ? read<int>(z, code) : -1);
 }
 }  // namespace
 
@@ -224,13 +247,13 @@ void AutoPlay::update() {
   const std::vector<Component*>& seen = candidates(world());
   for (size_t i = 0; i < seen.size(); ++i) {
     Component* c = seen[i];
-    if (!c || !c->isActiveAndEnabled() || pending(c) || pressed(c)) continue;
+    if (!c || !c->isActiveAndEnabled()) continue;
     const ClassRole& role = roleOf(*c);
-    bool wanted = false;
-    if (role.enemy) wanted = role.enemy->exposed(*c);
-    else if (role.button)
-      wanted = wantsButton(*static_cast<Button*>(c));
-    if (!wanted) continue;
+    // An enemy's look changes nothing, so one in cover is passed before the lists are searched;
+    // a button's may draw a number (the portraits), so it comes after them, as it always did.
+    if (role.enemy && !role.enemy->exposed(*c)) continue;
+    if (pending(c) || pressed(c)) continue;
+    if (!role.enemy && !(role.button && wantsButton(*static_cast<Button*>(c)))) continue;
     // The first tap waits a reaction; an enemy that takes more hits is tapped again quickly,
     // and before the others: the finger finishes the enemy it is shooting at.
     bool again = std::any_of(hit_.begin(), hit_.end(), [h = c->handle()](const Ref<Component>& r) { return r.handle() == h; });

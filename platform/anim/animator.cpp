@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
@@ -113,7 +114,11 @@ void Animator::enter(int state) {
   finished_ = false;
   ++serial_;
   if (state_ >= 0 && static_cast<size_t>(state_) < bindings_.size())
-    for (Binding& b : bindings_[static_cast<size_t>(state_)]) b.lastKey = -1;
+    for (Binding& b : bindings_[static_cast<size_t>(state_)]) {
+      b.lastKey = -1;
+      b.holdFrom = 1.f;
+      b.holdUntil = 0.f;
+    }
 }
 
 void Animator::playName(Name state) {
@@ -195,7 +200,26 @@ void Animator::check(const std::string& where, std::vector<std::string>& problem
 }
 
 bool Animator::checkTransitions() {
-  for (const anim::Transition& t : ctrl_->transitions) {
+  const auto& leaving = ctrl_->leaving;
+  if (leaving.size() != ctrl_->states.size()) return checkTransitionsOf(ctrl_->transitions);  // not indexed
+  for (const int ti : leaving[static_cast<size_t>(state_)]) {
+    const anim::Transition& t = ctrl_->transitions[static_cast<size_t>(ti)];
+    bool ok = true;
+    for (const anim::Condition& c : t.when)
+      if ((params_[static_cast<size_t>(c.param)] != 0) != c.value) {
+        ok = false;
+        break;
+      }
+    if (ok) {
+      enter(t.to);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Animator::checkTransitionsOf(const std::vector<anim::Transition>& all) {
+  for (const anim::Transition& t : all) {
     if (t.to == state_) continue;  // no self-restarts: a held condition would restart every frame
     if (t.from >= 0 && t.from != state_) continue;
     bool ok = true;
@@ -230,7 +254,7 @@ bool Animator::fire(float to, bool throughEnd) {
 }
 
 void Animator::advance(float dt) {
-  load();
+  if (!loaded_) load();
   if (!ctrl_) {
     if (controller.empty() && !warnedEmpty_) {
       warnedEmpty_ = true;
@@ -238,7 +262,7 @@ void Animator::advance(float dt) {
     }
     return;
   }
-  ensureBound();
+  if (!bound_) ensureBound();
   Ref<Animator> self(this);
   checkTransitions();
   float remaining = std::max(0.f, dt) * ctrl_->states[static_cast<size_t>(state_)].speed;
@@ -247,11 +271,11 @@ void Animator::advance(float dt) {
     const float to = time_ + remaining;
     if (to < s.length) {
       time_ = to;
-      fire(to, false);
+      if (eventDue(to, false)) fire(to, false);
       break;
     }
     time_ = s.length;
-    if (!fire(s.length, true)) break;
+    if (eventDue(s.length, true) && !fire(s.length, true)) break;
     remaining = to - s.length;
     if (s.loop) {
       if (pass >= kMaxPassesPerStep) {
@@ -277,7 +301,17 @@ void Animator::advance(float dt) {
 }
 
 void Animator::apply() {
-  for (Binding& b : bindings_[static_cast<size_t>(state_)]) applyTrack(b, time_);
+  for (Binding& b : bindings_[static_cast<size_t>(state_)])
+    if (!(time_ >= b.holdFrom && time_ < b.holdUntil)) applyTrack(b, time_);  // a held step key: nothing to write
+}
+
+// The times key `i` of a step track holds: from its own time (from the start for the first key)
+// to the next key's. The key found for any time inside is i again.
+void Animator::hold(Binding& b, int i) {
+  const auto& keys = b.track->keys;
+  const auto k = static_cast<size_t>(i);
+  b.holdFrom = i == 0 ? -std::numeric_limits<float>::infinity() : keys[k].time;
+  b.holdUntil = k + 1 < keys.size() ? keys[k + 1].time : std::numeric_limits<float>::infinity();
 }
 
 void Animator::applyTrack(Binding& b, float t) {
@@ -316,6 +350,7 @@ void Animator::applyTrack(Binding& b, float t) {
       // Written only when the key changes, so game code may swap the sprite in between.
       if (i == b.lastKey) break;
       b.lastKey = i;
+      hold(b, i);
       const auto idx = static_cast<size_t>(v[0]);
       // Assigned in place: the name's text reuses the buffer it has (no allocation per key).
       SpriteRef* to = nullptr;
@@ -331,6 +366,7 @@ void Animator::applyTrack(Binding& b, float t) {
       // Also only on a key change: game code shows and hides the same objects.
       if (i == b.lastKey) break;
       b.lastKey = i;
+      hold(b, i);
       o->setActive(v[0] > 0.5f);
       break;
   }

@@ -71,6 +71,9 @@ class Animator : public Component {
     Ref<UiImage> image;
     std::vector<gfx::FrameId> frames;  // sprite tracks: resolved frame per listed name
     int lastKey = -1;                  // step tracks write only when the key changes
+    // A step track (shown or hidden, sprite) after it wrote key lastKey: the times that key
+    // lasts, [holdFrom, holdUntil). Inside it a frame has nothing to do for the track.
+    float holdFrom = 1.f, holdUntil = 0.f;  // empty until a key is written
   };
 
   void load();
@@ -78,10 +81,19 @@ class Animator : public Component {
   void enter(int state);
   void apply();
   void applyTrack(Binding& b, float t);
+  static void hold(Binding& b, int i);
   // Fires this pass's events up to `to` (exclusive; inclusive when `throughEnd`); false when
   // an event changed the animator's state, disabled it or destroyed it.
   bool fire(float to, bool throughEnd);
+  // Whether this pass has an event to fire up to `to`: most frames have none, and skip fire().
+  [[nodiscard]] bool eventDue(float to, bool throughEnd) const {
+    const auto& events = ctrl_->states[static_cast<size_t>(state_)].events;
+    if (nextEvent_ >= events.size()) return false;
+    const float at = events[nextEvent_].time;
+    return throughEnd ? at <= to : at < to;
+  }
   bool checkTransitions();
+  bool checkTransitionsOf(const std::vector<anim::Transition>& all);
   void ensureBound();
 
   bool loaded_ = false;

@@ -13,6 +13,16 @@ namespace wd::anim {
 
 using OJson = nlohmann::ordered_json;
 
+void Controller::indexTransitions() {
+  leaving.assign(states.size(), {});
+  for (size_t i = 0; i < transitions.size(); ++i) {
+    const Transition& t = transitions[i];
+    for (size_t st = 0; st < states.size(); ++st)
+      if ((t.from < 0 || static_cast<size_t>(t.from) == st) && static_cast<size_t>(t.to) != st)
+        leaving[st].push_back(static_cast<int>(i));
+  }
+}
+
 int Controller::findState(Name n) const noexcept {
   for (size_t i = 0; i < states.size(); ++i)
     if (states[i].name == n) return static_cast<int>(i);
@@ -231,6 +241,7 @@ ControllerPtr parse(std::string_view name, const OJson& root) {
       c->transitions.push_back(std::move(t));
     }
   }
+  c->indexTransitions();
   return c;
 }
 

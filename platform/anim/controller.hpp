@@ -71,6 +71,11 @@ struct Controller {
   std::vector<Parameter> params;
   std::vector<Transition> transitions;
   int defaultState = 0;
+  // Per state, the transitions that may leave it (from it or from any state, to another), in
+  // their order: a frame's check looks at these few. Made by indexTransitions once parsed.
+  std::vector<std::vector<int>> leaving;
+
+  void indexTransitions();
 
   [[nodiscard]] int findState(Name n) const noexcept;
   [[nodiscard]] int findParam(Name n) const noexcept;

@@ -323,6 +323,43 @@ TEST_F(AnimatorTest, BlinksAUiButton) {
   EXPECT_TRUE(arrow.activeSelf());
 }
 
+// A step track writes on the frame its key changes and leaves the object to game code until the
+// next key; a frame inside a key's span does nothing for it. Checked at the spans' edges, across
+// a loop and after the state is replayed while its first key still holds.
+TEST_F(AnimatorTest, StepKeysWriteOnlyWhenTheKeyChangesAndAgainAfterAReplay) {
+  const std::string name = inline_("t_steps", R"({
+    "states": {"Blink": {"length": 1, "loop": true, "tracks": [
+      {"path": "Body", "property": "active", "keys": [[0, true], [0.5, false], [0.75, true]]}]}}})");
+  build(name);
+  enum class Before { nothing, hide, show, replay };
+  struct Frame {
+    Before before;
+    float dt;
+    bool shown;  // Body after the frame
+  };
+  const Frame frames[] = {
+      {Before::nothing, 0.f, true},   // t 0: the first key
+      {Before::hide, 0.25f, false},   // t 0.25: game code hid it, the key holds
+      {Before::nothing, 0.25f, false},  // t 0.5: exactly the second key
+      {Before::show, 0.125f, true},   // t 0.625: shown by game code inside the second key
+      {Before::nothing, 0.125f, true},  // t 0.75: the third key (shows)
+      {Before::hide, 0.125f, false},  // t 0.875
+      {Before::nothing, 0.25f, true},   // t 0.125 of the next pass: the first key again
+      {Before::hide, 0.125f, false},  // t 0.25
+      {Before::replay, 0.f, true},    // replayed: its first key is written afresh
+      {Before::hide, 0.25f, false},
+  };
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    SCOPED_TRACE(i);
+    const Frame& f = frames[i];
+    if (f.before == Before::hide) body->setActive(false);
+    if (f.before == Before::show) body->setActive(true);
+    if (f.before == Before::replay) anim->play("Blink");
+    world.step(f.dt);
+    EXPECT_EQ(body->activeSelf(), f.shown);
+  }
+}
+
 TEST_F(AnimatorTest, MissingChildSkipsOnlyItsTrack) {
   const std::string name = inline_("t_missing_child", R"({
     "states": {"S": {"length": 1, "tracks": [
