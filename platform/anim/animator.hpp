@@ -69,7 +69,7 @@ class Animator : public Component {
     Ref<GameObject> object;
     Ref<SpriteRenderer> sprite;
     Ref<UiImage> image;
-    std::vector<gfx::FrameId> frames;  // sprite tracks: resolved frame per listed name
+    PooledVector<gfx::FrameId> frames;  // sprite tracks: resolved frame per listed name
     int lastKey = -1;                  // step tracks write only when the key changes
     // A step track (shown or hidden, sprite) after it wrote key lastKey: the times that key
     // lasts, [holdFrom, holdUntil). Inside it a frame has nothing to do for the track.
@@ -105,8 +105,9 @@ class Animator : public Component {
   bool bound_ = false;
   bool finished_ = false;
   uint32_t serial_ = 0;  // bumped on every state change, so event handlers can be noticed
-  std::vector<uint8_t> params_;
-  std::vector<std::vector<Binding>> bindings_;  // per state
+  // Pooled, as the component: a destroyed zombie's lists serve the next one's animator.
+  PooledVector<uint8_t> params_;
+  PooledVector<PooledVector<Binding>> bindings_;  // per state
 };
 
 }  // namespace wd

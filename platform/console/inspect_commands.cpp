@@ -50,7 +50,7 @@ void addInspectCommands(CommandRegistry& r) {
          "The children of the object, or the scene's roots: name, path, active flags, components, child count.",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
            if (auto u = needArgs(cl, 0, 1, "ls [object path]"); !u.ok) return u;
-           const std::vector<GameObject*>* list = &ctx.world.roots();
+           const PooledVector<GameObject*>* list = &ctx.world.roots();
            if (cl.size() == 1) {
              std::string err;
              GameObject* o = objectAt(ctx.world, cl[0], err);

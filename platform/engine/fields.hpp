@@ -117,7 +117,7 @@ struct FieldCodec<std::string> {
   static nlohmann::json toJson(const std::string& v) { return v; }
   static bool fromJson(std::string& v, const nlohmann::json& j, const FieldContext& ctx) {
     if (!j.is_string()) return detail::fail(ctx, "expected a string");
-    v = j.get<std::string>();
+    v = j.get_ref<const std::string&>();  // into the field's own storage, without a temporary
     return true;
   }
 };
@@ -161,9 +161,9 @@ struct FieldCodec<Prefab> {
       return true;
     }
     if (!j.is_string()) return detail::fail(ctx, "expected a template name");
-    if (!templateExists(ctx, j.get<std::string>()))
-      return detail::fail(ctx, "no template named '" + j.get<std::string>() + "'");
-    p.name = j.get<std::string>();
+    const std::string& name = j.get_ref<const std::string&>();
+    if (!templateExists(ctx, name)) return detail::fail(ctx, "no template named '" + name + "'");
+    p.name = name;
     return true;
   }
 };
@@ -178,7 +178,7 @@ struct FieldCodec<SpriteRef> {
       return true;
     }
     if (!j.is_string()) return detail::fail(ctx, "expected a sprite name");
-    s.name = j.get<std::string>();
+    s.name = j.get_ref<const std::string&>();
     s.frame = resolveSprite(ctx, s.name);
     return true;
   }
@@ -194,9 +194,9 @@ struct FieldCodec<SoundRef> {
       return true;
     }
     if (!j.is_string()) return detail::fail(ctx, "expected a sound name");
-    if (!soundExists(ctx, j.get<std::string>()))
-      return detail::fail(ctx, "no sound named '" + j.get<std::string>() + "'");
-    s.name = j.get<std::string>();
+    const std::string& name = j.get_ref<const std::string&>();
+    if (!soundExists(ctx, name)) return detail::fail(ctx, "no sound named '" + name + "'");
+    s.name = name;
     return true;
   }
 };
@@ -220,13 +220,14 @@ struct FieldCodec<Ref<T>> {
       return true;
     }
     if (!j.is_string()) return detail::fail(ctx, "expected an object path or null");
-    GameObject* o = resolveObjectPath(ctx, j.get<std::string>());
-    if (!o) return detail::fail(ctx, "no object at path '" + j.get<std::string>() + "'");
+    const std::string& path = j.get_ref<const std::string&>();  // read in place: no copy per field
+    GameObject* o = resolveObjectPath(ctx, path);
+    if (!o) return detail::fail(ctx, "no object at path '" + path + "'");
     if constexpr (std::is_same_v<T, GameObject>) {
       r = Ref<T>(o);
     } else {
       T* c = detail::componentOn<T>(o);
-      if (!c) return detail::fail(ctx, "object '" + j.get<std::string>() + "' has no " + T::className());
+      if (!c) return detail::fail(ctx, "object '" + path + "' has no " + T::className());
       r = Ref<T>(c);
     }
     return true;

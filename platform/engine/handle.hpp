@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/base/block_pool.hpp"
+
 namespace wd {
 
 struct Handle {
@@ -37,12 +39,23 @@ inline constinit uint32_t g_handleSlotCount = 0;
 }  // namespace detail
 
 // Base of GameObject and Component: owns a slot in the handle table for its lifetime.
+// Both live in the shared block pool, so a destroyed zombie's storage serves the next one.
 class Entity {
  public:
   Entity() : handle_(detail::registerEntity(this)) {}
   Entity(const Entity&) = delete;
   Entity& operator=(const Entity&) = delete;
   virtual ~Entity() { detail::unregisterEntity(handle_); }
+
+  static void* operator new(std::size_t bytes) { return BlockPool::shared().allocate(bytes); }
+  static void* operator new(std::size_t bytes, std::align_val_t a) {
+    return BlockPool::shared().allocate(bytes, static_cast<std::size_t>(a));
+  }
+  // Sized: the virtual destructor passes the size of the class being destroyed.
+  static void operator delete(void* p, std::size_t bytes) noexcept { BlockPool::shared().deallocate(p, bytes); }
+  static void operator delete(void* p, std::size_t bytes, std::align_val_t a) noexcept {
+    BlockPool::shared().deallocate(p, bytes, static_cast<std::size_t>(a));
+  }
   [[nodiscard]] Handle handle() const noexcept { return handle_; }
 
  private:

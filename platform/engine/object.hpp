@@ -47,7 +47,7 @@ class GameObject final : public Entity {
   void setParent(GameObject* newParent, bool keepWorldPosition = true);
   [[nodiscard]] int childCount() const noexcept { return static_cast<int>(children_.size()); }
   [[nodiscard]] GameObject* child(int i) const noexcept;
-  [[nodiscard]] const std::vector<GameObject*>& children() const noexcept { return children_; }
+  [[nodiscard]] const PooledVector<GameObject*>& children() const noexcept { return children_; }
   [[nodiscard]] GameObject* findChild(std::string_view pathRelative) const;  // "A/B"
   [[nodiscard]] bool isDescendantOf(const GameObject& ancestor) const noexcept;
   [[nodiscard]] int siblingIndex() const noexcept;
@@ -56,7 +56,7 @@ class GameObject final : public Entity {
   template <class T, class... Args>
   T& addComponent(Args&&... args);
   Component& addComponent(const ClassInfo& cls);
-  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
+  [[nodiscard]] const PooledVector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
   template <class T>
   [[nodiscard]] T* getComponent() const noexcept;
   template <class T>
@@ -94,8 +94,8 @@ class GameObject final : public Entity {
   float localRot_ = 0;
   Vec2 localScale_{1, 1};
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  PooledVector<GameObject*> children_;  // pooled, as the object itself
+  PooledVector<std::unique_ptr<Component>> components_;
 };
 
 // Here rather than in component.cpp: every frame pass asks it of every component it visits.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/base/block_pool.hpp"
 #include "platform/engine/coro.hpp"
 
 namespace wd {
@@ -34,6 +35,9 @@ class Routine {
     coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
+    // Frames live in the shared block pool: a spawner's routine, started every wave, reuses the last one's.
+    static void* operator new(std::size_t bytes) { return BlockPool::shared().allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { BlockPool::shared().deallocate(p, bytes); }
   };
   using Handle = coro::coroutine_handle<promise_type>;
 

@@ -228,7 +228,7 @@ void World::loadScene(std::string name) {
 
 bool World::loadSceneNow(std::string name) {
   // Everything that does not survive the load goes, with its callbacks.
-  for (GameObject* r : std::vector<GameObject*>(roots_))
+  for (GameObject* r : std::vector<GameObject*>(roots_.begin(), roots_.end()))
     if (!r->survivesLoad_) destroy(*r);
   processDestroys();
   ++sceneSerial_;
@@ -249,7 +249,7 @@ void World::shutdown() {
   std::vector<Ref<Component>> comps(components_.begin(), components_.end());
   for (auto& r : comps)
     if (Component* c = r.get()) c->onApplicationQuit();
-  for (GameObject* r : std::vector<GameObject*>(roots_)) destroy(*r);
+  for (GameObject* r : std::vector<GameObject*>(roots_.begin(), roots_.end())) destroy(*r);
   processDestroys();
 }
 

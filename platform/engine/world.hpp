@@ -72,7 +72,7 @@ class World {
   [[nodiscard]] GameObject* findWithTag(std::string_view tag) const;
   [[nodiscard]] std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
   [[nodiscard]] GameObject* find(std::string_view path) const;  // "A/B[1]/C" from the roots
-  [[nodiscard]] const std::vector<GameObject*>& roots() const noexcept { return roots_; }
+  [[nodiscard]] const PooledVector<GameObject*>& roots() const noexcept { return roots_; }
   [[nodiscard]] const std::vector<Component*>& allComponents() const noexcept { return components_; }
   [[nodiscard]] size_t objectCount() const noexcept { return objects_.size(); }  // live objects, survivors included
   // A list the world keeps for a pass that runs every frame over a few kinds of component: the
@@ -146,7 +146,7 @@ class World {
   AssetLookup assets_;
   Display display_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<GameObject*> roots_;
+  PooledVector<GameObject*> roots_;  // the same kind of list as an object's children
   std::vector<Component*> components_;  // creation order; null once destroyed
   struct KeptList {
     const void* key;

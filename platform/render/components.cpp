@@ -40,8 +40,12 @@ void Button::click() {
   if (!interactable || !isActiveAndEnabled()) return;
   if (!clickSound.empty() && playClickSound) playClickSound(clickSound, clickVolume);
   Ref<Button> self(this);
-  // Copy: a call may rewire or destroy this very button.
-  auto calls = onClick;
+  // Copy: a call may rewire or destroy this very button. Into a kept list per nesting depth
+  // (a call may click another button), so a tap allocates nothing.
+  static ScratchLists<ButtonCall> copies;
+  auto callsLease = copies.lease();
+  std::vector<ButtonCall>& calls = *callsLease;
+  calls.assign(onClick.begin(), onClick.end());
   for (const ButtonCall& call : calls) {
     GameObject* target = call.target.get();
     if (!target) continue;

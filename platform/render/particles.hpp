@@ -67,8 +67,9 @@ class ParticleBurst : public Component {
   void refresh(std::size_t i);
 
   bool emitted_ = false;
-  std::vector<Motion> motion_;   // same order as drawn_
-  std::vector<Particle> drawn_;
+  // Pooled, as the component: a finished burst's lists serve the next one.
+  PooledVector<Motion> motion_;   // same order as drawn_
+  PooledVector<Particle> drawn_;
 };
 
 }  // namespace wd

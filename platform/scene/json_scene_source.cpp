@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/anim/animator.hpp"
 #include "platform/base/log.hpp"
 #include "platform/base/threads.hpp"
 
@@ -99,6 +100,23 @@ bool mentionsRootPath(const nlohmann::json& j) {
 
 }  // namespace
 
+struct PendingSet {
+  Component* component;
+  const FieldDesc* field;
+  GameObject* base;  // relative paths start here; null: the scene's roots
+  const FileDesc* file;
+  const std::string* objectPath;
+};
+
+// The builds' working lists, kept with their capacity: a copy made mid-battle allocates none.
+// Leased per build, since a build's awake calls may build more copies.
+struct JsonSceneSource::Lists {
+  ScratchLists<PendingSet> sets;
+  ScratchLists<std::string_view> templateStacks;  // names that outlive the build (cached files, the caller's)
+  ScratchLists<Component*> components;
+  ScratchLists<GameObject*> objects;
+};
+
 struct JsonSceneSource::Build {
   JsonSceneSource& source;
   World& world;
@@ -109,17 +127,12 @@ struct JsonSceneSource::Build {
   bool sceneRootsUnknown = false;
   const FileDesc* top = nullptr;  // the file being built; templates it copies are named in messages
 
-  struct PendingSet {
-    Component* component;
-    const FieldDesc* field;
-    GameObject* base;  // relative paths start here; null: the scene's roots
-    const FileDesc* file;
-    const std::string* objectPath;
-  };
   // No game code runs between the two passes (awake waits for the batch), so plain
   // pointers into the new objects stay valid until the fields are set.
-  std::vector<PendingSet> sets;
-  std::vector<std::string> templateStack;
+  ScratchLists<PendingSet>::Lease setsLease = source.lists_->sets.lease();
+  ScratchLists<std::string_view>::Lease templateStackLease = source.lists_->templateStacks.lease();
+  std::vector<PendingSet>& sets = *setsLease;
+  std::vector<std::string_view>& templateStack = *templateStackLease;
 
   [[nodiscard]] bool stopped() const noexcept { return !errors.empty() && !keepGoing; }
 
@@ -127,17 +140,17 @@ struct JsonSceneSource::Build {
     if (std::find(errors.begin(), errors.end(), message) == errors.end()) errors.push_back(std::move(message));
   }
 
+  // `fromTemplate`: the copy root's components; each one matched is taken off (nulled).
   void addComponents(const FileDesc& file, const ObjectDesc& desc, GameObject& o, GameObject* base,
-                     const std::vector<Component*>& fromTemplate) {
-    std::vector<bool> used(fromTemplate.size(), false);
+                     std::vector<Component*>& fromTemplate) {
     for (const ComponentDesc& cs : desc.components) {
       Component* c = nullptr;
       // On a template copy, an entry of a class the copy root already carries sets fields
       // on that component (the k-th entry of a class on the k-th such component).
       for (size_t i = 0; i < fromTemplate.size() && !c; ++i)
-        if (!used[i] && &fromTemplate[i]->classInfo() == cs.cls) {
-          used[i] = true;
+        if (fromTemplate[i] && &fromTemplate[i]->classInfo() == cs.cls) {
           c = fromTemplate[i];
+          fromTemplate[i] = nullptr;
         }
       if (!c) c = &o.addComponent(*cs.cls);
       if (cs.enabled) c->setEnabled(*cs.enabled);
@@ -148,12 +161,12 @@ struct JsonSceneSource::Build {
   GameObject* make(const FileDesc& file, const ObjectDesc& desc, GameObject* parent, GameObject* base,
                    bool templateRoot) {
     GameObject* o = nullptr;
-    std::vector<Component*> fromTemplate;
+    auto fromTemplate = source.lists_->components.lease();
     if (!desc.templateName.empty()) {
       o = copyTemplate(desc.templateName, parent, file, desc);
       if (!o) return nullptr;
       if (desc.name) o->setName(*desc.name);
-      for (auto& c : o->components()) fromTemplate.push_back(c.get());
+      for (auto& c : o->components()) fromTemplate->push_back(c.get());
     } else {
       o = &world.createObject(desc.name.value_or("?"), parent);
     }
@@ -164,7 +177,7 @@ struct JsonSceneSource::Build {
     if (desc.scale) o->setLocalScale(*desc.scale);
     if (desc.active) o->setActive(*desc.active);
     if (desc.survives) world.dontDestroyOnLoad(*o);
-    addComponents(file, desc, *o, base, fromTemplate);
+    addComponents(file, desc, *o, base, *fromTemplate);
     for (const ObjectDesc& child : desc.children) {
       make(file, child, o, base, false);
       if (stopped()) break;
@@ -275,7 +288,8 @@ struct JsonSceneSource::Ahead {
   }
 };
 
-JsonSceneSource::JsonSceneSource(std::filesystem::path assetsRoot) : root_(std::move(assetsRoot)) {}
+JsonSceneSource::JsonSceneSource(std::filesystem::path assetsRoot)
+    : root_(std::move(assetsRoot)), lists_(std::make_unique<Lists>()) {}
 
 JsonSceneSource::~JsonSceneSource() = default;
 
@@ -318,6 +332,33 @@ void JsonSceneSource::clearCache() noexcept {
   ahead_.reset();
   scenes_.clear();
   templates_.clear();
+  namesLoaded_.clear();
+}
+
+// A scene names the templates it will copy during play (its spawn lists, pools and effects, in
+// fields of type Prefab) and its animators' controllers. Loading them with the scene, and then
+// what those templates name in turn, means the first zombie of a kind parses nothing mid-battle.
+void JsonSceneSource::loadNamedData(const FileDesc& file) {
+  if (!namesLoaded_.insert(&file).second) return;
+  const ClassInfo& animator = classInfoOf<Animator>();
+  auto loadTemplate = [this](const nlohmann::json& v) {
+    if (!v.is_string()) return;
+    std::string ignored;  // a bad name is reported when the field is set
+    if (const FileDesc* t = templateFile(v.get_ref<const std::string&>(), ignored)) loadNamedData(*t);
+  };
+  auto visit = [&](auto& self, const ObjectDesc& o) -> void {
+    if (!o.templateName.empty()) loadTemplate(nlohmann::json(o.templateName));
+    for (const ComponentDesc& c : o.components)
+      for (const FieldDesc& f : c.fields) {
+        if (f.entry->type == "Prefab") loadTemplate(f.value);
+        else if (f.entry->type == "vector<Prefab>" && f.value.is_array())
+          for (const auto& e : f.value) loadTemplate(e);
+        else if (c.cls == &animator && f.entry->name == "controller" && f.value.is_string())
+          (void)anim::ControllerLibrary::global().get(f.value.get_ref<const std::string&>());
+      }
+    for (const ObjectDesc& ch : o.children) self(self, ch);
+  };
+  for (const ObjectDesc& o : file.roots) visit(visit, o);
 }
 
 const FileDesc* JsonSceneSource::sceneFile(std::string_view name, std::string& error) {
@@ -365,22 +406,22 @@ std::vector<std::string> JsonSceneSource::templateNames() const { return listJso
 
 bool JsonSceneSource::run(World& world, const FileDesc* file, std::string_view templateName, GameObject* parent,
                           bool keepGoing, std::vector<std::string>& errors, GameObject** created) {
-  Build b{*this, world, keepGoing, errors, keepGoing && file->isTemplate, file, {}, {}};
+  Build b{*this, world, keepGoing, errors, keepGoing && file->isTemplate, file};
   // A template that contains itself, even through others, is caught by its own name.
   if (!templateName.empty()) b.templateStack.emplace_back(templateName);
   for (const std::string& e : file->errors) b.fail(e);
   if (b.stopped()) return false;
   world.beginBatch();
-  std::vector<GameObject*> roots;
+  auto roots = lists_->objects.lease();
   for (const ObjectDesc& desc : file->roots) {
-    if (GameObject* o = b.make(*file, desc, parent, nullptr, file->isTemplate)) roots.push_back(o);
+    if (GameObject* o = b.make(*file, desc, parent, nullptr, file->isTemplate)) roots->push_back(o);
     if (b.stopped()) break;
   }
   if (!b.stopped()) b.setFields();
   const bool ok = errors.empty();
   if (!ok && !keepGoing)
-    for (GameObject* r : roots) discardTree(world, *r);
-  if (created) *created = ok && !roots.empty() ? roots.front() : nullptr;
+    for (GameObject* r : *roots) discardTree(world, *r);
+  if (created) *created = ok && !roots->empty() ? roots->front() : nullptr;
   world.endBatch();
   return ok;
 }
@@ -390,6 +431,7 @@ bool JsonSceneSource::buildScene(World& world, std::string_view name) {
   const FileDesc* file = sceneFile(name, errors.emplace_back());
   if (file) {
     errors.clear();
+    loadNamedData(*file);
     if (run(world, file, {}, nullptr, false, errors, nullptr)) return true;
   }
   lastError_ = errors.front();

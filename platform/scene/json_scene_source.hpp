@@ -2,7 +2,8 @@
 // Builds scenes and templates from the JSON files under an assets folder:
 //   <root>/scenes/<Name>.json      {"objects": [OBJECT, ...]}
 //   <root>/templates/<name>.json   OBJECT     (sub-folders allowed: "fx/smoke")
-// The format is described in docs/scene-format.md. Files are parsed once and cached.
+// The format is described in docs/scene-format.md. Files are parsed once and cached; loading a
+// scene also loads the templates it names and their animators' controllers, and so on down.
 //
 // Building runs in two passes inside a creation batch: every object and component is
 // created first, then every field is set, so references may point forward. A bad file,
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,10 +61,12 @@ class JsonSceneSource final : public SceneSource {
  private:
   struct Build;
   struct Ahead;
+  struct Lists;
   // The worker's copy of a file, or null when the asker is to parse it.
   std::unique_ptr<scene::FileDesc> takeAhead(bool isTemplate, std::string_view name);
   const scene::FileDesc* sceneFile(std::string_view name, std::string& error);
   const scene::FileDesc* templateFile(std::string_view name, std::string& error);
+  void loadNamedData(const scene::FileDesc& file);
   bool run(World& world, const scene::FileDesc* file, std::string_view templateName, GameObject* parent,
            bool keepGoing, std::vector<std::string>& errors, GameObject** created);
 
@@ -71,6 +75,8 @@ class JsonSceneSource final : public SceneSource {
   std::map<std::string, std::unique_ptr<scene::FileDesc>, std::less<>> templates_;
   std::string lastError_;
   std::unique_ptr<Ahead> ahead_;
+  std::unique_ptr<Lists> lists_;
+  std::set<const scene::FileDesc*> namesLoaded_;  // files whose templates and controllers are loaded
 };
 
 }  // namespace wd

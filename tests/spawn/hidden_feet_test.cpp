@@ -194,7 +194,7 @@ TEST_F(HiddenFeet, EnemiesAtTheHouseBushAndSkullShowNothingBelowWhatHidesThem) {
     ASSERT_NE(f.image, nullptr) << c.front;
     const int frontLayer = world.find(c.front)->getComponent<SpriteRenderer>()->sortingLayer;
     int enemies = 0;
-    for (GameObject* z : std::vector<GameObject*>(slot->children())) {
+    for (GameObject* z : std::vector<GameObject*>(slot->children().begin(), slot->children().end())) {
       auto* anim = z->getComponent<Animator>();
       GameObject* body = z->findChild("Body");
       if (!anim || !body) continue;
