@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/anim/animator.hpp"
 #include "platform/base/log.hpp"
 #include "platform/render/components.hpp"
 #include "platform/scene/check_data.hpp"
@@ -429,6 +430,46 @@ TEST_F(ScratchAssets, FilesParsedAllAtOnceNeedTheDiskNoMore) {
   ASSERT_NE(world.instantiate("unit", Vec2{}), nullptr);
   EXPECT_FALSE(world.loadSceneNow("Bad"));
   EXPECT_EQ(all.lastError(), badMessage);
+}
+
+}  // namespace
+}  // namespace wd
+
+namespace wd {
+namespace {
+
+// What a scene names for later (templates in Prefab fields, and what those name in turn; the
+// animators' controllers) is read with the scene: a copy made mid-game reads no file.
+TEST_F(ScratchAssets, LoadingASceneLoadsTheTemplatesAndControllersItNames) {
+  write("scenes/Field.json", R"({"objects": [{"name": "Spawner", "components": [{"type": "Probe", "effect": "fx/hit"}]}]})");
+  write("templates/fx/hit.json",
+        R"({"name": "Hit", "components": [{"type": "Probe", "effect": "fx/smoke"}, {"type": "Animator", "controller": "t_hit"}]})");
+  write("templates/fx/smoke.json", R"({"name": "Smoke", "components": [{"type": "Animator", "controller": "t_smoke"}]})");
+  write("templates/fx/unused.json", R"({"name": "Unused"})");
+  write("anim/t_hit.json", R"({"states": {"Pop": {"length": 1}}})");
+  write("anim/t_smoke.json", R"({"states": {"Puff": {"length": 1}}})");
+  anim::ControllerLibrary::global().setDirectory((root_ / "anim").string());
+  JsonSceneSource source(root_);
+  World world;
+  world.setSceneSource(&source);
+  ASSERT_TRUE(world.loadSceneNow("Field"));
+  // Gone from disk: only what was loaded with the scene can still be copied.
+  for (const char* f : {"templates/fx/hit.json", "templates/fx/smoke.json", "templates/fx/unused.json",
+                        "anim/t_hit.json", "anim/t_smoke.json"})
+    std::filesystem::remove(root_ / f);
+  logged().clear();
+  GameObject* hit = world.instantiate("fx/hit", {0, 0});
+  GameObject* smoke = world.instantiate("fx/smoke", {0, 0});
+  ASSERT_NE(hit, nullptr);
+  ASSERT_NE(smoke, nullptr);
+  world.step(1.f / 60);
+  EXPECT_EQ(hit->getComponent<Animator>()->currentStateName(), "Pop");
+  EXPECT_EQ(smoke->getComponent<Animator>()->currentStateName(), "Puff");
+  EXPECT_TRUE(logged().empty()) << logged().front();
+  // A template the scene does not name is still read when first copied.
+  EXPECT_EQ(world.instantiate("fx/unused", {0, 0}), nullptr);
+  anim::ControllerLibrary::global().clear();
+  anim::ControllerLibrary::global().setDirectory("assets/anim");
 }
 
 }  // namespace
