@@ -22,7 +22,7 @@ class Animator : public Component {
  public:
   WD_CLASS(Animator)
 
-  std::string controller;    // assets/anim/<controller>.json
+  DataName controller;       // assets/anim/<controller>.json (interned: every copy of a template shares it)
   std::string defaultState;  // empty: the controller's own default
 
   static void reflect(Reflect<Animator>& r);

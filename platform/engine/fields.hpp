@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/handle.hpp"
+#include "platform/engine/name.hpp"
 #include "platform/base/math.hpp"
 #include "platform/base/color.hpp"
 
@@ -17,20 +18,56 @@ namespace wd {
 class World;
 class GameObject;
 
+// The text of an asset reference (a template, sprite or sound name), interned: every copy of a
+// template shares one string, so setting a copy's field allocates nothing once the name is known.
+// Reads as the const std::string it names.
+class DataName {
+ public:
+  DataName() noexcept = default;
+  DataName(const char* text) : name_(std::string_view(text)) {}
+  DataName(std::string_view text) : name_(text) {}
+  DataName(const std::string& text) : name_(std::string_view(text)) {}
+
+  [[nodiscard]] const std::string& str() const noexcept { return name_.str(); }
+  operator const std::string&() const noexcept { return str(); }
+  operator std::string_view() const noexcept { return str(); }
+  [[nodiscard]] bool empty() const noexcept { return name_.empty(); }
+  [[nodiscard]] std::size_t size() const noexcept { return str().size(); }
+  [[nodiscard]] const char* c_str() const noexcept { return str().c_str(); }
+
+  friend bool operator==(const DataName& a, const DataName& b) noexcept { return a.name_ == b.name_; }
+  friend bool operator==(const DataName& a, const std::string& b) noexcept { return a.str() == b; }
+  friend bool operator==(const DataName& a, std::string_view b) noexcept { return a.str() == b; }
+  friend bool operator==(const DataName& a, const char* b) noexcept { return a.str() == b; }
+  friend std::string operator+(const std::string& a, const DataName& b) { return a + b.str(); }
+  friend std::string operator+(const char* a, const DataName& b) { return a + b.str(); }
+  friend std::string operator+(const DataName& a, const std::string& b) { return a.str() + b; }
+  friend std::string operator+(const DataName& a, const char* b) { return a.str() + b; }
+  template <class Out>
+    requires requires(Out& o, const std::string& t) { o << t; }
+  friend Out& operator<<(Out& out, const DataName& n) {
+    out << n.str();
+    return out;
+  }
+
+ private:
+  Name name_;
+};
+
 // A template (prefab) by name, copied with World::instantiate.
 struct Prefab {
-  std::string name;
+  DataName name;
   [[nodiscard]] bool empty() const noexcept { return name.empty(); }
 };
 // A sprite frame by name ("zombie/basic" or "zombie/basic:walk2"), resolved when set.
 struct SpriteRef {
-  std::string name;
+  DataName name;
   gfx::FrameId frame = gfx::kNoFrame;
   [[nodiscard]] bool empty() const noexcept { return name.empty(); }
 };
 // A sound clip by name; the audio layer resolves it when played.
 struct SoundRef {
-  std::string name;
+  DataName name;
   [[nodiscard]] bool empty() const noexcept { return name.empty(); }
 };
 
@@ -122,6 +159,18 @@ struct FieldCodec<std::string> {
   }
 };
 
+// Read and written as a plain string; interned when set (see DataName).
+template <>
+struct FieldCodec<DataName> {
+  static std::string typeName() { return "string"; }
+  static nlohmann::json toJson(const DataName& v) { return v.str(); }
+  static bool fromJson(DataName& v, const nlohmann::json& j, const FieldContext& ctx) {
+    if (!j.is_string()) return detail::fail(ctx, "expected a string");
+    v = DataName(j.get_ref<const std::string&>());
+    return true;
+  }
+};
+
 template <>
 struct FieldCodec<Vec2> {
   static std::string typeName() { return "Vec2"; }
@@ -154,7 +203,7 @@ struct FieldCodec<nlohmann::json> {
 template <>
 struct FieldCodec<Prefab> {
   static std::string typeName() { return "Prefab"; }
-  static nlohmann::json toJson(const Prefab& p) { return p.empty() ? nlohmann::json() : nlohmann::json(p.name); }
+  static nlohmann::json toJson(const Prefab& p) { return p.empty() ? nlohmann::json() : nlohmann::json(p.name.str()); }
   static bool fromJson(Prefab& p, const nlohmann::json& j, const FieldContext& ctx) {
     if (j.is_null()) {
       p = {};
@@ -171,7 +220,7 @@ struct FieldCodec<Prefab> {
 template <>
 struct FieldCodec<SpriteRef> {
   static std::string typeName() { return "Sprite"; }
-  static nlohmann::json toJson(const SpriteRef& s) { return s.empty() ? nlohmann::json() : nlohmann::json(s.name); }
+  static nlohmann::json toJson(const SpriteRef& s) { return s.empty() ? nlohmann::json() : nlohmann::json(s.name.str()); }
   static bool fromJson(SpriteRef& s, const nlohmann::json& j, const FieldContext& ctx) {
     if (j.is_null()) {
       s = {};
@@ -187,7 +236,7 @@ struct FieldCodec<SpriteRef> {
 template <>
 struct FieldCodec<SoundRef> {
   static std::string typeName() { return "Sound"; }
-  static nlohmann::json toJson(const SoundRef& s) { return s.empty() ? nlohmann::json() : nlohmann::json(s.name); }
+  static nlohmann::json toJson(const SoundRef& s) { return s.empty() ? nlohmann::json() : nlohmann::json(s.name.str()); }
   static bool fromJson(SoundRef& s, const nlohmann::json& j, const FieldContext& ctx) {
     if (j.is_null()) {
       s = {};
