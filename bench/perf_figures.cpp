@@ -266,6 +266,10 @@ void battleSteps() {
   settings.timeServiceUrl.clear();  // the menu's daily reward check asks no server from here
   setCurrentSettings(std::move(settings));
   std::vector<double> allocs, cpu;
+  // Beside the steady steps: every step of the battle from its load on, and the steady steps
+  // that saved the game (the end of a wave, a quest completed), whose files' encoding allocates.
+  long battleAllocs = 0, loadAllocs = 0, savingSteps = 0;
+  double savingMost = 0, otherMost = 0;
   double loadMs = 0, battleSeconds = 0;
   const double limitSeconds = g_options.seconds > 0 ? g_options.seconds : 300;
   int wave = 0;
@@ -295,6 +299,7 @@ void battleSteps() {
         if (battle) battleStart = world.time();
       }
       if (battle && (battle->playerDead || world.time() - battleStart > limitSeconds)) break;
+      const unsigned long saves0 = save::saveCount();
       const long a0 = g_allocations.load();
       const double c0 = threadCpuMs();
       const int serial = world.sceneSerial();
@@ -303,8 +308,19 @@ void battleSteps() {
       const double ms = threadCpuMs() - c0;
       const long n = g_allocations.load() - a0;
       if (world.sceneSerial() != serial) loadMs = std::max(loadMs, ms);
+      if (battle && world.sceneSerial() == serial) battleAllocs += n;
+      if (world.sceneSerial() != serial && world.sceneName() == "GameScene") {
+        loadAllocs = n;
+        battleAllocs = n;  // the battle's count starts with its load
+      }
       // Steady state: the battle's own steps, from five seconds after its load.
       if (battle && world.sceneSerial() == serial && world.time() - battleStart > 5) {
+        if (save::saveCount() != saves0) {
+          ++savingSteps;
+          savingMost = std::max(savingMost, static_cast<double>(n));
+        } else {
+          otherMost = std::max(otherMost, static_cast<double>(n));
+        }
         allocs.push_back(static_cast<double>(n));
         cpu.push_back(ms);
         battleSeconds = world.time() - battleStart;
@@ -319,8 +335,12 @@ void battleSteps() {
   const double most = allocs.empty() ? 0 : *std::max_element(allocs.begin(), allocs.end());
   const auto zero = std::count(allocs.begin(), allocs.end(), 0.0);
   std::printf("  battle, seed 7: %zu steady steps over %.0f game s to wave %d\n", allocs.size(), battleSeconds, wave);
-  row("heap allocations per battle step", format("%.2f mean, %.0f most, %.0f%% of steps none", mean, most,
+  row("heap allocations per battle step", format("%.3f mean, %.0f most, %.2f%% of steps none", mean, most,
       allocs.empty() ? 0 : 100.0 * static_cast<double>(zero) / static_cast<double>(allocs.size())), "0", most == 0);
+  std::printf("  of the steady steps: %ld saved the game, %.0f allocations most; the others %.0f most\n", savingSteps,
+              savingMost, otherMost);
+  std::printf("  every battle step from its load on: %ld allocations, %ld of them in the load step\n", battleAllocs,
+              loadAllocs);
   const double maxCpu = cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end());
   row("battle step CPU time (median, longest)", format("%.4f ms, %.2f ms", median(cpu), maxCpu), "longest <= 4 ms", maxCpu <= 4);
   row("the step that loads the battle (CPU)", format("%.1f ms", loadMs), "<= 4 ms", loadMs <= 4);
