@@ -71,12 +71,14 @@ class TimeServiceGame : public ::testing::Test {
   }
 
   // A player whose last reward was opened on 01/12/2026 at 18:00:00 (server time) starts the
-  // game; once the request has ended the menu comes back and decides.
+  // game; once the request has ended the menu comes back and decides. The answer comes in real
+  // time while a headless run does thousands of game seconds a second, so the wait is the
+  // longest the console allows: several seconds of a loaded machine's time.
   static std::string rewardCheck(bool expected) {
     return "setstate firstReward false\n"
            "setstate coinsState 750\n"
            "setstate fechaUltimoReward \"01/12/2026 18:00:00\"\n"
-           "waitfor 600 TimeManager TimeManager peticionTerminada true\n"
+           "waitfor 36000 TimeManager TimeManager peticionTerminada true\n"
            "load MainScene\n"
            "wait 4.1\n"
            "expect Canvas/RewardButton GameObject activeSelf " +
