@@ -1,7 +1,8 @@
 // The web build's figures in Debian's headless Chromium, the phone of the test (2400 x 1080,
 // touch): what the page downloads, how long until its first frame, and what a battle frame
 // costs on the page's thread (autoplay plays waves 1 and 2).
-//   scripts/build-web.sh && node bench/web_figures.mjs [PAGE_DIR] [--loads N] [--seconds S] [--shots DIR]
+//   scripts/build-web.sh && node bench/web_figures.mjs [PAGE_DIR] [--loads N] [--seconds S] [--title S] [--shots DIR]
+// --title S: game seconds on the title before Play (2.5), while the page makes things ahead.
 // --shots DIR also writes the page's loading screen, title and battle as web-*.png there.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -12,6 +13,7 @@ const args = process.argv.slice(2);
 const option = (name, fallback) => (args.includes(name) ? Number(args[args.indexOf(name) + 1]) : fallback);
 const pageDir = args[0] && !args[0].startsWith('--') ? args[0] : 'build/web/page';
 const loads = option('--loads', 3), seconds = option('--seconds', 20);  // 20 s: the page keeps 1200 frames
+const titleSeconds = option('--title', 2.5);
 const shots = args.includes('--shots') ? args[args.indexOf('--shots') + 1] : null;
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const quantile = (v, q) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(v.length * q))];
@@ -23,6 +25,8 @@ let downloaded = null;
 let shotsTaken = false;
 for (let i = 0; i < loads; ++i) {
   const { browser, page } = await openPhone();  // a fresh profile: nothing cached, no saves
+  const logs = [];
+  page.on('console', (m) => logs.push(m.text()));
   server.served.clear();
   if (shots && !shotsTaken && i === 0) {
     // The loading screen, held for a moment by a slow data package (this load is not timed).
@@ -51,12 +55,14 @@ for (let i = 0; i < loads; ++i) {
   }
   // The title's first seconds, while the sound clips are made a slice a frame (the first frame
   // itself, which makes the sprites it draws, left out).
-  await consoleLine(page, 'wait 2.5');
+  await consoleLine(page, `wait ${titleSeconds}`);
   const menu = (await page.evaluate(() => window.westernDefense.frameTimes())).slice(1);
   const clipsThen = (await consoleLine(page, 'clips')).value;
   console.log(`title frames (the first ${menu.length} after the first): page thread per frame: median ` +
     `${median(menu).toFixed(2)} ms, p95 ${quantile(menu, 0.95).toFixed(2)} ms, max ${Math.max(...menu).toFixed(2)} ms; ` +
     `clips made by then: ${clipsThen ? clipsThen.made + ' of ' + clipsThen.known : 'not told'}`);
+  const ahead = logs.find((l) => l.includes('made ahead'));
+  console.log(ahead ? ahead.replace(/^\[info\] window: /, 'the title ') : 'the title: scene files, controllers and sprites not all made ahead yet');
   if (shots) await page.screenshot({ path: path.join(shots, 'web-title.png') });
   // (each measure keeps only the frames since it began: the page keeps the last 1200)
   const restartFrames = () => page.evaluate(() => { window.westernDefense.module.wdFrameTimes.length = 0; });

@@ -53,6 +53,11 @@ void requestStop(int) { g_stopRequested = 1; }
 // 60 Hz frame, and the whole catalogue is still made in the first seconds of the title (a piece
 // can run past the budget: an effect or a music note is made whole, docs/audio.md).
 constexpr double kClipMakingPerFrame = 0.002;
+// There too, the time a frame gives to what a desktop's workers do ahead (scene and template
+// files, animator controllers, the atlas's sprites), so that the battle's first load only builds
+// its objects: 3 ms, beside the clips' 2, keeps the title's frames under half of a 60 Hz frame,
+// and most of the work is done in the title's first seconds (a file or a sprite is made whole).
+constexpr double kWorkAheadPerFrame = 0.003;
 
 void registerEverything() {
   registerEngineClasses();
@@ -139,6 +144,8 @@ class Game {
   void limitedFrame();
   [[nodiscard]] bool screenshot(const std::filesystem::path& file, std::string& error);
   void followScreen();
+  // A slice of the work done ahead where there are no threads; true once nothing is left.
+  bool workAhead(double budgetSeconds);
 
   void autoplayHeadless();
   void headlessUntilLimit();
@@ -177,6 +184,8 @@ class Game {
   std::vector<InputEvent> events_;
   bool paused_ = false;
   bool firstFrameShown_ = false;
+  bool aheadDone_ = false;
+  int aheadFrames_ = 0;
 };
 
 Game::Game(const Options& options, std::chrono::steady_clock::time_point started)
@@ -199,6 +208,9 @@ Game::Game(const Options& options, std::chrono::steady_clock::time_point started
                                                 : audio::ClipBank::Making::sliced);
   // Animators read their controllers from the same assets folder.
   anim::ControllerLibrary::global().setDirectory((options.assets / "anim").string());
+  // Where there are no threads the title reads them between frames (workAhead), as it parses
+  // the scene files; elsewhere each is read when first used, in a millisecond.
+  if (!kBackgroundThreads && !options.headless) anim::ControllerLibrary::global().readInSlices();
 }
 
 std::unique_ptr<Game> Game::open(const Options& options, std::chrono::steady_clock::time_point started) {
@@ -418,6 +430,16 @@ bool Game::windowFrame() {
   renderer_.build(world_, frame_);
   video_->present(frame_);
   audio_.clips().makeSome(kClipMakingPerFrame);
+  if (!aheadDone_) {
+    aheadDone_ = workAhead(kWorkAheadPerFrame);
+    ++aheadFrames_;
+    if (aheadDone_ && aheadFrames_ > 1) {
+      const auto ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
+      log::info("window: scene files, controllers and sprites made ahead in " + std::to_string(aheadFrames_) +
+                " frames, " + std::to_string(ms) + " ms after start");
+    }
+  }
   if (!firstFrameShown_) {
     firstFrameShown_ = true;
     timespec cpu{};
@@ -429,6 +451,15 @@ bool Game::windowFrame() {
   }
   if (paused_) std::this_thread::sleep_for(std::chrono::milliseconds(30));
   return true;
+}
+
+bool Game::workAhead(double budgetSeconds) {
+  // One kind at a time, in the order a load needs them: the files that say what to build, the
+  // controllers its animators read as they wake, then the pictures it draws. Each does at least
+  // one piece; a window or a headless run has none of them to do here (workers, parseAll).
+  if (!source_.parseSome(budgetSeconds)) return false;
+  if (!anim::ControllerLibrary::global().readSome(budgetSeconds)) return false;
+  return video_->drawAhead(budgetSeconds);
 }
 
 // The device (data folder, language) and the settings, before anything reads them.

@@ -1,6 +1,7 @@
 #include "platform/anim/controller.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -448,6 +449,36 @@ ControllerPtr ControllerLibrary::get(std::string_view name) {
   return e.controller;
 }
 
+void ControllerLibrary::readInSlices() {
+  if (listedNext_ < listed_.size()) return;  // already on it
+  listed_.clear();
+  listedNext_ = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(dir_, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ".json") listed_.push_back(it->path().stem().string());
+  std::sort(listed_.begin(), listed_.end());
+}
+
+bool ControllerLibrary::readSome(double budgetSeconds) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto budget = std::chrono::duration<double>(budgetSeconds);
+  const auto skipRead = [this] {  // the ones asked for before their turn
+    while (listedNext_ < listed_.size() && std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+             return e.name == listed_[listedNext_];
+           }))
+      ++listedNext_;
+  };
+  for (skipRead(); listedNext_ < listed_.size(); skipRead()) {
+    (void)get(listed_[listedNext_++]);
+    if (std::chrono::steady_clock::now() - start >= budget) {
+      skipRead();
+      break;
+    }
+  }
+  return listedNext_ >= listed_.size();
+}
+
 bool ControllerLibrary::add(std::string_view name, std::string_view jsonText) {
   std::string error;
   const std::filesystem::path folder(dir_);
@@ -462,6 +493,10 @@ bool ControllerLibrary::add(std::string_view name, std::string_view jsonText) {
   return c != nullptr;
 }
 
-void ControllerLibrary::clear() { entries_.clear(); }
+void ControllerLibrary::clear() {
+  entries_.clear();
+  listed_.clear();
+  listedNext_ = 0;
+}
 
 }  // namespace wd::anim

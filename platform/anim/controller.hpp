@@ -107,6 +107,13 @@ class ControllerLibrary {
   // The controller named `name` (file <directory>/<name>.json); null if missing or bad.
   [[nodiscard]] ControllerPtr get(std::string_view name);
 
+  // Where there are no threads (the web page): lists every controller file of the folder, for
+  // readSome to read a few at a time between frames, so that no scene's load reads them.
+  void readInSlices();
+  // The next controllers of that list until `budgetSeconds` are spent (at least one); one
+  // asked for before its turn was read then and is skipped. True once the list is done.
+  bool readSome(double budgetSeconds);
+
   // Puts a controller made from JSON text in the cache under `name` (tests, tools).
   // False (and logged) if the text is not a valid controller.
   bool add(std::string_view name, std::string_view jsonText);
@@ -121,6 +128,8 @@ class ControllerLibrary {
   };
   std::string dir_ = "assets/anim";
   std::vector<Entry> entries_;
+  std::vector<std::string> listed_;  // readSome's list
+  size_t listedNext_ = 0;
 };
 
 }  // namespace wd::anim

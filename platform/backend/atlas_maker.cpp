@@ -99,6 +99,24 @@ Image AtlasMaker::claim(FrameId id) {
   return picture;
 }
 
+bool AtlasMaker::makeNext(FrameId& id, Image& picture) {
+  std::unique_lock lock(mutex_);
+  while (!urgent_.empty() && state_[static_cast<size_t>(urgent_.back())] != State::waiting) urgent_.pop_back();
+  while (next_ < order_.size() && state_[static_cast<size_t>(order_[next_])] != State::waiting) ++next_;
+  if (urgent_.empty() && next_ == order_.size()) return false;
+  if (!urgent_.empty()) {
+    id = urgent_.back();
+    urgent_.pop_back();
+  } else {
+    id = order_[next_++];
+  }
+  state_[static_cast<size_t>(id)] = State::handedOut;
+  ++handedOut_;
+  lock.unlock();
+  picture = sprites_.rasterized(id, scales_[static_cast<size_t>(id)]);
+  return true;
+}
+
 bool AtlasMaker::done() const {
   std::lock_guard lock(mutex_);
   return handedOut_ == state_.size();

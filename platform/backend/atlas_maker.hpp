@@ -32,6 +32,9 @@ class AtlasMaker {
   // The frame's picture now, whatever its turn; each frame is handed out once, here or by
   // takeFinished.
   [[nodiscard]] Image claim(FrameId id);
+  // With no helpers (a build without threads): makes the next frame in turn on this thread,
+  // the hurried ones first, and hands it out; false when none is left.
+  bool makeNext(FrameId& id, Image& picture);
   // Every frame has been handed out.
   [[nodiscard]] bool done() const;
   [[nodiscard]] float scale() const noexcept { return scale_; }

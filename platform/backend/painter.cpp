@@ -1,6 +1,7 @@
 #include "platform/backend/painter.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -229,6 +230,20 @@ int Painter::uploadAtlas(int maxPageSize, float scale, bool inBackground, std::u
     maker_.reset();
   }
   return stats_.atlasPages;
+}
+
+bool Painter::makeSome(double budgetSeconds) {
+  uploadFinished();
+  const auto start = std::chrono::steady_clock::now();
+  const auto budget = std::chrono::duration<double>(budgetSeconds);
+  FrameId id = kNoFrame;
+  Image picture;
+  while (maker_ && maker_->makeNext(id, picture)) {
+    uploadFrame(id, picture);
+    if (std::chrono::steady_clock::now() - start >= budget) break;
+  }
+  uploadFinished();  // (lets the maker go once it has handed everything out)
+  return !maker_;
 }
 
 void Painter::uploadFinished() {

@@ -48,6 +48,10 @@ class Painter {
   int uploadAtlas(int maxPageSize = 4096, float scale = 1, bool inBackground = false,
                   std::unique_ptr<AtlasMaker> started = nullptr);
   [[nodiscard]] float atlasScale() const noexcept { return atlasScale_; }
+  // Where there are no helper threads (the web page): makes and uploads the atlas's next frames
+  // on this thread, the largest first, until `budgetSeconds` are spent (at least one frame), so
+  // that a later screen finds its sprites on the card. True once every frame is there.
+  bool makeSome(double budgetSeconds);
 
   struct Stats {
     int sprites = 0, rects = 0, texts = 0;  // drawn in the last paint

@@ -53,6 +53,13 @@ class VideoBackend {
     while (frame()) {
     }
   }
+  // Where there are no helper threads (the web page): draws ahead, between frames and within
+  // `budgetSeconds`, what later screens will show. True when nothing is left to do (a window
+  // and a headless run have nothing to do here).
+  virtual bool drawAhead(double budgetSeconds) {
+    (void)budgetSeconds;
+    return true;
+  }
   // A console line typed into the page that hosts the game (the web build's JavaScript
   // console); false when none is waiting or there is no such page.
   virtual bool nextConsoleLine(std::string& line) {

@@ -1,6 +1,7 @@
 #include "platform/scene/json_scene_source.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -294,8 +295,11 @@ JsonSceneSource::JsonSceneSource(std::filesystem::path assetsRoot)
 JsonSceneSource::~JsonSceneSource() = default;
 
 void JsonSceneSource::parseAhead() {
-  // A build without threads of its own (the web page) parses each file when it is first loaded.
-  if (ahead_ || !kBackgroundThreads) return;
+  if (!kBackgroundThreads) {
+    parseInSlices();  // the page's one thread parses them between frames
+    return;
+  }
+  if (ahead_) return;
   ahead_ = std::make_unique<Ahead>();
   for (const std::string& n : sceneNames())
     if (!scenes_.count(n)) ahead_->jobs.push_back({false, n});
@@ -309,6 +313,38 @@ void JsonSceneSource::parseAll() {
   std::string error;
   for (const std::string& n : sceneNames()) (void)sceneFile(n, error);
   for (const std::string& n : templateNames()) (void)templateFile(n, error);
+}
+
+void JsonSceneSource::parseInSlices() {
+  if (slicedNext_ < sliced_.size()) return;  // already on it
+  sliced_.clear();
+  slicedNext_ = 0;
+  for (std::string& n : sceneNames()) sliced_.push_back({false, std::move(n)});
+  for (std::string& n : templateNames()) sliced_.push_back({true, std::move(n)});
+}
+
+bool JsonSceneSource::parseSome(double budgetSeconds) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto budget = std::chrono::duration<double>(budgetSeconds);
+  const auto skipParsed = [this] {  // the ones loaded before their turn
+    while (slicedNext_ < sliced_.size()) {
+      const Listed& file = sliced_[slicedNext_];
+      if (!(file.isTemplate ? templates_.count(file.name) : scenes_.count(file.name))) break;
+      ++slicedNext_;
+    }
+  };
+  std::string error;
+  for (skipParsed(); slicedNext_ < sliced_.size(); skipParsed()) {
+    const Listed& file = sliced_[slicedNext_++];
+    // (one that cannot be read is not kept: whoever loads it later tries again and says why)
+    if (file.isTemplate) (void)templateFile(file.name, error);
+    else (void)sceneFile(file.name, error);
+    if (std::chrono::steady_clock::now() - start >= budget) {
+      skipParsed();
+      break;
+    }
+  }
+  return slicedNext_ >= sliced_.size();
 }
 
 std::unique_ptr<FileDesc> JsonSceneSource::takeAhead(bool isTemplate, std::string_view name) {
@@ -330,6 +366,8 @@ std::unique_ptr<FileDesc> JsonSceneSource::takeAhead(bool isTemplate, std::strin
 
 void JsonSceneSource::clearCache() noexcept {
   ahead_.reset();
+  sliced_.clear();
+  slicedNext_ = 0;
   scenes_.clear();
   templates_.clear();
   namesLoaded_.clear();

@@ -33,7 +33,15 @@ class JsonSceneSource final : public SceneSource {
   // that no scene's first load waits for its files (the battle's first load did, for most of
   // its 7 ms). A file asked for before the worker reached it is parsed by the asker; one the
   // worker is parsing is waited for. Call after every class is registered.
+  // A build without threads of its own (the web page) lists them for parseSome instead.
   void parseAhead();
+  // Lists every scene and template file, scenes first, for parseSome to parse a few at a time
+  // on this thread between frames. Call after every class is registered.
+  void parseInSlices();
+  // The next files of parseInSlices' list until `budgetSeconds` are spent (at least one file).
+  // A file loaded before its turn was parsed then, as without the list, and is skipped here.
+  // True once the list is done (or there is none).
+  bool parseSome(double budgetSeconds);
   // Reads and parses every scene and template file now, on this thread, so that no later load
   // or mid-game instance reads a file. Call after every class is registered.
   void parseAll();
@@ -77,6 +85,12 @@ class JsonSceneSource final : public SceneSource {
   std::unique_ptr<Ahead> ahead_;
   std::unique_ptr<Lists> lists_;
   std::set<const scene::FileDesc*> namesLoaded_;  // files whose templates and controllers are loaded
+  struct Listed {
+    bool isTemplate;
+    std::string name;
+  };
+  std::vector<Listed> sliced_;  // parseSome's list, without threads
+  size_t slicedNext_ = 0;
 };
 
 }  // namespace wd

@@ -91,6 +91,8 @@ class CanvasBackend final : public VideoBackend {
 
   [[nodiscard]] bool ok() const noexcept { return painter_ != nullptr; }
 
+  bool drawAhead(double budgetSeconds) override { return !painter_ || painter_->makeSome(budgetSeconds); }
+
   [[nodiscard]] ScreenShape screenShape() const override { return {box_.width / box_.scale, cssH_ > cssW_}; }
 
   void pollEvents(std::vector<InputEvent>& out) override {

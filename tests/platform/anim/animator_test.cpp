@@ -439,6 +439,34 @@ TEST(ControllerLibrary, ParsesAFileOnceAndSharesIt) {
   std::filesystem::remove_all(dir);
 }
 
+// Read a file at a time between frames (the web page's way): one per call when given no time,
+// one asked for before its turn not read again, and every one cached once the list is done;
+// a broken one is logged once, when read, and stays null.
+TEST(ControllerLibrary, ReadsItsFolderInSlicesAFileACall) {
+  const auto dir = test::scratchFolder("wd_anim_slices");
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"a", "b", "c"}) std::ofstream(dir / (std::string(name) + ".json")) << R"({"states": {"A": {"length": 1}}})";
+  std::ofstream(dir / "broken.json") << "{ broken";
+  std::ofstream(dir / "notes.txt") << "not a controller";
+  auto& lib = anim::ControllerLibrary::global();
+  lib.setDirectory(dir.string());
+  lib.readInSlices();
+  const auto askedFirst = lib.get("b");
+  ASSERT_NE(askedFirst, nullptr);
+  LogCapture logs;
+  int calls = 1;
+  while (!lib.readSome(0)) ++calls;
+  EXPECT_EQ(calls, 3) << "a, broken and c";
+  EXPECT_EQ(logs.count(log::Level::error), 1);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(lib.get("b"), askedFirst);
+  EXPECT_NE(lib.get("a"), nullptr);
+  EXPECT_NE(lib.get("c"), nullptr);
+  EXPECT_EQ(lib.get("broken"), nullptr);
+  EXPECT_EQ(logs.count(log::Level::error), 1) << "nothing read again";
+  lib.setDirectory("assets/anim");
+}
+
 }  // namespace
 }  // namespace wd
 

@@ -432,6 +432,54 @@ TEST_F(ScratchAssets, FilesParsedAllAtOnceNeedTheDiskNoMore) {
   EXPECT_EQ(all.lastError(), badMessage);
 }
 
+// Parsed a file at a time between frames (the web page's way): each call parses one file when
+// given no time, a file loaded before its turn is not parsed again, and once the list is done
+// the scenes and templates build without the disk, with the same message for a broken one.
+TEST_F(ScratchAssets, FilesParsedInSlicesOneAtATimeNeedTheDiskNoMore) {
+  write("templates/unit.json", R"({"name": "Unit", "components": [{"type": "Probe", "number": 7}]})");
+  write("templates/broken.json", R"({"name": "Broken", "components": [{"type": "NoSuchClass"}]})");
+  write("scenes/Copies.json", R"({"objects": [{"template": "unit", "name": "U1"}]})");
+  write("scenes/Bad.json", R"({"objects": [{"template": "broken"}]})");
+  JsonSceneSource onAsk(root_);
+  World plain;
+  plain.setSceneSource(&onAsk);
+  EXPECT_FALSE(plain.loadSceneNow("Bad"));
+  const std::string badMessage = onAsk.lastError();
+
+  struct Case {
+    const char* loadedFirst;  // a scene loaded before the slices began, or none
+    int calls;                // parseSome(0) calls until the list is done
+  };
+  for (const Case& c : {Case{nullptr, 4}, Case{"Copies", 2}}) {
+    JsonSceneSource sliced(root_);
+    World world;
+    world.setSceneSource(&sliced);
+    sliced.parseInSlices();
+    if (c.loadedFirst) {
+      ASSERT_TRUE(world.loadSceneNow(c.loadedFirst)) << sliced.lastError();
+    }
+    int calls = 1;
+    while (!sliced.parseSome(0)) ++calls;
+    EXPECT_EQ(calls, c.calls) << (c.loadedFirst ? c.loadedFirst : "nothing loaded first");
+    EXPECT_TRUE(sliced.parseSome(0)) << "nothing is left";
+  }
+
+  JsonSceneSource sliced(root_);
+  sliced.parseInSlices();
+  while (!sliced.parseSome(1)) {
+  }
+  std::filesystem::remove_all(root_ / "templates");
+  std::filesystem::remove_all(root_ / "scenes");
+  World world;
+  world.setSceneSource(&sliced);
+  ASSERT_TRUE(world.loadSceneNow("Copies")) << sliced.lastError();
+  ASSERT_NE(world.find("U1"), nullptr);
+  EXPECT_EQ(world.find("U1")->getComponent<Probe>()->number, 7);
+  ASSERT_NE(world.instantiate("unit", Vec2{}), nullptr);
+  EXPECT_FALSE(world.loadSceneNow("Bad"));
+  EXPECT_EQ(sliced.lastError(), badMessage);
+}
+
 }  // namespace
 }  // namespace wd
 
