@@ -8,6 +8,11 @@
 // lives (removed) or skipped (destroyed). Names travel as interned ids (`Name`): a post site
 // that keeps its `Name` neither hashes nor allocates, and the list is walked in place, copied
 // only when a handler changes it during the delivery.
+// Each registration keeps the component of the observer's object that handles the name (bound
+// when it registers), so delivery is one call; it is found again when the object's components
+// have changed since (GameObject::componentsVersion). An object with several components that
+// handle the name gets the scene message send, as does any delivery from a copied list.
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -30,7 +35,7 @@ class NotificationCenter : public Component {
   void AddObserver(Component* observer, std::string_view name, Component* sender);  // sender unused
   void RemoveObserver(Component* observer, std::string_view name);
 
-  void PostNotification(Component* aSender, Name aName);
+  void PostNotification(Component* aSender, Name aName) { PostNotification(Notification(aSender, aName)); }
   void PostNotification(Component* aSender, Name aName, std::any aData);
   // By text (the console, data): looked up without interning a name nobody observes.
   void PostNotification(Component* aSender, std::string_view aName);
@@ -59,22 +64,65 @@ class NotificationCenter : public Component {
   static inline Ref<NotificationCenter> defaultCenter;
 
  private:
+  // Who handles a name on an observer's object, as of a version of its component list.
+  struct Binding {
+    enum class Kind : uint8_t { none, one, several };
+    uint32_t version = 0;  // 0: not bound yet (objects start at 1)
+    Kind kind = Kind::none;
+    uint32_t place = 0;                    // for `one`: its place among the object's components
+    Component* target = nullptr;           // for `one`: the component that handles the name
+    const OpEntry* op = nullptr;           // for `one`: its operation
+    OpEntry::Handler handler = nullptr;    // for `one`: the operation's handler
+  };
+  using RefList = std::vector<Ref<Component>>;
+  struct Walk;
+  // A name's observers in registration order, and beside each its binding. Made the first time
+  // the name is registered and kept at the same address for good.
+  struct Observers {
+    RefList refs;
+    std::vector<Binding> bound;
+    bool listed = false;    // has a key: removing its last observer takes the key away
+    Walk* walks = nullptr;  // the deliveries walking `refs` in place, innermost first
+  };
+  // One delivery of a name, on the poster's stack, linked into the name's walks while it lasts.
+  struct Walk {
+    Walk(NotificationCenter& aCentre, Observers& aList)
+        : centre(aCentre), list(aList), next(aList.walks), count(aList.refs.size()) {
+      list.walks = this;
+    }
+    ~Walk() {
+      leave();
+      if (copy) centre.recycle(copy);
+    }
+    // Out of the name's walks. Deliveries nest, so this one is the innermost of its name; once
+    // it has left, nothing walks in before it ends: leaving again changes nothing.
+    void leave() noexcept { list.walks = next; }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    NotificationCenter& centre;
+    Observers& list;
+    Walk* next;
+    size_t count;             // observers when the post began
+    RefList* copy = nullptr;  // set once a handler changed the list: the observers it had
+  };
+
+  void recycle(RefList* copy);
+  static void bind(Binding& b, const GameObject& o, Name name);
+  static void eraseObservers(Observers& list, auto&& drop);
   // A name's list is about to change: each delivery of it still walking the stored list
-  // takes a copy of what it had (its own buffer, reused) and goes on from that.
-  void beforeChange(uint32_t id);
+  // takes a copy of what it had (a reused buffer) and goes on from that.
+  void beforeChange(Observers& list);
+  [[nodiscard]] Observers* listOf(Name id) const noexcept {
+    return id.id() < notifications_.size() && notifications_[id.id()] && notifications_[id.id()]->listed
+               ? notifications_[id.id()].get()
+               : nullptr;
+  }
   [[nodiscard]] Name lookUp(std::string_view name) const;
   [[nodiscard]] Name postableName(std::string_view name) const;
 
   // Indexed by the interned name id: a post resolves its name once, not once per observer.
-  std::vector<std::optional<std::vector<Ref<Component>>>> notifications_;
-  struct Delivery {
-    uint32_t id = 0;
-    size_t count = 0;     // observers when the post began
-    bool copied = false;  // walking `copy` instead of the stored list
-    std::vector<Ref<Component>> copy;
-  };
-  std::vector<Delivery> deliveries_;  // one per nesting depth, kept with their buffers
-  size_t depth_ = 0;
+  std::vector<std::unique_ptr<Observers>> notifications_;
+  std::vector<std::unique_ptr<RefList>> spareCopies_;  // the copies' buffers, kept for reuse
 };
 
 }  // namespace wd

@@ -126,6 +126,7 @@ Component& GameObject::attach(std::unique_ptr<Component> c, const ClassInfo& cls
   c->class_ = &cls;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  ++componentsVersion_;
   world_->registerComponent(ref);
   return ref;
 }
@@ -136,16 +137,14 @@ Component* GameObject::getComponent(const ClassInfo& cls) const noexcept {
   return nullptr;
 }
 
-void GameObject::sendMessage(Name op, const Notification* n) {
+void GameObject::sendMessage(Name op, const Notification* n, size_t from) {
   if (!activeInHierarchy_) return;
   // Index loop: a handler may add components to this object.
-  for (size_t i = 0; i < components_.size(); ++i) {
+  for (size_t i = from; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     const OpEntry* e = c->class_->findOp(op);
-    if (!e) continue;
-    Ref<Component> keep(c);
-    if (e->call0) e->call0(*c);
-    else if (e->callNotification && n) e->callNotification(*c, *n);
+    if (!e || !e->handler) continue;
+    e->handle(*c, n);
     if (!activeInHierarchy_) return;  // the handler hid its own object
   }
 }

@@ -67,9 +67,14 @@ class GameObject final : public Entity {
   void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   [[nodiscard]] Component* getComponent(const ClassInfo& cls) const noexcept;
 
+  // Bumped each time a component joins or leaves the object: whoever keeps the components
+  // that handle an operation (the bus) finds them again when it has changed.
+  [[nodiscard]] uint32_t componentsVersion() const noexcept { return componentsVersion_; }
+
   // The scene message send: calls `op` on every component of this object that has it;
-  // nothing happens when the object is inactive or none has it.
-  void sendMessage(Name op, const Notification* n = nullptr);
+  // nothing happens when the object is inactive or none has it. `from` skips the components
+  // before that place (a send that has already called them).
+  void sendMessage(Name op, const Notification* n = nullptr, size_t from = 0);
   void sendMessage(Name op, int arg);
 
   [[nodiscard]] bool destroyPending() const noexcept { return destroyPending_; }
@@ -90,6 +95,7 @@ class GameObject final : public Entity {
   bool destroyPending_ = false;
   bool survivesLoad_ = false;
   int sceneSerial_ = 0;
+  uint32_t componentsVersion_ = 1;
   Vec2 localPos_{};
   float localRot_ = 0;
   Vec2 localScale_{1, 1};

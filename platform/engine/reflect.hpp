@@ -13,6 +13,7 @@
 //       r.op<void(int)>("dispara", &CtrlZombie::dispara);   // pick one overload
 //     }
 //   };
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,7 +43,39 @@ struct OpEntry {
   std::function<void(Component&, const Notification&)> callNotification;
   std::function<Routine(Component&)> routine0;
   std::function<Routine(Component&, int)> routineInt;
+
+  // The operation as the handler of a message or a notification: call0 when there is one, else
+  // the form that takes the record (only when there is a record). One plain call through a
+  // function made for the class, which reads the member function from `method`; null when the
+  // operation takes an int or is a routine.
+  using Handler = void (*)(const OpEntry&, Component&, const Notification*);
+  Handler handler = nullptr;
+  alignas(void*) unsigned char method[2 * sizeof(void*)]{};
+
+  void handle(Component& c, const Notification* n) const { handler(*this, c, n); }
 };
+
+namespace detail {
+template <class T, class Sig>
+void handleWithoutRecord(const OpEntry& e, Component& c, const Notification*) {
+  Sig T::*fn;
+  std::memcpy(&fn, e.method, sizeof fn);
+  (static_cast<T&>(c).*fn)();
+}
+template <class T, class Sig>
+void handleWithRecord(const OpEntry& e, Component& c, const Notification* n) {
+  if (!n) return;
+  Sig T::*fn;
+  std::memcpy(&fn, e.method, sizeof fn);
+  (static_cast<T&>(c).*fn)(*n);
+}
+template <class Sig, class T>
+void setHandler(OpEntry& e, Sig T::*fn, OpEntry::Handler h) {
+  static_assert(sizeof fn <= sizeof e.method, "a member function pointer fits in OpEntry::method");
+  std::memcpy(e.method, &fn, sizeof fn);
+  e.handler = h;
+}
+}  // namespace detail
 
 struct FieldEntry {
   std::string name;
@@ -100,7 +133,7 @@ class ClassInfo {
     int& i = opIndex_[n.id()];
     if (i < 0) {
       i = static_cast<int>(ops_.size());
-      ops_.push_back(OpEntry{n, {}, {}, {}, {}, {}});
+      ops_.emplace_back().name = n;
     }
     return ops_[static_cast<size_t>(i)];
   }
@@ -147,10 +180,12 @@ class Reflect {
     OpEntry& e = c_.opSlot(Name(name));
     if constexpr (std::is_same_v<Sig, void()>) {
       e.call0 = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
+      detail::setHandler(e, fn, &detail::handleWithoutRecord<T, Sig>);
     } else if constexpr (std::is_same_v<Sig, void(int)>) {
       e.callInt = [fn](Component& c, int a) { (static_cast<T&>(c).*fn)(a); };
     } else if constexpr (std::is_same_v<Sig, void(const Notification&)>) {
       e.callNotification = [fn](Component& c, const Notification& n) { (static_cast<T&>(c).*fn)(n); };
+      if (!e.call0) detail::setHandler(e, fn, &detail::handleWithRecord<T, Sig>);
     } else if constexpr (std::is_same_v<Sig, Routine()>) {
       e.routine0 = [fn](Component& c) { return (static_cast<T&>(c).*fn)(); };
     } else if constexpr (std::is_same_v<Sig, Routine(int)>) {

@@ -337,6 +337,7 @@ void World::processDestroys() {
       scheduler_.cancelInvoke(*c, Name());
       forget(c);
       std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      ++o.componentsVersion_;
     }
     auto queue = objectRefLists_.lease();
     queue->swap(destroyQueue_);
@@ -383,6 +384,7 @@ void World::destroyNow(GameObject& root) {
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* g = *it;
     g->components_.clear();
+    ++g->componentsVersion_;
     auto pos = std::find_if(objects_.begin(), objects_.end(), [g](auto& p) { return p.get() == g; });
     if (pos != objects_.end()) {
       std::swap(*pos, objects_.back());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +32,32 @@ class Listener : public Component {
   }
   void pong() { g_calls.push_back(id + ":pong"); }
   void withRecord(const Notification& n) { g_calls.push_back(id + ":" + n.name.str() + ":" + n.sender->classInfo().name); }
+};
+
+// A second handler of "ping" that can share an object with a Listener.
+class Helper : public Component {
+ public:
+  WD_CLASS(Helper)
+  static void reflect(Reflect<Helper>& r) { r.op("ping", &Helper::ping); }
+  void ping() { g_calls.push_back(gameObject().name() + "-helper:ping"); }
+};
+
+// Has "ping" in both forms, the one taking the record declared first.
+class BothForms : public Component {
+ public:
+  WD_CLASS(BothForms)
+  static void reflect(Reflect<BothForms>& r) {
+    r.op<void(const Notification&)>("ping", &BothForms::pingWithRecord);
+    r.op<void()>("ping", &BothForms::ping);
+  }
+  void ping() { g_calls.emplace_back("both:ping"); }
+  void pingWithRecord(const Notification&) { g_calls.emplace_back("both:ping with record"); }
+};
+
+// Registers for names it has no handler of: its object's other components answer.
+class Silent : public Component {
+ public:
+  WD_CLASS(Silent)
 };
 
 class BusTest : public ::testing::Test {
@@ -67,6 +94,13 @@ TEST_F(BusTest, HandlerWithARecordReceivesNameAndSender) {
   bus().AddObserver(&a, "withRecord");
   bus().PostNotification(&a, "withRecord");
   EXPECT_EQ(g_calls, (std::vector<std::string>{"a:withRecord:Listener"}));
+}
+
+TEST_F(BusTest, TheHandlerWithoutArgumentsIsTheOneCalled) {
+  auto& both = world.createObject("both").addComponent<BothForms>();
+  bus().AddObserver(&both, "ping");
+  bus().PostNotification(&both, Name("ping"));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"both:ping"}));
 }
 
 TEST_F(BusTest, InactiveObserverIsSkippedButKept) {
@@ -180,6 +214,80 @@ TEST_F(BusTest, ObserverListsStayBoundedOverManyScenesWithoutPosts) {
   hidden.gameObject().setActive(true);
   bus().PostNotification(&last, "ping");
   EXPECT_EQ(g_calls, (std::vector<std::string>{"hidden:ping", "last:ping"}));
+}
+
+// The observer's object changes its components after it registered, and after a post has
+// already reached it: the next post calls exactly the components the object has then.
+TEST_F(BusTest, APostReachesTheComponentsTheObserversObjectHasNow) {
+  struct Case {
+    const char* what;
+    bool listenerObserves;  // else a Silent component of the same object does
+    bool helperAtStart;
+    std::function<void(GameObject&, World&)> change;
+    std::vector<std::string> second;
+  };
+  const auto addHelper = [](GameObject& o, World&) { o.addComponent<Helper>(); };
+  const auto destroyHelper = [](GameObject& o, World& w) {
+    w.destroy(*o.getComponent<Helper>());
+    w.flush();
+  };
+  const Case cases[] = {
+      {"a second handler joins", true, false, addHelper, {"o:ping", "o-helper:ping"}},
+      {"the observer has no handler and one joins", false, false, addHelper, {"o-helper:ping"}},
+      {"the only handler leaves", false, true, destroyHelper, {}},
+      {"one of two handlers leaves", true, true, destroyHelper, {"o:ping"}},
+      {"the observer itself leaves, another handler stays",
+       false,
+       true,
+       [](GameObject& o, World& w) {
+         w.destroy(*o.getComponent<Silent>());
+         w.flush();
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    NotificationCenter::defaultCenter.reset();
+    GameObject& o = w.createObject("o");
+    Component* observer = nullptr;
+    if (c.listenerObserves) {
+      auto& l = o.addComponent<Listener>();
+      l.id = "o";
+      observer = &l;
+    } else {
+      observer = &o.addComponent<Silent>();
+    }
+    if (c.helperAtStart) o.addComponent<Helper>();
+    NotificationCenter& centre = *NotificationCenter::DefaultCenter(w);
+    centre.AddObserver(observer, "ping");
+    auto& sender = w.createObject("s").addComponent<Silent>();
+    centre.PostNotification(&sender, Name("ping"));
+    c.change(o, w);
+    g_calls.clear();
+    centre.PostNotification(&sender, Name("ping"));
+    EXPECT_EQ(g_calls, c.second);
+  }
+  NotificationCenter::defaultCenter.reset();
+}
+
+// As the scene message send does, a component its own object gains during the delivery is
+// called by that delivery, after the one that added it.
+TEST_F(BusTest, AHandlerJoiningDuringTheDeliveryIsCalledByIt) {
+  auto& a = listener("a");
+  auto& b = listener("b");
+  bus().AddObserver(&a, "ping");
+  bus().AddObserver(&b, "ping");
+  bus().PostNotification(&a, Name("ping"));
+  a.onPing = [&] {
+    if (!a.gameObject().getComponent<Helper>()) a.gameObject().addComponent<Helper>();
+  };
+  g_calls.clear();
+  bus().PostNotification(&a, Name("ping"));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a:ping", "a-helper:ping", "b:ping"}));
+  g_calls.clear();
+  bus().PostNotification(&a, Name("ping"));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a:ping", "a-helper:ping", "b:ping"}));
 }
 
 TEST_F(BusTest, TheThreeDiagnostics) {

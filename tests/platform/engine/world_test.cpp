@@ -43,6 +43,31 @@ class Probe : public Component {
   bool logUpdates = false;
 };
 
+// Handlers of a message: the form without arguments wins over the one taking the record,
+// whichever was declared first; one that needs the record is not called without one; one
+// declared with a base's virtual member function calls the override.
+class Answerer : public Component {
+ public:
+  WD_CLASS(Answerer)
+  std::vector<std::string> heard;
+  static void reflect(Reflect<Answerer>& r) {
+    r.op<void(const Notification&)>("both", &Answerer::bothWithRecord);
+    r.op<void()>("both", &Answerer::both);
+    r.op<void(const Notification&)>("record", &Answerer::record);
+    r.op("virtualOne", &Answerer::virtualOne);
+  }
+  void both() { heard.emplace_back("both"); }
+  void bothWithRecord(const Notification&) { heard.emplace_back("both with record"); }
+  void record(const Notification&) { heard.emplace_back("record"); }
+  virtual void virtualOne() { heard.emplace_back("base"); }
+};
+class DerivedAnswerer : public Answerer {
+ public:
+  WD_CLASS(DerivedAnswerer)
+  static void reflect(Reflect<DerivedAnswerer>& r) { r.op<void()>("virtualOne", &Answerer::virtualOne); }
+  void virtualOne() override { heard.emplace_back("derived"); }
+};
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override { g_events.clear(); }
@@ -113,6 +138,17 @@ TEST_F(EngineTest, SendMessageReachesEveryComponentAndSkipsInactiveObjects) {
   o.setActive(false);
   o.sendMessage(Name("ping"));
   EXPECT_EQ(p1.hits, 1);
+}
+
+TEST_F(EngineTest, SendMessageCallsTheHandlerFormTheOperationDeclares) {
+  GameObject& o = world.createObject("A");
+  auto& a = o.addComponent<Answerer>();
+  auto& d = o.addComponent<DerivedAnswerer>();
+  o.sendMessage(Name("both"));
+  o.sendMessage(Name("record"));
+  o.sendMessage(Name("virtualOne"));
+  EXPECT_EQ(a.heard, (std::vector<std::string>{"both", "base"}));
+  EXPECT_EQ(d.heard, (std::vector<std::string>{"derived"}));
 }
 
 TEST_F(EngineTest, RoutinesWaitGameTimeAndStopOnDeactivationOrByName) {
