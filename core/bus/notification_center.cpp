@@ -35,23 +35,21 @@ void NotificationCenter::AddObserver(Component* observer, std::string_view name)
     return;
   }
   Name id(name);
-  if (id.id() >= notifications_.size()) notifications_.resize(id.id() + 1);
-  auto& entry = notifications_[id.id()];
-  if (!entry) entry = std::make_unique<Observers>();
-  Observers& list = *entry;
-  list.listed = true;
   // Entries of destroyed components (a finished battle's) go here as well as at a post of the
   // name, so a list never holds more than its live observers plus those of the last scene,
   // however many battles are played. Only dead entries go: the live keep their order.
   const Ref<Component> ref(observer);
-  auto& refs = list.refs;
-  const bool anyDead = std::any_of(refs.begin(), refs.end(), [](const Ref<Component>& r) { return !r.alive(); });
-  const bool known = std::find(refs.begin(), refs.end(), ref) != refs.end();
-  if (!anyDead && known) return;
-  beforeChange(list);
+  bool known = false;
+  if (const Observers* list = listOf(id)) {
+    const auto& refs = list->refs;
+    const bool anyDead = std::any_of(refs.begin(), refs.end(), [](const Ref<Component>& r) { return !r.alive(); });
+    known = std::find(refs.begin(), refs.end(), ref) != refs.end();
+    if (!anyDead && known) return;
+  }
+  Observers& list = writable(id.id());
   eraseObservers(list, [](const Ref<Component>& r) { return !r.alive(); });
   if (known) return;
-  refs.push_back(ref);
+  list.refs.push_back(ref);
   Binding& b = list.bound.emplace_back();
   if (observer) bind(b, observer->gameObject(), id);
 }
@@ -61,12 +59,47 @@ void NotificationCenter::AddObserver(Component* observer, std::string_view name,
 }
 
 void NotificationCenter::RemoveObserver(Component* observer, std::string_view name) {
-  Observers* list = listOf(Name::find(name));
-  if (!list) return;
-  beforeChange(*list);
+  const Name id = Name::find(name);
+  if (!listOf(id)) return;
   const Ref<Component> ref(observer);
-  eraseObservers(*list, [&ref](const Ref<Component>& r) { return r == ref; });
-  if (list->refs.empty()) list->listed = false;
+  Observers& list = writable(id.id());
+  eraseObservers(list, [&ref](const Ref<Component>& r) { return r == ref; });
+  if (list.refs.empty()) unlist(id.id());
+}
+
+NotificationCenter::Observers& NotificationCenter::writable(uint32_t id) {
+  if (id >= lists_.size()) lists_.resize(id + 1, nullptr);
+  Observers* now = lists_[id];
+  if (now && now->walkers == 0) return *now;
+  Observers* fresh;
+  if (spare_.empty()) {
+    fresh = owned_.emplace_back(std::make_unique<Observers>()).get();
+  } else {
+    fresh = spare_.back();
+    spare_.pop_back();
+  }
+  fresh->current = true;
+  if (now) {
+    fresh->refs.assign(now->refs.begin(), now->refs.end());
+    fresh->bound.assign(now->bound.begin(), now->bound.end());
+    now->current = false;  // its deliveries go on with it; the last one retires it
+  }
+  lists_[id] = fresh;
+  return *fresh;
+}
+
+void NotificationCenter::retire(Observers* list) {
+  list->refs.clear();
+  list->bound.clear();
+  list->current = false;
+  spare_.push_back(list);
+}
+
+void NotificationCenter::unlist(uint32_t id) {
+  Observers* list = lists_[id];
+  lists_[id] = nullptr;
+  if (list->walkers == 0) retire(list);
+  else list->current = false;
 }
 
 // Drops the observers `drop` picks together with their bindings, keeping the others' order.
@@ -80,6 +113,20 @@ void NotificationCenter::eraseObservers(Observers& list, auto&& drop) {
   }
   list.refs.resize(kept);
   list.bound.resize(kept);
+}
+
+// After a delivery that met destroyed observers: they leave the name's list as it is now
+// (when the name still has one), whether or not that is the version the delivery walked.
+void NotificationCenter::prune(uint32_t id, const Observers& walked, size_t count) {
+  if (id >= lists_.size() || !lists_[id]) return;
+  if (lists_[id] == &walked) {
+    eraseObservers(writable(id), [](const Ref<Component>& r) { return !r.alive(); });
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const Ref<Component> r = walked.refs[i];
+    if (!r.alive()) eraseObservers(writable(id), [&r](const Ref<Component>& s) { return s == r; });
+  }
 }
 
 // The same components the scene message send would call, found once for this version.
@@ -101,24 +148,6 @@ void NotificationCenter::bind(Binding& b, const GameObject& o, Name name) {
     b.op = e;
     b.handler = e->handler;
   }
-}
-
-void NotificationCenter::beforeChange(Observers& list) {
-  for (Walk* w = list.walks; w; w = w->next) {
-    if (w->copy) continue;
-    if (spareCopies_.empty()) {
-      w->copy = new RefList();
-    } else {
-      w->copy = spareCopies_.back().release();
-      spareCopies_.pop_back();
-    }
-    w->copy->assign(list.refs.begin(), list.refs.begin() + static_cast<long>(w->count));
-  }
-}
-
-void NotificationCenter::recycle(RefList* copy) {
-  copy->clear();
-  spareCopies_.emplace_back(copy);
 }
 
 Name NotificationCenter::lookUp(std::string_view name) const {
@@ -163,16 +192,15 @@ void NotificationCenter::PostNotification(const Notification& n) {
     log::info("Notify list not found in PostNotification.");
     return;
   }
-  // Walk the stored list in place; a handler that changes it makes this delivery go on from a
-  // copy of what it had (beforeChange), so handlers may post, register or destroy freely.
-  // Until then the list's storage stays where it is.
-  Walk walk(*this, *list);
-  const Ref<Component>* refs = list->refs.data();
-  Binding* bound = list->bound.data();
+  // This version of the list stays as it is while it is walked (writable), so handlers may
+  // post, register or destroy freely.
+  ++list->walkers;
+  const Ref<Component>* const first = list->refs.data();
+  const Ref<Component>* const end = first + list->refs.size();
+  Binding* b = list->bound.data();
   bool anyDestroyed = false;
-  size_t i = 0;
-  for (; i < walk.count && !walk.copy; ++i) {
-    Component* c = refs[i].get();
+  for (const Ref<Component>* r = first; r != end; ++r, ++b) {
+    Component* c = r->get();
     if (!c) [[unlikely]] {
       anyDestroyed = true;
       continue;
@@ -180,35 +208,24 @@ void NotificationCenter::PostNotification(const Notification& n) {
     GameObject& o = c->gameObject();
     if (!o.activeInHierarchy()) [[unlikely]]
       continue;
-    Binding& b = bound[i];
-    if (b.version != o.componentsVersion()) [[unlikely]]
-      bind(b, o, id);
-    if (b.kind == Binding::Kind::one) [[likely]] {
-      const uint32_t version = b.version, place = b.place;
-      b.handler(*b.op, *b.target, &n);
+    if (b->version != o.componentsVersion()) [[unlikely]]
+      bind(*b, o, id);
+    if (b->kind == Binding::Kind::one) [[likely]] {
+      const uint32_t version = b->version, place = b->place;
+      b->handler(*b->op, *b->target, &n);
       // Components added by the handler have their turn, as in the scene message send.
       if (o.componentsVersion() != version) [[unlikely]]
         o.sendMessage(id, &n, place + 1);
-    } else if (b.kind == Binding::Kind::several) {
+    } else if (b->kind == Binding::Kind::several) {
       o.sendMessage(id, &n);
     }
   }
-  for (; i < walk.count; ++i) {
-    if (Component* c = (*walk.copy)[i].get()) c->gameObject().sendMessage(id, &n);
-    else anyDestroyed = true;
-  }
-  walk.leave();
-  if (!anyDestroyed) [[likely]]
-    return;
-  // Destruction is deferred to the end of the frame, so this centre is still here. The list
-  // may have lost its key meanwhile: pruning it then changes nothing anyone sees.
-  beforeChange(*list);  // an outer delivery of the same name may still walk it
-  if (!walk.copy) {
-    eraseObservers(*list, [](const Ref<Component>& r) { return !r.alive(); });
-  } else {
-    for (const Ref<Component>& r : *walk.copy)
-      if (!r.alive()) eraseObservers(*list, [&r](const Ref<Component>& s) { return s == r; });
-  }
+  --list->walkers;
+  // Destruction is deferred to the end of the frame, so this centre is still here.
+  if (anyDestroyed) [[unlikely]]
+    prune(id.id(), *list, static_cast<size_t>(end - first));
+  if (!list->current && list->walkers == 0) [[unlikely]]
+    retire(list);
 }
 
 const std::vector<Ref<Component>>* NotificationCenter::observers(std::string_view name) const {
@@ -218,8 +235,8 @@ const std::vector<Ref<Component>>* NotificationCenter::observers(std::string_vie
 
 NotificationCenter::ObserverCounts NotificationCenter::observerCounts() const {
   ObserverCounts counts;
-  for (const auto& list : notifications_) {
-    if (!list || !list->listed) continue;
+  for (const Observers* list : lists_) {
+    if (!list) continue;
     ++counts.names;
     for (const Ref<Component>& r : list->refs) ++(r.alive() ? counts.live : counts.dead);
   }

@@ -6,12 +6,14 @@
 // A post reaches the observers registered when it began: one that registers during the
 // delivery waits for the next post, one removed or destroyed meanwhile is still called if it
 // lives (removed) or skipped (destroyed). Names travel as interned ids (`Name`): a post site
-// that keeps its `Name` neither hashes nor allocates, and the list is walked in place, copied
-// only when a handler changes it during the delivery.
+// that keeps its `Name` neither hashes nor allocates.
+// A delivery walks the name's list in place. A change to a list while deliveries walk it
+// makes a new list for everyone after (copy on write); the walked one stays as it was until
+// its last delivery ends, then its buffers serve the next copy.
 // Each registration keeps the component of the observer's object that handles the name (bound
 // when it registers), so delivery is one call; it is found again when the object's components
 // have changed since (GameObject::componentsVersion). An object with several components that
-// handle the name gets the scene message send, as does any delivery from a copied list.
+// handle the name gets the scene message send.
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -74,55 +76,35 @@ class NotificationCenter : public Component {
     const OpEntry* op = nullptr;           // for `one`: its operation
     OpEntry::Handler handler = nullptr;    // for `one`: the operation's handler
   };
-  using RefList = std::vector<Ref<Component>>;
-  struct Walk;
-  // A name's observers in registration order, and beside each its binding. Made the first time
-  // the name is registered and kept at the same address for good.
+  // A name's observers in registration order, and beside each its binding: one version of
+  // the list. Its observers never change while a delivery walks it (see writable); only the
+  // bindings are brought up to date.
   struct Observers {
-    RefList refs;
+    std::vector<Ref<Component>> refs;
     std::vector<Binding> bound;
-    bool listed = false;    // has a key: removing its last observer takes the key away
-    Walk* walks = nullptr;  // the deliveries walking `refs` in place, innermost first
-  };
-  // One delivery of a name, on the poster's stack, linked into the name's walks while it lasts.
-  struct Walk {
-    Walk(NotificationCenter& aCentre, Observers& aList)
-        : centre(aCentre), list(aList), next(aList.walks), count(aList.refs.size()) {
-      list.walks = this;
-    }
-    ~Walk() {
-      leave();
-      if (copy) centre.recycle(copy);
-    }
-    // Out of the name's walks. Deliveries nest, so this one is the innermost of its name; once
-    // it has left, nothing walks in before it ends: leaving again changes nothing.
-    void leave() noexcept { list.walks = next; }
-    Walk(const Walk&) = delete;
-    Walk& operator=(const Walk&) = delete;
-    NotificationCenter& centre;
-    Observers& list;
-    Walk* next;
-    size_t count;             // observers when the post began
-    RefList* copy = nullptr;  // set once a handler changed the list: the observers it had
+    uint32_t walkers = 0;  // deliveries walking this version
+    bool current = true;   // false once a newer version took its place
   };
 
-  void recycle(RefList* copy);
   static void bind(Binding& b, const GameObject& o, Name name);
   static void eraseObservers(Observers& list, auto&& drop);
-  // A name's list is about to change: each delivery of it still walking the stored list
-  // takes a copy of what it had (a reused buffer) and goes on from that.
-  void beforeChange(Observers& list);
+  // The name's list, to change: a new version when deliveries walk the current one.
+  Observers& writable(uint32_t id);
+  // A version nobody will walk again keeps its buffers for a later one.
+  void retire(Observers* list);
+  void unlist(uint32_t id);
+  void prune(uint32_t id, const Observers& walked, size_t count);
   [[nodiscard]] Observers* listOf(Name id) const noexcept {
-    return id.id() < notifications_.size() && notifications_[id.id()] && notifications_[id.id()]->listed
-               ? notifications_[id.id()].get()
-               : nullptr;
+    return id.id() < lists_.size() ? lists_[id.id()] : nullptr;
   }
   [[nodiscard]] Name lookUp(std::string_view name) const;
   [[nodiscard]] Name postableName(std::string_view name) const;
 
   // Indexed by the interned name id: a post resolves its name once, not once per observer.
-  std::vector<std::unique_ptr<Observers>> notifications_;
-  std::vector<std::unique_ptr<RefList>> spareCopies_;  // the copies' buffers, kept for reuse
+  // Null when the name has no key.
+  std::vector<Observers*> lists_;
+  std::vector<std::unique_ptr<Observers>> owned_;  // every version made, current, walked or spare
+  std::vector<Observers*> spare_;
 };
 
 }  // namespace wd
