@@ -182,16 +182,19 @@ void NotificationCenter::PostNotification(Component* aSender, std::string_view a
 
 void NotificationCenter::PostNotification(const Notification& n) {
   const Name id = n.name;
-  if (id.empty()) {
-    log::info("Null name sent to PostNotification.");
-    return;
-  }
-  if (g_postTrace) g_postTrace(id, n.sender.get());
+  // The empty name never has a list (AddObserver refuses it): one test serves both refusals.
   Observers* list = listOf(id);
-  if (!list) {
+  if (!list) [[unlikely]] {
+    if (id.empty()) {
+      log::info("Null name sent to PostNotification.");
+      return;
+    }
+    if (g_postTrace) g_postTrace(id, n.sender.get());
     log::info("Notify list not found in PostNotification.");
     return;
   }
+  if (g_postTrace) [[unlikely]]
+    g_postTrace(id, n.sender.get());
   // This version of the list stays as it is while it is walked (writable), so handlers may
   // post, register or destroy freely.
   ++list->walkers;
