@@ -276,7 +276,7 @@ void battleSteps() {
   {
     World world(7);
     JsonSceneSource source(root + "/assets");
-    if (!std::getenv("WD_PARSE_ON_ASK")) source.parseAll();  // as the headless game
+    source.parseAll();  // as the headless game does before its first frame
     world.setSceneSource(&source);
     AssetLookup assets;
     assets.sprite = [&sprites](std::string_view n) { return sprites.find(n); };
