@@ -199,18 +199,18 @@ void Animator::check(const std::string& where, std::vector<std::string>& problem
     }
 }
 
+bool Animator::conditionsHold(const anim::Transition& t) const {
+  for (const anim::Condition& c : t.when)
+    if ((params_[static_cast<size_t>(c.param)] != 0) != c.value) return false;
+  return true;
+}
+
 bool Animator::checkTransitions() {
   const auto& leaving = ctrl_->leaving;
   if (leaving.size() != ctrl_->states.size()) return checkTransitionsOf(ctrl_->transitions);  // not indexed
   for (const int ti : leaving[static_cast<size_t>(state_)]) {
     const anim::Transition& t = ctrl_->transitions[static_cast<size_t>(ti)];
-    bool ok = true;
-    for (const anim::Condition& c : t.when)
-      if ((params_[static_cast<size_t>(c.param)] != 0) != c.value) {
-        ok = false;
-        break;
-      }
-    if (ok) {
+    if (conditionsHold(t)) {
       enter(t.to);
       return true;
     }
@@ -222,13 +222,7 @@ bool Animator::checkTransitionsOf(const std::vector<anim::Transition>& all) {
   for (const anim::Transition& t : all) {
     if (t.to == state_) continue;  // no self-restarts: a held condition would restart every frame
     if (t.from >= 0 && t.from != state_) continue;
-    bool ok = true;
-    for (const anim::Condition& c : t.when)
-      if ((params_[static_cast<size_t>(c.param)] != 0) != c.value) {
-        ok = false;
-        break;
-      }
-    if (ok) {
+    if (conditionsHold(t)) {
       enter(t.to);
       return true;
     }

@@ -94,6 +94,7 @@ class Animator : public Component {
   }
   bool checkTransitions();
   bool checkTransitionsOf(const std::vector<anim::Transition>& all);
+  [[nodiscard]] bool conditionsHold(const anim::Transition& t) const;
   void ensureBound();
 
   bool loaded_ = false;

@@ -82,6 +82,19 @@ class ScratchAssets : public ::testing::Test {
     static std::vector<std::string> l;
     return l;
   }
+  // A scene of one template copy and a scene whose template is broken; the message a build of
+  // the broken one gives when its files are read on ask.
+  std::string writeUnitCopiesAndBad() {
+    write("templates/unit.json", R"({"name": "Unit", "components": [{"type": "Probe", "number": 7}]})");
+    write("templates/broken.json", R"({"name": "Broken", "components": [{"type": "NoSuchClass"}]})");
+    write("scenes/Copies.json", R"({"objects": [{"template": "unit", "name": "U1"}]})");
+    write("scenes/Bad.json", R"({"objects": [{"template": "broken"}]})");
+    JsonSceneSource onAsk(root_);
+    World plain;
+    plain.setSceneSource(&onAsk);
+    EXPECT_FALSE(plain.loadSceneNow("Bad"));
+    return onAsk.lastError();
+  }
   std::filesystem::path root_;
 };
 
@@ -408,15 +421,7 @@ TEST_F(ScratchAssets, FilesParsedAheadBuildTheSameAsFilesParsedOnAsk) {
 // Everything parsed at once reads no file later: the scene and its templates still build after
 // the files are gone from the disk, and a broken file gives the same message as on ask.
 TEST_F(ScratchAssets, FilesParsedAllAtOnceNeedTheDiskNoMore) {
-  write("templates/unit.json", R"({"name": "Unit", "components": [{"type": "Probe", "number": 7}]})");
-  write("templates/broken.json", R"({"name": "Broken", "components": [{"type": "NoSuchClass"}]})");
-  write("scenes/Copies.json", R"({"objects": [{"template": "unit", "name": "U1"}]})");
-  write("scenes/Bad.json", R"({"objects": [{"template": "broken"}]})");
-  JsonSceneSource onAsk(root_);
-  World plain;
-  plain.setSceneSource(&onAsk);
-  EXPECT_FALSE(plain.loadSceneNow("Bad"));
-  const std::string badMessage = onAsk.lastError();
+  const std::string badMessage = writeUnitCopiesAndBad();
 
   JsonSceneSource all(root_);
   all.parseAll();
@@ -436,15 +441,7 @@ TEST_F(ScratchAssets, FilesParsedAllAtOnceNeedTheDiskNoMore) {
 // given no time, a file loaded before its turn is not parsed again, and once the list is done
 // the scenes and templates build without the disk, with the same message for a broken one.
 TEST_F(ScratchAssets, FilesParsedInSlicesOneAtATimeNeedTheDiskNoMore) {
-  write("templates/unit.json", R"({"name": "Unit", "components": [{"type": "Probe", "number": 7}]})");
-  write("templates/broken.json", R"({"name": "Broken", "components": [{"type": "NoSuchClass"}]})");
-  write("scenes/Copies.json", R"({"objects": [{"template": "unit", "name": "U1"}]})");
-  write("scenes/Bad.json", R"({"objects": [{"template": "broken"}]})");
-  JsonSceneSource onAsk(root_);
-  World plain;
-  plain.setSceneSource(&onAsk);
-  EXPECT_FALSE(plain.loadSceneNow("Bad"));
-  const std::string badMessage = onAsk.lastError();
+  const std::string badMessage = writeUnitCopiesAndBad();
 
   struct Case {
     const char* loadedFirst;  // a scene loaded before the slices began, or none
