@@ -134,6 +134,7 @@ Outcome playWaves(const std::filesystem::path& dataDir) {
     World world(g_config.seed);
     JsonSceneSource source(root + "/assets");
     source.parseAll();  // as the headless game does before its first frame
+    anim::ControllerLibrary::global().readAll();
     world.setSceneSource(&source);
     AssetLookup assets;
     assets.sprite = [&sprites](std::string_view n) { return sprites.find(n); };

@@ -277,6 +277,7 @@ void battleSteps() {
     World world(7);
     JsonSceneSource source(root + "/assets");
     source.parseAll();  // as the headless game does before its first frame
+    anim::ControllerLibrary::global().readAll();
     world.setSceneSource(&source);
     AssetLookup assets;
     assets.sprite = [&sprites](std::string_view n) { return sprites.find(n); };

@@ -208,9 +208,10 @@ Game::Game(const Options& options, std::chrono::steady_clock::time_point started
                                                 : audio::ClipBank::Making::sliced);
   // Animators read their controllers from the same assets folder.
   anim::ControllerLibrary::global().setDirectory((options.assets / "anim").string());
-  // Where there are no threads the title reads them between frames (workAhead), as it parses
-  // the scene files; elsewhere each is read when first used, in a millisecond.
-  if (!kBackgroundThreads && !options.headless) anim::ControllerLibrary::global().readInSlices();
+  // A window reads them between the title's frames (workAhead), so the battle's load, which
+  // reads every controller its animators name, finds them read; a headless run reads them all
+  // before its first frame (Game::open).
+  if (!options.headless) anim::ControllerLibrary::global().readInSlices();
 }
 
 std::unique_ptr<Game> Game::open(const Options& options, std::chrono::steady_clock::time_point started) {
@@ -234,11 +235,16 @@ std::unique_ptr<Game> Game::open(const Options& options, std::chrono::steady_clo
   g.storePage_.emplace(!options.headless);
 
   // Every file is parsed before the battle's first load, so a load only builds its objects and
-  // no step in the battle reads a template. In the window the menu shows for seconds, time
+  // no step in the battle reads a template (headless runs read the animators' controllers
+  // first too). In the window the menu shows for seconds, time
   // enough to parse them on a worker; a headless run reaches the battle in milliseconds, so it
   // parses them before its first frame.
-  if (options.headless) g.source_.parseAll();
-  else g.source_.parseAhead();
+  if (options.headless) {
+    g.source_.parseAll();
+    anim::ControllerLibrary::global().readAll();
+  } else {
+    g.source_.parseAhead();
+  }
   g.world_.setSceneSource(&g.source_);
   AssetLookup assets;
   assets.sprite = [&sprites = g.sprites_](std::string_view n) { return sprites.find(n); };
@@ -456,7 +462,8 @@ bool Game::windowFrame() {
 bool Game::workAhead(double budgetSeconds) {
   // One kind at a time, in the order a load needs them: the files that say what to build, the
   // controllers its animators read as they wake, then the pictures it draws. Each does at least
-  // one piece; a window or a headless run has none of them to do here (workers, parseAll).
+  // one piece. A desktop window has only the controllers to do here (its files are parsed and
+  // its sprites made by workers); a headless run nothing (parseAll, readAll).
   if (!source_.parseSome(budgetSeconds)) return false;
   if (!anim::ControllerLibrary::global().readSome(budgetSeconds)) return false;
   return video_->drawAhead(budgetSeconds);

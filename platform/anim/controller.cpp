@@ -479,6 +479,12 @@ bool ControllerLibrary::readSome(double budgetSeconds) {
   return listedNext_ >= listed_.size();
 }
 
+void ControllerLibrary::readAll() {
+  readInSlices();
+  while (!readSome(3600)) {
+  }
+}
+
 bool ControllerLibrary::add(std::string_view name, std::string_view jsonText) {
   std::string error;
   const std::filesystem::path folder(dir_);

@@ -113,6 +113,8 @@ class ControllerLibrary {
   // The next controllers of that list until `budgetSeconds` are spent (at least one); one
   // asked for before its turn was read then and is skipped. True once the list is done.
   bool readSome(double budgetSeconds);
+  // Reads every controller file of the folder now (a headless run, before its first frame).
+  void readAll();
 
   // Puts a controller made from JSON text in the cache under `name` (tests, tools).
   // False (and logged) if the text is not a valid controller.
