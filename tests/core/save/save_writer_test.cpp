@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -12,30 +10,22 @@
 #include <vector>
 
 #include "core/save/save_file.hpp"
-#include "platform/base/log.hpp"
+#include "tests/support/log_capture.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace wd::save {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string>& captured() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
 class SaveWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("wd_writer_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+    dir_ = test::scratchFolder("wd_writer");
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    captured().clear();
-    log::setSink([](log::Level, std::string_view line) { captured().emplace_back(line); });
   }
   void TearDown() override {
-    log::setSink(nullptr);
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -49,6 +39,7 @@ class SaveWriterTest : public ::testing::Test {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
   fs::path dir_;
+  gfx::test::LogCapture log_;
 };
 
 TEST_F(SaveWriterTest, WithoutAWriterASaveIsOnDiskWhenTheCallReturns) {
@@ -67,7 +58,7 @@ TEST_F(SaveWriterTest, SavesAreWrittenInTheOrderGivenAndTheLastOneStays) {
   EXPECT_EQ(read(dir_ / "datos.dat"), "game 39");
   EXPECT_EQ(read(dir_ / "quest.dat"), "quest 39");
   EXPECT_EQ(entries(), 2u);
-  EXPECT_TRUE(captured().empty());
+  EXPECT_TRUE(gfx::test::LogCapture::lines().empty());
 }
 
 TEST_F(SaveWriterTest, AFailedSaveIsToldByTheNextWaitAndLoggedWithItsFile) {
@@ -76,8 +67,8 @@ TEST_F(SaveWriterTest, AFailedSaveIsToldByTheNextWaitAndLoggedWithItsFile) {
   EXPECT_TRUE(writeSaveFile(nowhere, bytes("lost")));  // queued: the failure comes later
   EXPECT_TRUE(writeSaveFile(dir_ / "quest.dat", bytes("kept")));
   EXPECT_FALSE(waitForSaves());
-  ASSERT_EQ(captured().size(), 1u);
-  EXPECT_NE(captured()[0].find(nowhere.string()), std::string::npos) << captured()[0];
+  ASSERT_EQ(gfx::test::LogCapture::lines().size(), 1u);
+  EXPECT_NE(gfx::test::LogCapture::first().find(nowhere.string()), std::string::npos) << gfx::test::LogCapture::first();
   EXPECT_EQ(read(dir_ / "quest.dat"), "kept");  // one file's failure does not stop the next
   EXPECT_TRUE(writeSaveFile(dir_ / "quest.dat", bytes("again")));
   EXPECT_TRUE(waitForSaves());  // counted once, then forgotten
@@ -99,7 +90,7 @@ TEST_F(SaveWriterTest, ASecondWriterIsRefusedAndTheFirstKeepsWorking) {
   SaveWriter first;
   {
     SaveWriter second;
-    EXPECT_EQ(captured().size(), 1u);
+    EXPECT_EQ(gfx::test::LogCapture::lines().size(), 1u);
   }
   EXPECT_TRUE(writeSaveFile(dir_ / "datos.dat", bytes("first")));
   EXPECT_TRUE(waitForSaves());
