@@ -53,10 +53,12 @@ void requestStop(int) { g_stopRequested = 1; }
 // 60 Hz frame, and the whole catalogue is still made in the first seconds of the title (a piece
 // can run past the budget: an effect or a music note is made whole, docs/audio.md).
 constexpr double kClipMakingPerFrame = 0.002;
-// There too, the time a frame gives to what a desktop's workers do ahead (scene and template
-// files, animator controllers, the atlas's sprites), so that the battle's first load only builds
-// its objects: 3 ms, beside the clips' 2, keeps the title's frames under half of a 60 Hz frame,
-// and most of the work is done in the title's first seconds (a file or a sprite is made whole).
+// The time a window's frame gives to the work done ahead on the game's own thread, so that the
+// battle's first load only builds its objects: without threads the scene and template files,
+// the animator controllers and the atlas's sprites; on the desktop (whose workers parse the
+// files and make the sprites) the controllers alone. 3 ms, beside the clips' 2, keeps the
+// title's frames under half of a 60 Hz frame, and most of the work is done in the title's first
+// seconds (a file, a controller or a sprite is made whole).
 constexpr double kWorkAheadPerFrame = 0.003;
 
 void registerEverything() {
