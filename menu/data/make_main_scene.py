@@ -660,12 +660,13 @@ def outputs():
         yield "assets/templates/" + name + ".json", text_of(data, note)
 
 
-def main(argv):
-    # --check: write nothing, fail when a checked-in file differs from what this script makes
-    # (the test suite runs it so, so the files never drift from their source).
+def sync(outputs, script, argv):
+    """Writes each (path, text) of `outputs` under the repository root, or with --check writes
+    nothing and fails when a checked-in file differs from what `script` makes (the test suite runs
+    it so, so the files never drift from their source)."""
     check = "--check" in argv
     stale = []
-    for path, text in outputs():
+    for path, text in outputs:
         full = os.path.join(ROOT, path)
         if check:
             try:
@@ -680,8 +681,12 @@ def main(argv):
         with open(full, "w", encoding="utf-8") as f:
             f.write(text)
     for path in stale:
-        print(path + ": not what menu/data/make_main_scene.py makes; edit the script and run it")
+        print(path + ": not what " + script + " makes; edit the script and run it")
     return 1 if stale else 0
+
+
+def main(argv):
+    return sync(outputs(), "menu/data/make_main_scene.py", argv)
 
 
 if __name__ == "__main__":
