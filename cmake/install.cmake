@@ -73,7 +73,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Western Defense developers <maintainers@westerndefense.example>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Western Defense developers <developers@westerndefense.com>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # CPack writes the summary as the synopsis and indents the lines of the description under it.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "western arcade shooter against zombies")

@@ -85,7 +85,13 @@ TEST_F(Installed, MenuEntryIconsAndMetadataAreWhereDesktopsLook) {
             std::string::npos);
   EXPECT_NE(meta.find(std::string("<release version=\"") + WD_PROJECT_VERSION + "\""), std::string::npos) << meta;
   EXPECT_TRUE(fs::is_regular_file(share / "man" / "man6" / "westerndefense.6.gz"));
-  EXPECT_TRUE(fs::is_regular_file(share / "doc" / "westerndefense" / "copyright"));
+  EXPECT_NE(meta.find("<project_license>MIT</project_license>"), std::string::npos) << meta;
+  EXPECT_NE(meta.find("<metadata_license>CC0-1.0</metadata_license>"), std::string::npos) << meta;
+  const std::string copyright = readText(share / "doc" / "westerndefense" / "copyright");
+  EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026-2027 The Western Defense developers\nLicense: MIT\n"),
+            std::string::npos)
+      << copyright;
+  EXPECT_EQ(copyright.find("All rights reserved"), std::string::npos) << copyright;
 }
 
 TEST_F(Installed, TheInstalledGamePlaysFromAnywhereAndSavesInItsDataFolder) {
