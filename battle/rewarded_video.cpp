@@ -86,16 +86,36 @@ void RewardedVideo2::onAdvertFinished(std::string_view, ads::ShowResult result) 
 
 void NonRewardedVideo::reflect(Reflect<NonRewardedVideo>& r) {
   r.field("gameId", &NonRewardedVideo::gameId).field("myButton", &NonRewardedVideo::myButton)
-      .field("myPlacementId", &NonRewardedVideo::myPlacementId);
+      .field("myPlacementId", &NonRewardedVideo::myPlacementId)
+      .field("gracias", &NonRewardedVideo::gracias)
+      .field("graciasSegundos", &NonRewardedVideo::graciasSegundos);
   r.op("ShowRewardedVideo", &NonRewardedVideo::ShowRewardedVideo);
+  r.op("ocultaGracias", &NonRewardedVideo::ocultaGracias);
 }
 
 void NonRewardedVideo::start() { setUp(*this, myButton, myPlacementId, gameId, true, &NonRewardedVideo::ShowRewardedVideo); }
-void NonRewardedVideo::ShowRewardedVideo() { ads::AdvertService::current().show(myPlacementId); }
+void NonRewardedVideo::ShowRewardedVideo() {
+  miVideo_ = true;
+  ads::AdvertService::current().show(myPlacementId);
+}
 void NonRewardedVideo::onAdvertReady(std::string_view p) { makeReady(myButton, p, myPlacementId); }
 
 void NonRewardedVideo::onAdvertFinished(std::string_view, ads::ShowResult result) {
   if (result == ads::ShowResult::failed) log::warn(kFailed);
+  // The player who watched a support video to the end is thanked; a video another button
+  // started (the continue offer's, the TV's) is not theirs to thank for.
+  const bool mine = miVideo_;
+  miVideo_ = false;
+  if (!mine || result != ads::ShowResult::finished) return;
+  if (GameObject* g = gracias.get()) {
+    g->setActive(true);
+    cancelInvoke(Name("ocultaGracias"));
+    invoke(Name("ocultaGracias"), graciasSegundos);
+  }
+}
+
+void NonRewardedVideo::ocultaGracias() {
+  if (GameObject* g = gracias.get()) g->setActive(false);
 }
 
 }  // namespace wd

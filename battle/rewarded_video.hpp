@@ -54,13 +54,21 @@ class NonRewardedVideo : public Component, public ads::AdvertListener {
   std::string gameId;
   Ref<Button> myButton;  // set in the scene
   std::string myPlacementId = "rewardedVideo";
+  // A thank-you shown for `graciasSegundos` when a video this button started is watched to
+  // the end (optional).
+  Ref<GameObject> gracias;
+  float graciasSegundos = 4;
   static void reflect(Reflect<NonRewardedVideo>& r);
   void start() override;
   void ShowRewardedVideo();
+  void ocultaGracias();
   void onAdvertReady(std::string_view placement) override;
   void onAdvertStarted(std::string_view) override {}
   void onAdvertError(std::string_view) override {}
   void onAdvertFinished(std::string_view placement, ads::ShowResult result) override;
+
+ private:
+  bool miVideo_ = false;  // the video playing was started by this button
 };
 
 }  // namespace wd

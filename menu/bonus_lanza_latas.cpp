@@ -42,6 +42,7 @@ void BonusLanzaLatas::reflect(Reflect<BonusLanzaLatas>& r) {
   r.op("endBonus", &BonusLanzaLatas::endBonus);
   r.op("lataDestruida", &BonusLanzaLatas::lataDestruida);
   r.op("cierraBonus", &BonusLanzaLatas::cierraBonus);
+  r.op("saltaCuenta", &BonusLanzaLatas::saltaCuenta);
 }
 
 std::array<const Ref<GameObject>*, 10> BonusLanzaLatas::lanzadores() const {
@@ -64,6 +65,8 @@ void BonusLanzaLatas::setUp() {
   tiempoDisponible = true;
   countDownFinished = false;
   bonusTerminado = false;
+  contando_ = false;
+  saltar_ = false;
   setText(countDown, "3");
   showLabel(countDown, true);
   latasDestruidas = 0;
@@ -145,20 +148,25 @@ Routine BonusLanzaLatas::endBonus() {
   show(panelEndBonus, true);
   co_await wait(0.01);
 
-  // Cans still hit while this counts are counted too: the bound is read at every step.
+  // Cans still hit while this counts are counted too: the bound is read at every step. A tap
+  // (saltaCuenta) ends both counts at their totals; what is paid does not change.
+  contando_ = true;
+  saltar_ = false;
   showLabel(latasDestruidasValue, true);
-  for (int i = 0; i <= latasDestruidas; ++i) {
+  for (int i = 0; i <= latasDestruidas && !saltar_; ++i) {
     setText(latasDestruidasValue, std::to_string(i));
     co_await wait(0.01);
   }
-  co_await wait(0.01);
+  setText(latasDestruidasValue, std::to_string(latasDestruidas));
+  if (!saltar_) co_await wait(0.01);
 
   showLabel(coinsTextFinalValue, true);
   coinsBonusActual = latasDestruidas * 5;
-  for (int j = 0; j <= coinsBonusActual; ++j) {
+  for (int j = 0; j <= coinsBonusActual && !saltar_; ++j) {
     setText(coinsTextFinalValue, std::to_string(j));
     co_await wait(0.01);
   }
+  contando_ = false;
 
   setText(coinsTextFinalValue, "+" + std::to_string(coinsBonusActual));
   coinsGeneral += coinsBonusActual;
@@ -174,6 +182,10 @@ Routine BonusLanzaLatas::endBonus() {
     world().instantiate(efectoBurstMonedas, at->gameObject().position(), 0, at->gameObject().parent());
   co_await wait(1);
   show(buttonCerrar, true);
+}
+
+void BonusLanzaLatas::saltaCuenta() {
+  if (contando_) saltar_ = true;
 }
 
 void BonusLanzaLatas::lataDestruida() {

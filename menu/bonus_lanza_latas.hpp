@@ -2,7 +2,8 @@
 // The bonus stage after a boss kill: a 3-second countdown, then 60 seconds in which cans fly
 // out of ten launchers (and now and then a bomb out of its own); every can destroyed is worth
 // 5 coins. At the end a result panel counts the cans and the coins up, pays them into the
-// balance, saves and shows the close button. Closing posts "finDeBonus".
+// balance, saves and shows the close button. Closing posts "finDeBonus". The counts go up one
+// step a frame; a tap on the result shows the totals at once.
 //
 // The set-up runs when the panel is switched on and again at its first start, as the stage
 // has always done: on the first stage of a scene two throwers run side by side.
@@ -56,12 +57,16 @@ class BonusLanzaLatas : public Component {
   Routine endBonus();
   void lataDestruida();
   void cierraBonus();
+  // A tap on the result while it counts: the counts jump to their totals (paid the same).
+  void saltaCuenta();
 
   [[nodiscard]] std::array<const Ref<GameObject>*, 10> lanzadores() const;
 
  private:
   void clearThrown();
   int shownSeconds_ = -1;
+  bool contando_ = false;  // the result panel is counting up
+  bool saltar_ = false;    // ... and a tap asked for the totals
 };
 
 }  // namespace wd

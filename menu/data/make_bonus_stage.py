@@ -26,11 +26,14 @@ BOMB_LAUNCHER = (0, -300)
 
 
 def scenery():
-    """The range: the town's dusk sky, mesas and plain without the saloon, a windmill, cacti."""
+    """The range: the town's dusk sky, mesas and plain without the saloon, a windmill, cacti.
+
+    Sky, mesas and ground grow with a screen longer than 16:9, so nothing of the battle shows
+    at the sides of a 20:9 phone."""
     return obj("Fondo", (0, 0), None, [
-        obj("Cielo", (0, 0), [sprite_image((2240, 1120), "town/sky", raycastTarget=False)]),
-        obj("Mesas", (0, 22), [sprite_image((2240, 440), "town/mesas", pivot=[0.5, 0], raycastTarget=False)]),
-        obj("Suelo", (0, 27), [sprite_image((2268, 594), "town/ground", pivot=[0.5, 1], raycastTarget=False)]),
+        obj("Cielo", (0, 0), [sprite_image((2240, 1120), "town/sky", raycastTarget=False, fullWidth=True)]),
+        obj("Mesas", (0, 22), [sprite_image((2240, 440), "town/mesas", pivot=[0.5, 0], raycastTarget=False, fullWidth=True)]),
+        obj("Suelo", (0, 27), [sprite_image((2268, 594), "town/ground", pivot=[0.5, 1], raycastTarget=False, fullWidth=True)]),
         obj("Molino", (-835, -40), [sprite_image((220, 340), "town/windmill:a", pivot=[0.5, 0], raycastTarget=False)]),
         obj("Cactus1", (-560, -70), [sprite_image((126, 189), "town/cactus", pivot=[0.5, 0], raycastTarget=False)]),
         obj("Cactus2", (690, -110), [sprite_image((162, 243), "town/cactus", pivot=[0.5, 0], raycastTarget=False)]),
@@ -80,7 +83,10 @@ def result_row(name, y, icon, es, en, value_name, value, colour, active):
 def result_panel():
     close = {"type": "Button", "clickSound": "click", "clickVolume": 0.3,
              "onClick": [call("/Canvas/panelBonus", "cierraBonus", "BonusLanzaLatas")]}
-    return obj("panelEndBonus", (0, 0), [image((1920, 1080), "#120a14a0")], [
+    # A tap anywhere on the result while it counts shows the totals at once (the coins are paid
+    # the same); the close button, once shown, takes its own taps.
+    skip = {"type": "Button", "onClick": [call("/Canvas/panelBonus", "saltaCuenta", "BonusLanzaLatas")]}
+    return obj("panelEndBonus", (0, 0), [image((1920, 1080), "#120a14a0", fullWidth=True), skip], [
         board("Marco", (0, -10), (900, 720), "ui/panel", [
             obj("textoTituloFinal", (0, 262), [text("RESULTADO", 84, TITLE_RED, "#00000000")]),
             result_row("FilaLatas", 120, obj("Icono", (-320, 0), [sprite_image((64, 80), "bonus/can:green")]),
@@ -120,7 +126,7 @@ def stage():
         fields["lanzalatas" + str(i)] = "Lanzadores/lanzalatas" + str(i)
     launchers = [launcher(i + 1, x) for i, x in enumerate(LAUNCHER_XS)] + [bomb_launcher()]
     # The panel itself catches every tap that misses a can, so none reaches the battle below.
-    return obj("BonusStage", (0, 0), [image((1920, 1080), "#2a1e2e"), fields, {"type": "ObjectSwitch"}],
+    return obj("BonusStage", (0, 0), [image((1920, 1080), "#2a1e2e", fullWidth=True), fields, {"type": "ObjectSwitch"}],
                [scenery(), obj("Lanzadores", (0, 0), None, launchers)] + hud() + [result_panel()], active=False)
 
 

@@ -123,6 +123,11 @@ def counter(name, pos, width=320):
     ])
 
 
+# The close X of the big panels sits on the board's right edge, below the sound and music
+# buttons of the top bar (which stand right above the board's corner on a 16:9 screen).
+CLOSE_POS = (790, 330)
+
+
 # Touch targets are at least 120 reference pixels on their short side, a thumb on a phone.
 def close_button(name, pos, calls, size=124):
     return button(name, pos, (size, size), "ui/icon_close", calls)
@@ -408,7 +413,7 @@ def shop_panel():
             button("Help", (-700, 425), (120, 126), "ui/round_button",
                    [call("Canvas/PanelShop", "activaAyuda", "CtrlArmy")], "?", "?", 64),
         ]),
-        close_button("Close", (790, 465), [call("Canvas/PanelShop", "desactivaTienda", "CtrlArmy")]),
+        close_button("Close", CLOSE_POS, [call("Canvas/PanelShop", "desactivaTienda", "CtrlArmy")]),
         obj("List", (-60, -60), [
             {"type": "ScrollBar", "value": 1, "content": "Canvas/PanelShop/List/Rows", "contentTravel": -LIST_TRAVEL},
             {"type": "RecorteLista", "content": "Canvas/PanelShop/List/Rows", "arriba": band, "abajo": -band},
@@ -482,7 +487,7 @@ def quest_panel():
                 obj("Text", (-250, -30), [text("", 42, CREAM, INK, align=0, width=700)]),
             ] + portraits),
         ]),
-        close_button("Close", (790, 465),
+        close_button("Close", CLOSE_POS,
                      [call("Menu", "cierraQuests", "TempMenu"), call("Canvas/PanelQuests", "hide", "ObjectSwitch")]),
         back("Canvas/PanelQuests/Close"),
     ], active=False)
@@ -516,7 +521,7 @@ def boss_panel(name, english):
             board("Title", (0, 420), (820, 120), "ui/banner", [obj("Text", (0, 10), [text(heading, 64, CREAM, INK)])]),
             obj("Hint", (0, -330), [text(hint, 36, GOLD_L, INK)]),
         ] + cards),
-        close_button("Close", (790, 420), [call("Canvas/PanelBoss" + suffix, "hide", "ObjectSwitch")]),
+        close_button("Close", CLOSE_POS, [call("Canvas/PanelBoss" + suffix, "hide", "ObjectSwitch")]),
         back("Canvas/PanelBoss" + suffix + "/Close"),
     ], active=False)
 

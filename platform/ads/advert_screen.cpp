@@ -17,6 +17,8 @@ void AdvertScreen::reflect(Reflect<AdvertScreen>& r) {
   r.field("panel", &AdvertScreen::panel)
       .field("countdown", &AdvertScreen::countdown)
       .field("title", &AdvertScreen::title)
+      .field("rewardedTitle", &AdvertScreen::rewardedTitle)
+      .field("defaultTitle", &AdvertScreen::defaultTitle)
       .field("rewardedSeconds", &AdvertScreen::rewardedSeconds)
       .field("defaultSeconds", &AdvertScreen::defaultSeconds)
       .field("failAfter", &AdvertScreen::failAfter)
@@ -49,8 +51,10 @@ void AdvertScreen::begin(std::string_view placement) {
   elapsed_ = 0;
   remaining_ = placement == kRewardedPlacement ? rewardedSeconds : defaultSeconds;
   if (GameObject* p = panel.get()) p->setActive(true);
-  if (UiText* t = title.get())
-    t->text = placement == kRewardedPlacement ? "TEST VIDEO - REWARD" : "TEST ADVERT";
+  const bool rewarded = placement == kRewardedPlacement;
+  if (UiText* t = title.get()) t->text = rewarded ? "TEST VIDEO - REWARD" : "TEST ADVERT";
+  if (GameObject* t = rewardedTitle.get()) t->setActive(rewarded);
+  if (GameObject* t = defaultTitle.get()) t->setActive(!rewarded);
   showCountdown();
   if (outcome == "skipped") skip();
   else if (outcome != "finished" && outcome != "failed")

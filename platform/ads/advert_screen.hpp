@@ -20,7 +20,11 @@ class AdvertScreen : public Component {
 
   Ref<GameObject> panel;
   Ref<UiText> countdown;
-  Ref<UiText> title;
+  Ref<UiText> title;  // without the two titles below: set to an English title
+  // The titles of the rewarded video and of the full-screen advert, in the game's language
+  // (their labels carry both texts); the one of the placement shown is shown.
+  Ref<GameObject> rewardedTitle;
+  Ref<GameObject> defaultTitle;
   float rewardedSeconds = 5;
   float defaultSeconds = 3;
   float failAfter = 1;

@@ -9,9 +9,12 @@ namespace wd {
 
 // The width in reference pixels (for a height of 1080) that a screen of this shape shows:
 // 1920 up to 16:9, as wide as the screen up to 21:9 (most phones are 19.5:9 to 20:9), and no
-// wider, so only a longer screen keeps bars at its sides. Upright screens get 1920.
+// wider, so only a longer screen keeps bars at its sides. An upright screen is laid out in its
+// own shape (486 on a 20:9 phone held upright, no narrower than 440), so the one thing it shows,
+// the turn-your-phone notice, fills it instead of a 16:9 band across its middle.
 [[nodiscard]] inline float viewWidthFor(float windowW, float windowH) noexcept {
   if (!(windowW > 0) || !(windowH > 0)) return 1920;
+  if (windowH > windowW) return std::max(1080.f * windowW / windowH, 440.f);
   return std::clamp(1080.f * windowW / windowH, 1920.f, 2520.f);
 }
 

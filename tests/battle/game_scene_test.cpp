@@ -229,5 +229,83 @@ TEST_F(ShippedGameScene, TheGameOverPanelOffersASupportVideo) {
   EXPECT_EQ(video->myPlacementId, "rewardedVideo");
 }
 
+// The test advert is the game's own screen: it speaks the game's language.
+TEST_F(ShippedGameScene, TheTestAdvertSpeaksTheGamesLanguage) {
+  ads::TestAdvertService service;
+  ads::AdvertService::install(&service);
+  auto* screen = world->find("AdvertCanvas/Advert")->getComponent<ads::AdvertScreen>();
+  ASSERT_NE(screen, nullptr);
+  service.attachScreen(*screen);
+  service.initialize("test-game", true);
+  auto shownTitle = [&]() -> std::string {
+    std::string out;
+    for (const char* p : {"AdvertCanvas/Advert/Panel/TituloVideo", "AdvertCanvas/Advert/Panel/TituloAnuncio"})
+      if (GameObject* o = world->find(p); o && o->activeInHierarchy()) out += o->getComponent<UiText>()->text;
+    return out;
+  };
+  auto label = [&](const char* p) { return world->find(p)->getComponent<UiText>()->text; };
+  struct Case {
+    int language;
+    std::string_view placement;
+    const char* title;
+    const char* skip;
+  };
+  for (const Case& c : {Case{0, ads::kRewardedPlacement, "VÍDEO DE PRUEBA - PREMIO", "SALTAR →"},
+                        Case{0, "video", "ANUNCIO DE PRUEBA", "SALTAR →"},
+                        Case{1, ads::kRewardedPlacement, "TEST VIDEO - REWARD", "SKIP →"},
+                        Case{1, "video", "TEST ADVERT", "SKIP →"}}) {
+    SCOPED_TRACE(std::string(c.placement) + " " + std::to_string(c.language));
+    estado().languageDetected = c.language;
+    service.show(c.placement);
+    ASSERT_TRUE(service.isShowing());
+    EXPECT_EQ(shownTitle(), c.title);
+    EXPECT_EQ(label("AdvertCanvas/Advert/Panel/Saltar/L"), c.skip);
+    screen->skip();
+    world->step(kFrame);
+  }
+  ads::AdvertService::install(nullptr);
+}
+
+// A support video watched to the end is thanked, in the game's language, for a few seconds;
+// one skipped, or a video another button started, is not.
+TEST_F(ShippedGameScene, ASupportVideoWatchedToTheEndIsThanked) {
+  ads::TestAdvertService service;
+  ads::AdvertService::install(&service);
+  auto* screen = world->find("AdvertCanvas/Advert")->getComponent<ads::AdvertScreen>();
+  service.attachScreen(*screen);
+  service.initialize("test-game", true);
+  world->find("Canvas/panelGameOver")->setActive(true);
+  world->step(kFrame);
+  auto* video = world->find("Canvas/panelGameOver/Apoyo/verVideo")->getComponent<NonRewardedVideo>();
+  GameObject* thanks = world->find("Canvas/panelGameOver/Apoyo/Gracias");
+  ASSERT_TRUE(video && thanks);
+  ASSERT_EQ(video->gracias.get(), thanks);
+  struct Case {
+    int language;
+    const char* outcome;
+    bool fromThisButton;
+    bool thanked;
+  };
+  for (const Case& c : {Case{0, "finished", true, true}, Case{1, "finished", true, true},
+                        Case{0, "skipped", true, false}, Case{0, "finished", false, false}}) {
+    SCOPED_TRACE(std::string(c.outcome) + (c.fromThisButton ? " support video " : " another video ") +
+                 std::to_string(c.language));
+    estado().languageDetected = c.language;
+    screen->outcome = c.outcome;
+    if (c.fromThisButton) video->ShowRewardedVideo();
+    else service.show(ads::kRewardedPlacement);
+    run(screen->rewardedSeconds + 0.2);
+    ASSERT_FALSE(service.isShowing());
+    EXPECT_EQ(thanks->activeInHierarchy(), c.thanked);
+    if (c.thanked) {
+      EXPECT_EQ(world->find("Canvas/panelGameOver/Apoyo/Gracias/Texto")->getComponent<UiText>()->text,
+                c.language == 0 ? "¡Gracias por tu apoyo!" : "Thanks for your support!");
+      run(video->graciasSegundos + 0.1);
+      EXPECT_FALSE(thanks->activeInHierarchy()) << "the box comes back";
+    }
+  }
+  ads::AdvertService::install(nullptr);
+}
+
 }  // namespace
 }  // namespace wd::test

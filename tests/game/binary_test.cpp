@@ -142,7 +142,7 @@ TEST_F(GameBinary, ALongScreenShowsMoreTownWithTheHudAtItsEdgesAndAnUprightOneAs
   const Case cases[] = {{"1280x720", 1920, 1845, false},
                         {"2400x1080", 2400, 2325, false},
                         {"3200x1080", 2520, 2445, false},
-                        {"1080x2400", 1920, 1845, true}};
+                        {"1080x2400", 486, 411, true}};  // upright: laid out in its own shape
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     const auto shot = dir_ / (std::string("battle-") + c.size + ".png");

@@ -269,6 +269,54 @@ TEST_F(BonusStage, TheFirstStageThrowsTwoCansAStepALaterOneOneAndBothPayAlike) {
   EXPECT_EQ(estado().coinsState, balance + 15);
 }
 
+// The result counts one step a frame (33 s for 310 cans); a tap on it shows the totals at once
+// and pays exactly what the full count pays.
+TEST_F(BonusStage, ATapOnTheCountingResultJumpsToTheTotalsAndPaysTheSame) {
+  const char* kClose = "Canvas/panelBonus/panelEndBonus/Marco/buttonCerrar";
+  struct Case {
+    bool tapped;
+    int cans;
+  };
+  for (Case c : {Case{false, 62}, Case{true, 62}, Case{true, 310}}) {
+    SCOPED_TRACE(std::to_string(c.cans) + (c.tapped ? " tapped" : " left to count"));
+    estado().coinsState = 1000;
+    estado().Guardar();
+    ctrl->call(Name("finDeBonus"));
+    stage->gameObject().setActive(false);
+    openFromTheWavePanel();
+    run(3.5);
+    // Every can shot posts this, as the cans themselves do.
+    for (int k = 0; k < c.cans; ++k) NotificationCenter::DefaultCenter(*world)->PostNotification(nullptr, "lataDestruida");
+    for (int i = 0; i < 70 * 60 && !shown("Canvas/panelBonus/panelEndBonus"); ++i) world->step(kFrame);
+    ASSERT_TRUE(shown("Canvas/panelBonus/panelEndBonus"));
+    run(0.2);
+    ASSERT_NE(text(stage->latasDestruidasValue), std::to_string(c.cans)) << "still counting";
+    int frames = 0;
+    if (c.tapped) {
+      // Anywhere on the result board but the close button (not shown yet anyway).
+      ASSERT_TRUE(tap(*world->find("Canvas/panelBonus/panelEndBonus/Marco")));
+      world->step(kFrame);
+      EXPECT_EQ(text(stage->latasDestruidasValue), std::to_string(c.cans)) << "the cans' total at once";
+      EXPECT_EQ(text(stage->coinsTextFinalValue), "+" + std::to_string(c.cans * 5)) << "the coins' total at once";
+      EXPECT_EQ(estado().coinsState, 1000 + c.cans * 5) << "paid at the tap";
+    }
+    for (; frames < 70 * 60 && !shown(kClose); ++frames) world->step(kFrame);
+    ASSERT_TRUE(shown(kClose));
+    if (c.tapped) EXPECT_LE(frames, 62) << "the close button a second after the payout";
+    else EXPECT_GT(frames, c.cans * 6) << "counted a step a frame";
+    EXPECT_EQ(text(stage->latasDestruidasValue), std::to_string(c.cans));
+    EXPECT_EQ(text(stage->coinsTextFinalValue), "+" + std::to_string(c.cans * 5));
+    EXPECT_EQ(text(stage->coinsGeneralText), std::to_string(1000 + c.cans * 5));
+    EXPECT_EQ(estado().coinsState, 1000 + c.cans * 5);
+    EXPECT_EQ(saved().coinsState, 1000 + c.cans * 5);
+    // A later tap on the finished result changes nothing.
+    ASSERT_TRUE(tap(*world->find("Canvas/panelBonus/panelEndBonus/Marco")));
+    world->step(kFrame);
+    EXPECT_EQ(estado().coinsState, 1000 + c.cans * 5);
+    ASSERT_TRUE(tap(*world->find(kClose)));
+  }
+}
+
 TEST_F(BonusStage, TheResultTitleFollowsTheLanguage) {
   estado().languageDetected = 1;
   openFromTheWavePanel();

@@ -60,7 +60,8 @@ TEST(Letterbox, TheScreensShapeGivesTheWidthInReferencePixels) {
   const Case cases[] = {{1280, 720, 1920},   {1920, 1080, 1920}, {1024, 768, 1920},  // 16:9 and squarer
                         {2400, 1080, 2400},  {2340, 1080, 2340},                      // 20:9, 19.5:9
                         {2520, 1080, 2520},  {3440, 1080, 2520},                      // 21:9 and past it
-                        {1080, 2400, 1920},  {0, 0, 1920},       {-5, 10, 1920}};     // upright, nonsense
+                        {1080, 2400, 486},   {1080, 1920, 607.5f}, {200, 2400, 440},  // upright
+                        {0, 0, 1920},        {-5, 10, 1920}};                         // nonsense
   for (const Case& c : cases) EXPECT_FLOAT_EQ(viewWidthFor(c.w, c.h), c.width) << c.w << "x" << c.h;
   // A 20:9 window fills without bars; past 21:9 the bars are at the sides.
   const Letterbox full = Letterbox::fit(2400, 1080, viewWidthFor(2400, 1080));
@@ -68,6 +69,11 @@ TEST(Letterbox, TheScreensShapeGivesTheWidthInReferencePixels) {
   EXPECT_FLOAT_EQ(full.width, 2400);
   const Letterbox wide = Letterbox::fit(3440, 1080, viewWidthFor(3440, 1080));
   EXPECT_FLOAT_EQ(wide.x, (3440 - 2520) / 2.f);
+  // Upright, the screen is filled from top to bottom and side to side.
+  const Letterbox upright = Letterbox::fit(1080, 2400, viewWidthFor(1080, 2400));
+  EXPECT_NEAR(upright.x, 0, 1e-3);
+  EXPECT_NEAR(upright.y, 0, 1e-3);
+  EXPECT_NEAR(upright.height, 2400, 1e-2);
 }
 
 TEST(Letterbox, DegenerateWindowsGiveNoArea) {
