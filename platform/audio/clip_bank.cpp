@@ -26,7 +26,7 @@ std::vector<float> render(const recipes::Recipe& recipe) {
   if (recipe.kind == ClipKind::music) {
     synth::finishLoop(samples);
   } else {
-    synth::finishEffect(samples);
+    synth::finishEffect(samples, recipe.peak);
   }
   return samples;
 }
@@ -66,7 +66,7 @@ class ClipBank::Job {
       rendered_ = true;
     }
     if (recipe_.kind == ClipKind::effect) {
-      synth::finishEffect(samples_);  // a second at most: well under a millisecond
+      synth::finishEffect(samples_, recipe_.peak);  // a second at most: well under a millisecond
       return true;
     }
     return finisher_.run(samples_, kFinishSpan);

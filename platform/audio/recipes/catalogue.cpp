@@ -4,7 +4,9 @@ namespace wd::audio::recipes {
 namespace {
 
 constexpr Recipe kCatalogue[] = {
-    {"click", ClipKind::effect, click, 0.06},
+    // The menu plays its click at 0.05: levelled 9 dB above the others, it sounds there about 3 dB
+    // under the menu music's loudness (wavdump --menu-mix measures it; docs/audio.md).
+    {"click", ClipKind::effect, click, 0.09, nullptr, 2.5f},
     {"bubble", ClipKind::effect, bubble, 0.14},
     {"error", ClipKind::effect, error, 0.34},
     {"unlock", ClipKind::effect, nullptr, 0.75, unlock},

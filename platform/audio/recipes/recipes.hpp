@@ -9,6 +9,9 @@
 
 namespace wd::audio::recipes {
 
+// The level every effect is finished to unless its recipe says otherwise.
+inline constexpr float kEffectPeak = 0.89f;
+
 struct Recipe {
   std::string_view name;
   ClipKind kind;
@@ -19,6 +22,10 @@ struct Recipe {
   // A music loop, a jingle or an effect of several sounds is composed instead (its tracks and
   // steps written down, nothing rendered), so that it can be rendered at once or a note at a time.
   Song (*compose)() = nullptr;
+  // The peak the bank levels an effect to. Effects sit just under full scale; a sound that the
+  // game always plays very quietly (the menu click, at 0.05) is levelled above it, so that it
+  // is heard at that volume (the mixer works in floats and limits the sum).
+  float peak = kEffectPeak;
 };
 
 // The length of a loop of `bars` bars at `bpm` (the recipes' Song).

@@ -1,4 +1,6 @@
 // Menu, shop and pickup sounds: short, clean and friendly.
+#include <cmath>
+
 #include "platform/audio/recipes/kit.hpp"
 #include "platform/audio/recipes/recipes.hpp"
 #include "platform/audio/recipes/song.hpp"
@@ -29,15 +31,20 @@ Samples chime(double hz, double seconds, double tau) {
 }  // namespace
 
 Samples click() {
-  // A wooden tock plus a bright tick on top: reads as "pressed" even at low volume.
+  // A wooden knock with a body: a low thump under a woody tock, a bright tick on top, softly
+  // saturated so it stays full for its whole 80 ms. The menu plays it very quietly (0.05), so
+  // a thin tick vanished under the music; this one holds its own there.
   Noise noise(11);
-  OnePoleHighpass hp(3000);
-  Osc body(Wave::sine), top(Wave::sine);
-  return render(0.06, [&](double t) {
-    double b = body.next(glide(t, 1400, 900, 0.02)) * expDecay(t, 0.008);
-    double k = hp.process(noise.white()) * expDecay(t, 0.0015);
-    double h = top.next(3600) * expDecay(t, 0.003) * 0.3;
-    return (b + 0.6 * k + h) * ramp(t, 0, 0.0005);
+  OnePoleHighpass hp(2500);
+  OnePoleLowpass lp(1800);
+  Osc thump(Wave::sine), body(Wave::sine), top(Wave::sine);
+  return render(0.09, [&](double t) {
+    double th = thump.next(glide(t, 220, 140, 0.03)) * expDecay(t, 0.03);
+    double b = body.next(glide(t, 1150, 800, 0.02)) * expDecay(t, 0.016);
+    double n = lp.process(static_cast<float>(noise.white())) * expDecay(t, 0.012) * 0.6;
+    double k = hp.process(static_cast<float>(noise.white())) * expDecay(t, 0.002) * 0.5;
+    double h = top.next(3400) * expDecay(t, 0.004) * 0.3;
+    return std::tanh(1.8 * (0.9 * th + b + n + k + h)) * ramp(t, 0, 0.0005);
   });
 }
 

@@ -38,7 +38,13 @@ TEST_P(EverySound, IsRepeatableFiniteLevelledAndOfASensibleLength) {
   for (std::size_t i = 0; i < a->samples.size(); ++i) ASSERT_TRUE(std::isfinite(a->samples[i])) << name << " at " << i;
   const float peak = synth::peakOf(a->samples);
   const bool music = isMusic(name);
-  EXPECT_NEAR(peak, music ? 0.85f : 0.89f, 1e-3f) << name << " is not normalised";
+  float level = 0.85f;
+  for (const recipes::Recipe& r : recipes::catalogue())
+    if (r.name == name && r.kind == ClipKind::effect) level = r.peak;
+  EXPECT_NEAR(peak, level, 1e-3f) << name << " is not normalised";
+  if (!music && name != "click") {
+    EXPECT_FLOAT_EQ(level, recipes::kEffectPeak) << name << " sits apart from the others";
+  }
   if (music) {
     EXPECT_GE(a->duration(), 8.0) << name;
     EXPECT_LE(a->duration(), 120.0) << name;
@@ -49,6 +55,29 @@ TEST_P(EverySound, IsRepeatableFiniteLevelledAndOfASensibleLength) {
     EXPECT_LT(std::fabs(a->samples.front()), 0.01f) << name;
     EXPECT_LT(std::fabs(a->samples.back()), 0.01f) << name;
   }
+}
+
+double rmsOf(const std::vector<float>& s, std::size_t from, std::size_t to) {
+  double sum = 0;
+  for (std::size_t i = from; i < to && i < s.size(); ++i) sum += static_cast<double>(s[i]) * s[i];
+  return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+// The menu plays its click at 0.05 over its music at 0.6: the click's loudest 20 ms must come
+// within 6 dB of the music's RMS (the thin click it replaced was 17 dB under it).
+TEST(MenuClick, IsHeardAtTheMenusVolumeOverItsMusic) {
+  const ClipPtr click = synthesize("click");
+  const ClipPtr music = synthesize("music_menu");
+  ASSERT_TRUE(click && music);
+  const double musicRms = 0.6 * rmsOf(music->samples, 0, music->samples.size());
+  const std::size_t window = kSampleRate / 50;
+  double loudest = 0;
+  for (std::size_t i = 0; i + window <= click->samples.size(); i += window / 8)
+    loudest = std::max(loudest, 0.05 * rmsOf(click->samples, i, i + window));
+  const double gap = 20 * std::log10(loudest / musicRms);
+  EXPECT_GT(gap, -6.0) << "the click at 0.05 is " << gap << " dB from the menu music";
+  EXPECT_LT(gap, 3.0) << "the click should not stand out over the music either";
+  EXPECT_GE(click->duration(), 0.06) << "a full knock, not a thin tick";
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EverySound, ::testing::ValuesIn(allNames()), [](const auto& test) {
