@@ -5,6 +5,7 @@
 
 #include "battle/classes.hpp"
 #include "bosses/classes.hpp"
+#include "core/state/aviso_guardado.hpp"
 #include "core/state/estado_juego.hpp"
 #include "core/state/estado_quest.hpp"
 #include "core/state/sound_manager.hpp"
@@ -20,7 +21,7 @@ namespace wd {
 void registerGameClasses() {
   registerClasses<DemoCounter>();
   // The core stores and the sound manager (the core folder has no registration function).
-  registerClasses<EstadoJuego, EstadoQuest, SoundManager>();
+  registerClasses<EstadoJuego, EstadoQuest, SoundManager, AvisoGuardado>();
   registerAdsClasses();
   registerBattleClasses();
   registerSpawnClasses();

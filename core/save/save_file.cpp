@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/base/log.hpp"
+#include "platform/base/save_status.hpp"
 
 namespace wd::save {
 namespace {
@@ -84,12 +85,12 @@ std::string temporaryPrefix(const fs::path& target) { return target.filename().s
 
 namespace {
 
-// One file's failure, logged; false.
+// One file's failure, told to the save status (which logs the first of a run of failures and
+// has the player told); false.
 bool failed(const fs::path& target, const std::string& why, bool previousKept) {
   std::error_code ec;
   const bool kept = previousKept && fs::exists(fs::symlink_status(target, ec));
-  log::error("save: cannot write " + target.string() + ": " + why +
-             (kept ? "; the previous file is kept" : "; nothing was saved"));
+  save_status::failed(target.string(), why + (kept ? "; the previous file is kept" : "; nothing was saved"));
   return false;
 }
 
@@ -159,6 +160,7 @@ bool writeFilesAtomic(std::span<FileWrite> files) noexcept {
         continue;
       }
       f.written = true;
+      save_status::written(f.target.string());
       if (std::find(folders.begin(), folders.end(), f.target.parent_path()) == folders.end())
         folders.push_back(f.target.parent_path());
     }
@@ -167,7 +169,7 @@ bool writeFilesAtomic(std::span<FileWrite> files) noexcept {
     return all;
   } catch (const std::exception& e) {
     for (const FileWrite& f : files)
-      if (!f.written) log::error("save: cannot write " + f.target.string() + ": " + e.what());
+      if (!f.written) save_status::failed(f.target.string(), e.what());
     return false;
   }
 }

@@ -9,6 +9,11 @@
 // Whoever reads a save file or needs to know a save reached the disk calls `waitForSaves` first:
 // loading a record does, the console's `setstate` does, and the writer waits for its work when
 // it is uninstalled, so a run that ends normally leaves everything on disk.
+//
+// A save that failed (a full disk) is kept, its newest bytes per file, and written again when
+// the next save of any file is due, with or without a writer: a failed `datos.dat` is retried
+// by the next `quest.dat` save too. Whether it worked is told to platform/base/save_status.hpp,
+// which has the player told.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -29,9 +34,13 @@ class SaveWriter {
  private:
   friend bool writeSaveFile(const std::filesystem::path&, std::vector<std::uint8_t>) noexcept;
   friend bool waitForSaves() noexcept;
+
+// Tests only: drop the failed saves waiting to be tried again.
+void forgetFailedSavesForTests() noexcept;
   struct Job {
     std::filesystem::path target;
     std::vector<std::uint8_t> bytes;
+    bool retry = false;  // an earlier failed save written again: not counted by waitForSaves
   };
   void work();
 
@@ -51,5 +60,8 @@ class SaveWriter {
 // Returns once every save given so far is written; false if one of those since the previous
 // call failed (each failure was logged). At once and true without a writer.
 bool waitForSaves() noexcept;
+
+// Tests only: drop the failed saves waiting to be tried again.
+void forgetFailedSavesForTests() noexcept;
 
 }  // namespace wd::save

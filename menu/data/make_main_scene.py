@@ -607,6 +607,8 @@ def scene():
             boss_panel("PanelBossEn", True),
             quit_panel(),
         ]),
+        # A save that failed, or saves again.
+        {"template": "ui/aviso_guardado", "name": "AvisoGuardado"},
         # Over everything while the phone stands upright.
         {"template": "ui/aviso_giro", "name": "AvisoGiro"},
     ]}

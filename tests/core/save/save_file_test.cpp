@@ -1,6 +1,7 @@
 // Atomic replacement, quarantine of undecodable files and the store-facing load/save calls,
 // on real files in a scratch folder.
 #include "core/save/save_file.hpp"
+#include "platform/base/save_status.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ class SaveFileTest : public ::testing::Test {
     fs::create_directories(dir_);
     captured().clear();
     log::setSink(captureLine);
+    save_status::resetForTests();  // each test's failures are its own first ones
   }
   void TearDown() override {
     log::setSink(nullptr);
@@ -183,7 +185,9 @@ TEST_F(SaveFileTest, WriteWithoutAFileNameFailsAndCreatesNothing) {
   }
   fs::current_path(before);
   EXPECT_TRUE(fs::is_empty(dir_));
-  EXPECT_EQ(captured().size(), 2u);
+  // The first failure says why; the second, while saves still fail, is a debug line.
+  EXPECT_EQ(captured().size(), 1u);
+  EXPECT_TRUE(save_status::current().failing);
 }
 
 TEST_F(SaveFileTest, WriteIntoAMissingFolderFails) {

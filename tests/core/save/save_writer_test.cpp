@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/save/save_file.hpp"
+#include "platform/base/save_status.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/scratch_folder.hpp"
 
@@ -21,6 +22,8 @@ namespace fs = std::filesystem;
 class SaveWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    save_status::resetForTests();
+    forgetFailedSavesForTests();
     dir_ = test::scratchFolder("wd_writer");
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -28,6 +31,8 @@ class SaveWriterTest : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(dir_, ec);
+    forgetFailedSavesForTests();
+    save_status::resetForTests();
   }
   static std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
   static std::string read(const fs::path& file) {
@@ -72,6 +77,47 @@ TEST_F(SaveWriterTest, AFailedSaveIsToldByTheNextWaitAndLoggedWithItsFile) {
   EXPECT_EQ(read(dir_ / "quest.dat"), "kept");  // one file's failure does not stop the next
   EXPECT_TRUE(writeSaveFile(dir_ / "quest.dat", bytes("again")));
   EXPECT_TRUE(waitForSaves());  // counted once, then forgotten
+}
+
+// A save that failed is written again by the next save of any file, the newest bytes of it, with
+// a writer and without one (the web page); the status says failing until then.
+TEST_F(SaveWriterTest, AFailedSaveIsWrittenAgainByTheNextSaveOfAnyFile) {
+  for (const bool withWriter : {true, false}) {
+    SCOPED_TRACE(withWriter ? "with a writer" : "without");
+    std::optional<SaveWriter> writer;
+    if (withWriter) writer.emplace();
+    const fs::path folder = dir_ / (withWriter ? "later" : "later2");
+    // No folder yet: both fail (queued with a writer, at once without one).
+    EXPECT_EQ(writeSaveFile(folder / "datos.dat", bytes("old")), withWriter);
+    EXPECT_EQ(writeSaveFile(folder / "datos.dat", bytes("newest")), withWriter);
+    EXPECT_EQ(waitForSaves(), !withWriter);
+    EXPECT_TRUE(save_status::current().failing);
+    fs::create_directories(folder);  // room again
+    EXPECT_TRUE(writeSaveFile(folder / "quest.dat", bytes("quest")));
+    EXPECT_TRUE(waitForSaves()) << "the retry is not this save's own failure or success";
+    EXPECT_EQ(read(folder / "datos.dat"), "newest");
+    EXPECT_EQ(read(folder / "quest.dat"), "quest");
+    EXPECT_FALSE(save_status::current().failing);
+    // Written once: the next save does not write it again.
+    fs::remove(folder / "datos.dat");
+    EXPECT_TRUE(writeSaveFile(folder / "quest.dat", bytes("quest 2")));
+    EXPECT_TRUE(waitForSaves());
+    EXPECT_FALSE(fs::exists(folder / "datos.dat"));
+  }
+}
+
+// A newer save of the failed file itself replaces the one waiting to be tried again.
+TEST_F(SaveWriterTest, ANewSaveOfTheFailedFileSupersedesItsRetry) {
+  SaveWriter writer;
+  const fs::path folder = dir_ / "later";
+  EXPECT_TRUE(writeSaveFile(folder / "datos.dat", bytes("lost")));
+  EXPECT_FALSE(waitForSaves());
+  fs::create_directories(folder);
+  EXPECT_TRUE(writeSaveFile(folder / "datos.dat", bytes("newer")));
+  EXPECT_TRUE(writeSaveFile(folder / "quest.dat", bytes("quest")));
+  EXPECT_TRUE(waitForSaves());
+  EXPECT_EQ(read(folder / "datos.dat"), "newer");
+  EXPECT_FALSE(save_status::current().failing);
 }
 
 TEST_F(SaveWriterTest, AWriterGoingAwayWritesWhatIsStillWaiting) {

@@ -10,6 +10,7 @@
 #include "core/state/estado_juego.hpp"
 #include "core/state/estado_quest.hpp"
 #include "platform/base/log.hpp"
+#include "platform/base/save_status.hpp"
 #include "platform/engine/world.hpp"
 #include "tests/support/engine_test_support.hpp"
 #include "tests/support/no_file_handles.hpp"
@@ -27,8 +28,12 @@ class StoresTest : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     state::overrideDevice(state::DeviceOverride{dir, true});
+    save_status::resetForTests();
+    save::forgetFailedSavesForTests();
   }
   void TearDown() override {
+    save_status::resetForTests();
+    save::forgetFailedSavesForTests();
     endWorld();
     state::overrideDevice(std::nullopt);
     fs::remove_all(dir);
@@ -407,7 +412,9 @@ TEST_F(StoresTest, AFailedSaveKeepsTheValuesInMemoryAndSaysSo) {
   log::setSink(nullptr);
   EXPECT_EQ(e.coinsState, 321);
   EXPECT_EQ(q.casaMuertos, 6);
-  EXPECT_EQ(g_errors.size(), 2u);
+  // One line of why for the run of failures (the quests' is a debug line), and the player is told.
+  EXPECT_EQ(g_errors.size(), 1u);
+  EXPECT_TRUE(save_status::current().failing);
   EXPECT_FALSE(fs::exists(dir / "gone"));
 }
 
