@@ -51,7 +51,9 @@ void NotificationCenter::AddObserver(Component* observer, std::string_view name)
   if (known) return;
   list.refs.push_back(ref);
   Binding& b = list.bound.emplace_back();
-  if (observer) bind(b, observer->gameObject(), id);
+  if (!observer) return;
+  bind(b, observer->gameObject(), id);
+  if (!observer->gameObject().hasOperation(id)) observer->gameObject().reportUnreached(id, "a notification it observes");
 }
 
 void NotificationCenter::AddObserver(Component* observer, std::string_view name, Component*) {

@@ -197,6 +197,25 @@ void Animator::check(const std::string& where, std::vector<std::string>& problem
           !target->getComponent<SpriteRenderer>() && !target->getComponent<UiImage>())
         problems.push_back(at + "'" + target->name() + "' has no SpriteRenderer or UiImage");
     }
+  // Each key frame must reach an operation or a routine of a class on this object, in a form a
+  // key frame can call (not one that takes only a notification's record).
+  for (const anim::State& s : c->states)
+    for (const anim::Event& e : s.events) {
+      bool reached = false, known = false;
+      for (const auto& comp : self.components())
+        if (const OpEntry* op = comp->classInfo().findOp(e.op)) {
+          known = true;
+          reached = reached || !op->takesOnlyRecord();
+        }
+      if (reached) continue;
+      std::string classes;
+      for (const auto& comp : self.components()) classes += (classes.empty() ? "" : ", ") + comp->classInfo().name;
+      problems.push_back(where + ": Animator (" + controller + ", state '" + s.name.str() + "'): the key frame at " +
+                         std::to_string(e.time).substr(0, std::to_string(e.time).find('.') + 3) + " s names '" +
+                         e.op.str() + "', " +
+                         (known ? "which takes only a notification's record" : "which no class on the object has") +
+                         " (" + (classes.empty() ? std::string("no components") : classes) + ")");
+    }
 }
 
 bool Animator::conditionsHold(const anim::Transition& t) const {
@@ -240,8 +259,8 @@ bool Animator::fire(float to, bool throughEnd) {
     const anim::Event& e = events[nextEvent_];
     if (throughEnd ? e.time > to : e.time >= to) break;
     ++nextEvent_;
-    if (e.hasArg) gameObject().sendMessage(e.op, e.arg);
-    else gameObject().sendMessage(e.op);
+    const bool reached = e.hasArg ? gameObject().sendMessage(e.op, e.arg) : gameObject().sendMessage(e.op);
+    if (!reached) gameObject().reportUnreached(e.op, "a key frame");
     if (!self || serial != serial_ || !isActiveAndEnabled()) return false;
   }
   return true;

@@ -216,6 +216,8 @@ void addFieldCommands(CommandRegistry& r) {
            int n = 0;
            for (auto& t : targets)
              if (Component* c = t.get()) n += (arg ? c->call(name, *arg) : c->call(name)) ? 1 : 0;
+           // Every one refused it (an operation that takes only a notification's record): the log says why.
+           if (n == 0) return Reply::failure("'" + op + "' cannot be called from the console (see the log)");
            return Reply::success(n);
          }});
 }

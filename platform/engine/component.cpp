@@ -1,7 +1,11 @@
 #include "platform/engine/component.hpp"
 
+#include <set>
+#include <utility>
+
 #include "platform/base/log.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/reflect.hpp"
 #include "platform/engine/world.hpp"
 
 namespace wd {
@@ -24,24 +28,34 @@ void Component::setEnabled(bool on) {
 
 bool Component::call(Name op) {
   const OpEntry* e = class_->findOp(op);
-  if (!e) return false;
-  if (e->call0) e->call0(*this);
-  else if (e->callInt) e->callInt(*this, 0);
-  else if (e->routine0) startRoutine(e->routine0(*this), op);
-  else return false;
-  return true;
+  return e && e->handle(*this, nullptr);
 }
 
 bool Component::call(Name op, int arg) {
   const OpEntry* e = class_->findOp(op);
-  if (!e) return false;
-  if (e->callInt) e->callInt(*this, arg);
-  else if (e->call0) e->call0(*this);
-  else if (e->routineInt) startRoutine(e->routineInt(*this, arg), op);
-  else if (e->routine0) startRoutine(e->routine0(*this), op);
-  else return false;
+  return e && e->handle(*this, arg);
+}
+
+bool OpEntry::handle(Component& c, int arg) const {
+  if (callInt) callInt(c, arg);
+  else if (call0) call0(c);
+  else if (routineInt) c.startRoutine(routineInt(c, arg), name);
+  else if (routine0) c.startRoutine(routine0(c), name);
+  else {
+    detail::refuse(*this, c, "takes a notification's record, and this call brings a number");
+    return false;
+  }
   return true;
 }
+
+namespace detail {
+void refuse(const OpEntry& e, const Component& c, const char* why) {
+  // Once per class and name: a key frame on a loop would otherwise say it every pass.
+  static std::set<std::pair<const ClassInfo*, uint32_t>> said;
+  if (!said.emplace(&c.classInfo(), e.name.id()).second) return;
+  log::warn(c.classInfo().name + ": '" + e.name.str() + "' " + why + "; not called (on '" + c.gameObject().name() + "')");
+}
+}  // namespace detail
 
 void Component::startRoutine(Name op) {
   const OpEntry* e = class_->findOp(op);

@@ -39,7 +39,10 @@ class Component : public Entity {
   virtual void onDestroy() {}                   // only if awake ran
   virtual void onApplicationQuit() {}
 
-  // Operations by name (no error when missing; returns whether one was found).
+  // Operations by name, as every by-name path reaches them (OpEntry::handle): an operation is
+  // called, a routine started under its name. Answers whether one was called or started; a
+  // missing name says nothing here (the caller knows whether that is a fault), a name whose only
+  // form this call cannot reach logs one line.
   bool call(Name op);
   bool call(Name op, int arg);
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
@@ -137,28 +140,48 @@ Component* GameObject::getComponent(const ClassInfo& cls) const noexcept {
   return nullptr;
 }
 
-void GameObject::sendMessage(Name op, const Notification* n, size_t from) {
-  if (!activeInHierarchy_) return;
+bool GameObject::sendMessage(Name op, const Notification* n, size_t from) {
+  if (!activeInHierarchy_) return hasOperation(op);
+  bool known = false;
   // Index loop: a handler may add components to this object.
   for (size_t i = from; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     const OpEntry* e = c->class_->findOp(op);
-    if (!e || !e->handler) continue;
+    if (!e) continue;
+    known = true;
     e->handle(*c, n);
-    if (!activeInHierarchy_) return;  // the handler hid its own object
+    if (!activeInHierarchy_) return true;  // the handler hid its own object
   }
+  return known;
 }
 
-void GameObject::sendMessage(Name op, int arg) {
-  if (!activeInHierarchy_) return;
+bool GameObject::sendMessage(Name op, int arg) {
+  if (!activeInHierarchy_) return hasOperation(op);
+  bool known = false;
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     const OpEntry* e = c->class_->findOp(op);
     if (!e) continue;
-    if (e->callInt) e->callInt(*c, arg);
-    else if (e->call0) e->call0(*c);
-    if (!activeInHierarchy_) return;
+    known = true;
+    e->handle(*c, arg);
+    if (!activeInHierarchy_) return true;
   }
+  return known;
+}
+
+void GameObject::reportUnreached(Name op, const char* what) const {
+  static std::set<std::tuple<std::string, std::string, uint32_t>> said;
+  if (!said.emplace(what, name_, op.id()).second) return;
+  std::string classes;
+  for (const auto& c : components_) classes += (classes.empty() ? "" : ", ") + c->class_->name;
+  log::warn(std::string(what) + " names '" + op.str() + "', which no component of '" + name_ + "' has (" +
+            (classes.empty() ? std::string("no components") : classes) + "); nothing is called");
+}
+
+bool GameObject::hasOperation(Name op) const noexcept {
+  for (const auto& c : components_)
+    if (c->class_->findOp(op)) return true;
+  return false;
 }
 
 }  // namespace wd

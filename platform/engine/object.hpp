@@ -71,11 +71,18 @@ class GameObject final : public Entity {
   // that handle an operation (the bus) finds them again when it has changed.
   [[nodiscard]] uint32_t componentsVersion() const noexcept { return componentsVersion_; }
 
-  // The scene message send: calls `op` on every component of this object that has it;
-  // nothing happens when the object is inactive or none has it. `from` skips the components
-  // before that place (a send that has already called them).
-  void sendMessage(Name op, const Notification* n = nullptr, size_t from = 0);
-  void sendMessage(Name op, int arg);
+  // The scene message send: reaches `op` on every component of this object that has it, as
+  // OpEntry::handle does (an operation is called, a routine started); nothing happens when the
+  // object is inactive. `from` skips the components before that place (a send that has
+  // already called them). Answers whether any component has the name, so that the paths that
+  // send (key frames, buttons) can say when a name reaches nothing.
+  bool sendMessage(Name op, const Notification* n = nullptr, size_t from = 0);
+  bool sendMessage(Name op, int arg);
+  [[nodiscard]] bool hasOperation(Name op) const noexcept;
+  // One log line, the first time, when `what` (a key frame, a button call, a delayed call, a
+  // notification) names `op` and no component of this object has it: in data that is a typo,
+  // and nothing is called.
+  void reportUnreached(Name op, const char* what) const;
 
   [[nodiscard]] bool destroyPending() const noexcept { return destroyPending_; }
   [[nodiscard]] bool survivesLoad() const noexcept { return survivesLoad_; }

@@ -44,36 +44,80 @@ struct OpEntry {
   std::function<Routine(Component&)> routine0;
   std::function<Routine(Component&, int)> routineInt;
 
-  // The operation as the handler of a message or a notification: call0 when there is one, else
-  // the form that takes the record (only when there is a record). One plain call through a
-  // function made for the class, which reads the member function from `method`; null when the
-  // operation takes an int or is a routine.
-  using Handler = void (*)(const OpEntry&, Component&, const Notification*);
+  // The operation reached by name without a number: a key frame or a button call without
+  // `arg`, a delayed call, the console's `call` without one, or a notification (`n`, the
+  // record, only then). One plain call through a function made for the class, which reads the
+  // member function from `method`. Every kind of operation has one, so every path treats a
+  // name alike: the plain form when there is one, else the form that takes the record, else the
+  // routine, started under the operation's name as `startRoutine` starts it, else the form that
+  // takes a number, given 0 (a notification carries no number: that one is refused). Answers
+  // false, after one log line, when it refuses.
+  using Handler = bool (*)(const OpEntry&, Component&, const Notification*);
   Handler handler = nullptr;
+  int handlerRank = 0;  // which form the handler calls (lower wins when several are declared)
   alignas(void*) unsigned char method[2 * sizeof(void*)]{};
 
-  void handle(Component& c, const Notification* n) const { handler(*this, c, n); }
+  bool handle(Component& c, const Notification* n) const { return handler(*this, c, n); }
+  // The operation reached by name with a number (a key frame or button call with `arg`, the
+  // console's `call` with one): the form that takes it, else the plain form, else the routine
+  // that takes it, else the plain routine. The form that takes a record only is refused.
+  bool handle(Component& c, int arg) const;
+  // Only a notification reaches it (it takes the record and has no other form): a key frame,
+  // a button, a delayed call or the console's `call` is refused.
+  [[nodiscard]] bool takesOnlyRecord() const noexcept {
+    return callNotification && !call0 && !callInt && !routine0 && !routineInt;
+  }
 };
 
 namespace detail {
+// One line the first time a class refuses a name on a path; repeats stay quiet.
+void refuse(const OpEntry& e, const Component& c, const char* why);
+
 template <class T, class Sig>
-void handleWithoutRecord(const OpEntry& e, Component& c, const Notification*) {
+bool handleWithoutRecord(const OpEntry& e, Component& c, const Notification*) {
   Sig T::*fn;
   std::memcpy(&fn, e.method, sizeof fn);
   (static_cast<T&>(c).*fn)();
+  return true;
 }
 template <class T, class Sig>
-void handleWithRecord(const OpEntry& e, Component& c, const Notification* n) {
-  if (!n) return;
+bool handleWithRecord(const OpEntry& e, Component& c, const Notification* n) {
+  if (!n) {
+    refuse(e, c, "takes a notification's record, and this call brings none");
+    return false;
+  }
   Sig T::*fn;
   std::memcpy(&fn, e.method, sizeof fn);
   (static_cast<T&>(c).*fn)(*n);
+  return true;
 }
+template <class T, class Sig>
+bool handleRoutine(const OpEntry& e, Component& c, const Notification*) {
+  Sig T::*fn;
+  std::memcpy(&fn, e.method, sizeof fn);
+  c.startRoutine((static_cast<T&>(c).*fn)(), e.name);
+  return true;
+}
+template <class T, class Sig>
+bool handleNumberWithoutOne(const OpEntry& e, Component& c, const Notification* n) {
+  if (n) {
+    refuse(e, c, "takes a number, which a notification does not carry");
+    return false;
+  }
+  Sig T::*fn;
+  std::memcpy(&fn, e.method, sizeof fn);
+  if constexpr (std::is_same_v<Sig, Routine(int)>) c.startRoutine((static_cast<T&>(c).*fn)(0), e.name);
+  else (static_cast<T&>(c).*fn)(0);
+  return true;
+}
+// Offers `h` as the entry's handler; the form of lowest rank keeps it.
 template <class Sig, class T>
-void setHandler(OpEntry& e, Sig T::*fn, OpEntry::Handler h) {
+void setHandler(OpEntry& e, Sig T::*fn, OpEntry::Handler h, int rank) {
   static_assert(sizeof fn <= sizeof e.method, "a member function pointer fits in OpEntry::method");
+  if (e.handler && e.handlerRank <= rank) return;
   std::memcpy(e.method, &fn, sizeof fn);
   e.handler = h;
+  e.handlerRank = rank;
 }
 }  // namespace detail
 
@@ -180,16 +224,19 @@ class Reflect {
     OpEntry& e = c_.opSlot(Name(name));
     if constexpr (std::is_same_v<Sig, void()>) {
       e.call0 = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
-      detail::setHandler(e, fn, &detail::handleWithoutRecord<T, Sig>);
+      detail::setHandler(e, fn, &detail::handleWithoutRecord<T, Sig>, 0);
     } else if constexpr (std::is_same_v<Sig, void(int)>) {
       e.callInt = [fn](Component& c, int a) { (static_cast<T&>(c).*fn)(a); };
+      detail::setHandler(e, fn, &detail::handleNumberWithoutOne<T, Sig>, 3);
     } else if constexpr (std::is_same_v<Sig, void(const Notification&)>) {
       e.callNotification = [fn](Component& c, const Notification& n) { (static_cast<T&>(c).*fn)(n); };
-      if (!e.call0) detail::setHandler(e, fn, &detail::handleWithRecord<T, Sig>);
+      detail::setHandler(e, fn, &detail::handleWithRecord<T, Sig>, 1);
     } else if constexpr (std::is_same_v<Sig, Routine()>) {
       e.routine0 = [fn](Component& c) { return (static_cast<T&>(c).*fn)(); };
+      detail::setHandler(e, fn, &detail::handleRoutine<T, Sig>, 2);
     } else if constexpr (std::is_same_v<Sig, Routine(int)>) {
       e.routineInt = [fn](Component& c, int a) { return (static_cast<T&>(c).*fn)(a); };
+      detail::setHandler(e, fn, &detail::handleNumberWithoutOne<T, Sig>, 4);
     } else {
       static_assert(sizeof(Sig) == 0, "operations take no argument, one int or a Notification");
     }

@@ -123,8 +123,12 @@ void Scheduler::tick(double now) {
     Name op = invokes_[i].op;
     if (invokes_[i].repeat > 0) invokes_[i].at += invokes_[i].repeat;
     else invokes_[i].cancelled = true;
-    if (Component* c = owner.get(); c && !c->gameObject().destroyPending()) c->call(op);
-    else invokes_[i].cancelled = true;
+    if (Component* c = owner.get(); c && !c->gameObject().destroyPending()) {
+      if (!c->classInfo().findOp(op)) c->gameObject().reportUnreached(op, "a delayed call");
+      else c->call(op);
+    } else {
+      invokes_[i].cancelled = true;
+    }
   }
   --ticking_;
   compact();

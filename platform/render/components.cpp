@@ -51,13 +51,13 @@ void Button::click() {
     if (!target) continue;
     const Name op = call.op;
     if (call.component.empty()) {
-      if (call.hasArg) target->sendMessage(op, call.arg);
-      else target->sendMessage(op);
+      const bool reached = call.hasArg ? target->sendMessage(op, call.arg) : target->sendMessage(op);
+      if (!reached) target->reportUnreached(op, "a button call");
     } else if (const ClassInfo* cls = ClassRegistry::global().find(call.component)) {
-      if (Component* c = target->getComponent(*cls)) {
-        if (call.hasArg) c->call(op, call.arg);
-        else c->call(op);
-      }
+      Component* c = target->getComponent(*cls);
+      if (c && !cls->findOp(op)) target->reportUnreached(op, "a button call");
+      else if (c && call.hasArg) c->call(op, call.arg);
+      else if (c) c->call(op);
     }
   }
   if (!self) return;

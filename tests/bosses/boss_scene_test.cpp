@@ -105,6 +105,118 @@ TEST_F(ShippedBosses, EachPoppingBossRunsAwayThenDiesThroughTapsOnItsBody) {
   }
 }
 
+// The shipped appearance clips end by calling the cycle again, which parks the boss and brings
+// it out anew: each appearance draws its side and its wait afresh, the point code (and so the
+// character's shot) follows the side, and once the boss has run away at most the appearance
+// already under way happens, then it stays parked.
+template <class B>
+struct Popper;
+template <>
+struct Popper<CtrlBomber> {
+  static constexpr float waitMin = 0.5f, waitMax = 1.f;
+  static float drawn(const CtrlBomber& b) { return b.tiempoGenBomber; }
+  static GameObject* park(const CtrlBomber& b) { return b.posOFFjoe.get(); }
+};
+template <>
+struct Popper<CtrlUglyJack> {
+  static constexpr float waitMin = 2.f, waitMax = 2.5f;
+  static float drawn(const CtrlUglyJack& b) { return b.tiempoGenJack; }
+  static GameObject* park(const CtrlUglyJack& b) { return b.posOFFjack.get(); }
+};
+
+TEST_F(ShippedBosses, EachPoppingBossComesOutAgainOnAFreshSideUntilItRunsAwayThenStaysParked) {
+  for (const Chapter& c : kChapters) {
+    SCOPED_TRACE(c.path);
+    g().bossActual = c.boss;
+    g().waveActual = c.firstWave;
+    if (c.boss == 1) {
+      g().comienzaJuego();
+      for (const char* panel : {"Canvas/PanelInicio", "Canvas/ComoJugar"}) world->find(panel)->setActive(false);
+    } else {
+      g().nextWave();
+    }
+    GameObject* o = world->find(c.path);
+    ASSERT_NE(o, nullptr);
+    auto watch = [&](auto* boss) {
+      using P = Popper<std::remove_pointer_t<decltype(boss)>>;
+      ASSERT_NE(boss, nullptr);
+      Animator* anim = o->getComponent<Animator>();
+      ASSERT_NE(anim, nullptr);
+      ASSERT_EQ(anim->controller, c.boss == 1 ? "boss_vavada" : "boss_jack") << "the shipped clip";
+      CtrlPersonaje* pj = boss->ctrlPerson.get();
+      ASSERT_NE(pj, nullptr);
+      const Name up("SaleUp"), down("SaleDown"), parked("Parked");
+      struct Appearance {
+        int side;
+        float wait, gap;
+      };
+      std::vector<Appearance> seen;
+      Name before = anim->currentState();
+      double t = 0, parkedAt = 0;
+      // Each appearance: the clip, the cycle's key frame at its end, the drawn wait, the next one.
+      for (; t < 20 * (3.6 + P::waitMax) + 5 && seen.size() < 20; t += kFrame) {
+        world->step(kFrame);
+        g().vidasActuales = 3;
+        const Name now = anim->currentState();
+        if (now == before) continue;
+        before = now;
+        if (now == parked) {
+          parkedAt = t;
+          continue;
+        }
+        ASSERT_TRUE(now == up || now == down) << now.str();
+        const int side = now == up ? 0 : 1;
+        seen.push_back({side, P::drawn(*boss), static_cast<float>(t - parkedAt)});
+        GameObject* place = side == 0 ? boss->posicionUp.get() : boss->posicionDown.get();
+        ASSERT_NE(place, nullptr);
+        EXPECT_LT((o->position() - place->position()).length(), 1e-3f) << "appearance " << seen.size();
+        EXPECT_EQ(boss->tipeOfZombie, side == 0 ? 0 : 2) << "appearance " << seen.size();
+        // A tap now makes the character fire upwards at the balcony, to the front in the street.
+        boss->recibeDisparo();
+        const std::string shot = (pj->manoDerUsada ? pj->manoD : pj->manoI)->currentStateName();
+        EXPECT_EQ(shot, side == 0 ? (pj->manoDerUsada ? "DUp" : "IUp") : (pj->manoDerUsada ? "DFront" : "IFront"))
+            << "appearance " << seen.size();
+      }
+      ASSERT_EQ(seen.size(), 20u) << "the cycle stopped after " << seen.size() << " appearances";
+      int ups = 0;
+      std::vector<float> waits;
+      for (size_t i = 0; i < seen.size(); ++i) {
+        ups += seen[i].side == 0;
+        waits.push_back(seen[i].wait);
+        EXPECT_GE(seen[i].wait, P::waitMin);
+        EXPECT_LE(seen[i].wait, P::waitMax);
+        // The first one waits from the fight's start, the others from the end of the last clip.
+        if (i > 0) {
+          EXPECT_NEAR(seen[i].gap, seen[i].wait, 2.5 * kFrame) << "appearance " << i + 1;
+        }
+      }
+      EXPECT_GT(ups, 0) << "never up in 20 appearances";
+      EXPECT_LT(ups, 20) << "never down in 20 appearances";
+      std::sort(waits.begin(), waits.end());
+      EXPECT_GE(std::unique(waits.begin(), waits.end()) - waits.begin(), 15) << "each wait is drawn anew";
+
+      // Beaten below half on its first wave: it runs away.
+      while (!boss->rondaTerminada) boss->recibeDisparo();
+      int after = 0;
+      for (double s = 0; s < 15; s += kFrame) {
+        world->step(kFrame);
+        g().vidasActuales = 3;
+        const Name now = anim->currentState();
+        if (now != before && (now == up || now == down)) ++after;
+        before = now;
+      }
+      EXPECT_LE(after, 1) << "only the appearance already under way";
+      EXPECT_EQ(anim->currentState(), parked);
+      ASSERT_NE(P::park(*boss), nullptr);
+      EXPECT_LT((o->position() - P::park(*boss)->position()).length(), 1e-3f) << "parked";
+      EXPECT_EQ(count("bossEnd"), 1);
+    };
+    if (c.boss == 1) watch(o->getComponent<CtrlBomber>());
+    else watch(o->getComponent<CtrlUglyJack>());
+    posts.clear();
+  }
+}
+
 // Autoplay fights a boss as a person would: taps its body whenever it shows and blows up the
 // bombs on their way, and beats it on its second wave.
 TEST_F(ShippedBosses, AutoplayBeatsVavadaVadAndStopsMostOfHisBombs) {

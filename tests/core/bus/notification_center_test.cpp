@@ -60,6 +60,22 @@ class Silent : public Component {
   WD_CLASS(Silent)
 };
 
+// A routine and an operation that takes a number, each handling a notification of its name.
+class Timed : public Component {
+ public:
+  WD_CLASS(Timed)
+  static void reflect(Reflect<Timed>& r) {
+    r.op("cycle", &Timed::cycle);
+    r.op<void(int)>("number", &Timed::number);
+  }
+  Routine cycle() {
+    g_calls.emplace_back("cycle starts");
+    co_await wait(0.1);
+    g_calls.emplace_back("cycle ends");
+  }
+  void number(int) { g_calls.emplace_back("number"); }
+};
+
 class BusTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -303,6 +319,34 @@ TEST_F(BusTest, TheThreeDiagnostics) {
                                              "Notify list not found in PostNotification.",
                                              "Notify list not found in PostNotification."}));
   EXPECT_TRUE(g_calls.empty());
+}
+
+// A routine observes its name as an operation does: each post starts it. An operation that
+// needs a number cannot take a post, which carries none: refused with one line, not dropped
+// silently; and an observer whose object has nothing of the name is told so when it registers.
+TEST_F(BusTest, APostStartsARoutineAndRefusesAnOperationThatNeedsANumber) {
+  auto& t = world.createObject("timed").addComponent<Timed>();
+  bus().AddObserver(&t, "cycle");
+  bus().AddObserver(&t, "number");
+  bus().PostNotification(&t, "cycle");
+  bus().PostNotification(&t, "cycle");
+  for (int i = 0; i < 12; ++i) world.step(1.f / 60);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"cycle starts", "cycle starts", "cycle ends", "cycle ends"}));
+  g_calls.clear();
+  g_log.clear();
+  bus().PostNotification(&t, "number");
+  bus().PostNotification(&t, "number");
+  EXPECT_TRUE(g_calls.empty());
+  ASSERT_EQ(g_log.size(), 1u);
+  EXPECT_NE(g_log[0].find("Timed: 'number' takes a number, which a notification does not carry"), std::string::npos)
+      << g_log[0];
+  g_log.clear();
+  auto& l = listener("deaf");
+  bus().AddObserver(&l, "unheard");
+  ASSERT_EQ(g_log.size(), 1u);
+  EXPECT_NE(g_log[0].find("a notification it observes names 'unheard', which no component of 'deaf' has"),
+            std::string::npos)
+      << g_log[0];
 }
 
 TEST_F(BusTest, CentreSurvivesASceneLoadAndIsRecreatedOnceDestroyed) {
