@@ -8,7 +8,7 @@
 namespace wd {
 
 namespace {
-const Name kFlyIn("FlyIn"), kFlyOut("FlyOut");
+const Name kFlyIn("FlyIn");
 
 void playState(const Ref<GameObject>& bird, const Name& state) {
   if (GameObject* b = bird.get())
@@ -30,8 +30,7 @@ void CtrlBird::reflect(Reflect<CtrlBird>& r) {
       .op("endingWave", &CtrlBird::endingWave)
       .op("personajeMuerto", &CtrlBird::personajeMuerto)
       .op("apareceBird", &CtrlBird::apareceBird)
-      .op("desactivaBird", &CtrlBird::desactivaBird)
-      .op("cajaTomada", &CtrlBird::cajaTomada);
+      .op("desactivaBird", &CtrlBird::desactivaBird);
 }
 
 float CtrlBird::intervalFor(int level) noexcept {
@@ -99,13 +98,5 @@ void CtrlBird::apareceBird() {
 }
 
 void CtrlBird::desactivaBird() { powerup::show(itemBird, false); }
-
-void CtrlBird::cajaTomada() {
-  GameObject* b = itemBird.get();
-  if (!b || !b->activeSelf()) return;
-  playState(itemBird, kFlyOut);
-  cancelInvoke("desactivaBird");
-  invoke("desactivaBird", kFlyOff);
-}
 
 }  // namespace wd

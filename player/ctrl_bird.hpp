@@ -19,8 +19,7 @@ class CtrlBird : public Component {
   bool unlocked = false;
   bool anyItem = false;
 
-  static constexpr double kStay = 8.0;     // seconds on screen
-  static constexpr double kFlyOff = 0.8;   // the exit flight after the box was taken
+  static constexpr double kStay = 8.0;  // seconds on screen, whether or not the box is taken
 
   static void reflect(Reflect<CtrlBird>& r);
 
@@ -33,8 +32,6 @@ class CtrlBird : public Component {
   void personajeMuerto();
   void apareceBird();
   void desactivaBird();
-  // The box was tapped: the bird flies off with empty claws (one draw per visit).
-  void cajaTomada();
 
   // The interval of an upgrade level 1..5; 0 for any other level.
   [[nodiscard]] static float intervalFor(int level) noexcept;

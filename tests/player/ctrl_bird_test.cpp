@@ -92,19 +92,6 @@ TEST_F(BirdTest, PlayersDeathStopsTheCountdown) {
   EXPECT_FLOAT_EQ(b.timeToSpawn, left);
 }
 
-TEST_F(BirdTest, TakingTheBoxSendsTheBirdOffAtOnce) {
-  CtrlBird& b = build(5);
-  post("startWave");
-  untilShown(25);
-  ASSERT_TRUE(shown());
-  run(2);
-  b.cajaTomada();
-  run(CtrlBird::kFlyOff + 0.1);
-  EXPECT_FALSE(shown());
-  b.cajaTomada();  // a late second tap is harmless
-  EXPECT_FALSE(shown());
-}
-
 TEST_F(BirdTest, ABirdLeftUnsetIsLoggedOnceAndStillCountsDown) {
   state.birdState = 5;
   state.anyItem = true;

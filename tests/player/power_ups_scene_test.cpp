@@ -220,13 +220,57 @@ INSTANTIATE_TEST_SUITE_P(Levels, EachPowerUp,
                                            Case{Kind::gatling, 1, 4, "gatling1"}, Case{Kind::shield, 5, 10, "shield5"}),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
+// The bird stays its 8 s whatever the player does, and the box it carries comes back 1.5 s after
+// each tap: a finger tapping where the box is every 0.2 s draws as soon as it can, once every
+// 1.6 s (the first tap at or after the box's return), for the whole visit.
+TEST_F(PowerUpsInTheBattle, TappingTheBoxAllThroughAVisitDrawsEachTimeItIsBack) {
+  battleWith(Kind::dozor, 5);  // Dozor stays longer than the visit: later draws find him busy
+  bird->apareceBird();
+  frame();  // the flight starts from the right edge
+  struct Tap {
+    double at;
+    bool shown, drew;
+  };
+  std::vector<Tap> taps;
+  double t = 0, birdGone = -1;
+  for (int step = 0; t < 9.5; ++step) {
+    if (step % 12 == 0) {  // every 0.2 s
+      // A finger can only land on the part of the box inside the screen.
+      std::optional<Rect> r = screenRectOf(*box);
+      const float x0 = r ? std::max(r->x, 0.f) : 0, x1 = r ? std::min(r->x + r->width, 1920.f) : 0;
+      const float y0 = r ? std::max(r->y, 0.f) : 0, y1 = r ? std::min(r->y + r->height, 1080.f) : 0;
+      const bool shown = box->activeInHierarchy() && x1 > x0 && y1 > y0;
+      const int before = count("potenciadorUsado");
+      if (x1 > x0 && y1 > y0) tapAt(*world, {(x0 + x1) / 2, (y0 + y1) / 2});
+      taps.push_back({t, shown, count("potenciadorUsado") > before});
+    }
+    frame();
+    t += kFrame;
+    if (birdGone < 0 && !bird->itemBird->activeSelf()) birdGone = t;
+  }
+  EXPECT_NEAR(birdGone, CtrlBird::kStay, 2 * kFrame) << "the bird stays its 8 s, taken box or not";
+  std::vector<double> draws;
+  for (const Tap& tap : taps) {
+    EXPECT_EQ(tap.drew, tap.shown) << "at " << tap.at << " s: a tap on the box shown draws, none otherwise";
+    if (tap.drew) draws.push_back(tap.at);
+  }
+  ASSERT_FALSE(draws.empty());
+  // From the first draw, the box is back 1.5 s later and the next 0.2 s tap takes it.
+  int allowed = 0;
+  for (double at = draws.front(); at < birdGone - 1e-6; at += 1.6) ++allowed;
+  EXPECT_EQ(static_cast<int>(draws.size()), allowed);
+  for (size_t i = 1; i < draws.size(); ++i) EXPECT_NEAR(draws[i] - draws[i - 1], 1.6, kFrame) << "draw " << i + 1;
+  EXPECT_GE(draws.size(), 4u) << "several draws in one visit";
+  EXPECT_EQ(count("potenciadorUsado"), static_cast<int>(draws.size()));
+}
+
 TEST_F(PowerUpsInTheBattle, AutoplayTakesTheBoxTheBirdBrings) {
   battleWith(Kind::dozor, 1);
   AutoPlay::enable(*world);
   bird->apareceBird();
   run(3);
-  EXPECT_EQ(count("potenciadorUsado"), 1);
-  EXPECT_EQ(count("dozorAyuda"), 1);
+  EXPECT_GE(count("potenciadorUsado"), 1) << "taken, and again when it is back 1.5 s later";
+  EXPECT_EQ(count("dozorAyuda"), 1) << "Dozor, the one power-up bought, is busy for the second";
 }
 
 }  // namespace
