@@ -168,7 +168,7 @@ Routine BonusLanzaLatas::endBonus() {
   }
   contando_ = false;
 
-  setText(coinsTextFinalValue, "+" + std::to_string(coinsBonusActual));
+  setText(coinsTextFinalValue, std::string(1, '+').append(std::to_string(coinsBonusActual)));
   coinsGeneral += coinsBonusActual;
   if ((e = EstadoJuego::estadoJuego)) {
     e->coinsState = coinsGeneral;

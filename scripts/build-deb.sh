@@ -5,7 +5,7 @@
 #   scripts/build-deb.sh            build folder build/deb (WD_DEB_BUILD overrides)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+WD_SETUP_PACKAGING=1 bash scripts/setup.sh play
 build="${WD_DEB_BUILD:-build/deb}"
 
 # Given on the command line, not through CXXFLAGS, so a kept build folder follows them too.

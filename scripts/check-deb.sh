@@ -16,7 +16,7 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "check-deb.sh needs root (debootstrap, chroot, mount): run it with sudo" >&2
   exit 1
 fi
-WD_SETUP_PACKAGING=1 bash scripts/setup.sh
+WD_SETUP_PACKAGING=1 bash scripts/setup.sh play
 
 deb="${1:-}"
 if [[ -z "$deb" ]]; then

@@ -168,7 +168,7 @@ TEST_F(BonusStage, EveryCanShotPaysFiveCoinsIntoTheSavedBalance) {
     const int paid = c.cans * 5;
     EXPECT_EQ(stage->latasDestruidas, c.cans);
     EXPECT_EQ(text(stage->latasDestruidasValue), std::to_string(c.cans));
-    EXPECT_EQ(text(stage->coinsTextFinalValue), "+" + std::to_string(paid));
+    EXPECT_EQ(text(stage->coinsTextFinalValue), std::string(1, '+').append(std::to_string(paid)));
     EXPECT_EQ(text(stage->coinsGeneralText), std::to_string(c.coins + paid));
     EXPECT_EQ(text(Ref<UiText>(world->find("Canvas/Hud/Monedas/coinsTextValue")->getComponent<UiText>())),
               std::to_string(c.coins + paid))

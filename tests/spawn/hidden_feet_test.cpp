@@ -194,7 +194,10 @@ TEST_F(HiddenFeet, EnemiesAtTheHouseBushAndSkullShowNothingBelowWhatHidesThem) {
     ASSERT_NE(f.image, nullptr) << c.front;
     const int frontLayer = world.find(c.front)->getComponent<SpriteRenderer>()->sortingLayer;
     int enemies = 0;
-    for (GameObject* z : std::vector<GameObject*>(slot->children().begin(), slot->children().end())) {
+    std::vector<GameObject*> inSlot;  // copied: stepping the world may change the slot's children
+    inSlot.reserve(slot->children().size());
+    for (GameObject* child : slot->children()) inSlot.push_back(child);
+    for (GameObject* z : inSlot) {
       auto* anim = z->getComponent<Animator>();
       GameObject* body = z->findChild("Body");
       if (!anim || !body) continue;

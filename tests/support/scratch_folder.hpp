@@ -15,7 +15,8 @@ namespace wd::test {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = prefix;
   if (info) name += std::string("-") + info->test_suite_name() + "-" + info->name();
-  name += "-" + std::to_string(::getpid());
+  name += '-';
+  name += std::to_string(::getpid());
   for (char& c : name)
     if (c == '/') c = '-';  // parameterised tests name themselves "Suite/Test/0"
   return std::filesystem::temp_directory_path() / name;
