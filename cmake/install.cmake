@@ -24,20 +24,21 @@ add_custom_command(OUTPUT ${WD_ICON_FILES}
                    DEPENDS make_icons ${WD_ICON_SPRITE} ${PROJECT_SOURCE_DIR}/assets/sprites/palette.pal
                    COMMENT "Drawing the menu icons" VERBATIM)
 
-# Text files with the version in them; the manual page and the changelog compressed as Debian
-# wants them (gzip -9, no time stamp, so the package is reproducible).
-set(WD_MAN_DATADIR "${CMAKE_INSTALL_PREFIX}/${WD_INSTALL_DATADIR}")
+# Text files with the version in them; the changelog compressed as Debian wants it (gzip -9,
+# no time stamp, so the package is reproducible). The manual page names the data folder, known
+# only at install time: it is made then (below).
 configure_file(${PROJECT_SOURCE_DIR}/packaging/metainfo.xml.in ${WD_PACKAGING_OUT}/${WD_APP_ID}.metainfo.xml @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/westerndefense.6.in ${WD_PACKAGING_OUT}/westerndefense.6 @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${WD_PACKAGING_OUT}/changelog @ONLY)
 find_program(WD_GZIP gzip REQUIRED)
-foreach(doc westerndefense.6 changelog)
-  add_custom_command(OUTPUT ${WD_PACKAGING_OUT}/${doc}.gz
-                     COMMAND ${WD_GZIP} -9 -n -c ${WD_PACKAGING_OUT}/${doc} > ${WD_PACKAGING_OUT}/${doc}.gz
-                     DEPENDS ${WD_PACKAGING_OUT}/${doc} VERBATIM)
-endforeach()
-add_custom_target(wd_install_files ALL
-                  DEPENDS ${WD_ICON_FILES} ${WD_PACKAGING_OUT}/westerndefense.6.gz ${WD_PACKAGING_OUT}/changelog.gz)
+add_custom_command(OUTPUT ${WD_PACKAGING_OUT}/changelog.gz
+                   COMMAND ${WD_GZIP} -9 -n -c ${WD_PACKAGING_OUT}/changelog > ${WD_PACKAGING_OUT}/changelog.gz
+                   DEPENDS ${WD_PACKAGING_OUT}/changelog VERBATIM)
+add_custom_target(wd_install_files ALL DEPENDS ${WD_ICON_FILES} ${WD_PACKAGING_OUT}/changelog.gz)
+
+# A `bin/westerndefense` link beside `games/`, so a prefix whose bin/ folder is on PATH
+# (~/.local/bin on Debian) starts the game by name. The package leaves it out: Debian's PATH
+# has /usr/games.
+option(WD_INSTALL_BIN_LINK "Install <prefix>/bin/westerndefense, a link to the game" ON)
 
 install(TARGETS westerndefense RUNTIME DESTINATION ${WD_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${WD_INSTALL_DATADIR}/assets)
@@ -46,21 +47,35 @@ foreach(size IN LISTS WD_ICON_SIZES)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${WD_PACKAGING_OUT}/${WD_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${WD_PACKAGING_OUT}/westerndefense.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${WD_PACKAGING_OUT}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/westerndefense)
-# The menu entry names the installed executable by its full path, known only at install time
-# (`cmake --install --prefix`, or /usr inside the package).
-# Each prefix gets its own copy: installs into several prefixes at once (the tests) must not
-# hand each other their Exec lines.
+# The menu entry names the installed executable by its full path, and the manual page the data
+# folder, both known only at install time (`cmake --install --prefix`, or /usr inside the
+# package). Each prefix gets its own copies: installs into several prefixes at once (the tests)
+# must not hand each other their paths.
 install(CODE "
   set(WD_EXEC \"\${CMAKE_INSTALL_PREFIX}/${WD_INSTALL_BINDIR}/westerndefense\")
+  set(WD_MAN_DATADIR \"\${CMAKE_INSTALL_PREFIX}/${WD_INSTALL_DATADIR}\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  set(WD_RELEASE_DATE \"${WD_RELEASE_DATE}\")
   string(MD5 WD_PREFIX_KEY \"\${CMAKE_INSTALL_PREFIX}\")
-  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/westerndefense.desktop.in\"
-                 \"${WD_PACKAGING_OUT}/installed/\${WD_PREFIX_KEY}/${WD_APP_ID}.desktop\" @ONLY)
+  set(WD_OUT \"${WD_PACKAGING_OUT}/installed/\${WD_PREFIX_KEY}\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/westerndefense.desktop.in\" \"\${WD_OUT}/${WD_APP_ID}.desktop\" @ONLY)
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
-       FILES \"${WD_PACKAGING_OUT}/installed/\${WD_PREFIX_KEY}/${WD_APP_ID}.desktop\")
+       FILES \"\${WD_OUT}/${WD_APP_ID}.desktop\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/westerndefense.6.in\" \"\${WD_OUT}/westerndefense.6\" @ONLY)
+  execute_process(COMMAND \"${WD_GZIP}\" -9 -n -f \"\${WD_OUT}/westerndefense.6\" COMMAND_ERROR_IS_FATAL ANY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man6\" TYPE FILE
+       FILES \"\${WD_OUT}/westerndefense.6.gz\")
 ")
+if(WD_INSTALL_BIN_LINK)
+  file(RELATIVE_PATH WD_BIN_TO_GAME "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${WD_INSTALL_BINDIR}/westerndefense")
+  install(CODE "
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(CREATE_LINK \"${WD_BIN_TO_GAME}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/westerndefense\" SYMBOLIC)
+    message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/westerndefense -> ${WD_BIN_TO_GAME}\")
+  ")
+endif()
 
 # The .deb: dependencies computed from the binary by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)

@@ -39,7 +39,7 @@ function(wd_web_page target)
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sEXIT_RUNTIME=0
     -sMAX_WEBGL_VERSION=1 -sFORCE_FILESYSTEM=1 -sEXPORTED_FUNCTIONS=_main,_malloc,_free
     -sEXPORTED_RUNTIME_METHODS=FS,FS_createPath,FS_createDataFile,FS_createPreloadedFile,addRunDependency,removeRunDependency
-    -lidbfs.js "SHELL:--pre-js ${src}/page_glue.js")
+    -lidbfs.js "SHELL:--pre-js \"${src}/page_glue.js\"")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${src}/page_glue.js)
 
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)

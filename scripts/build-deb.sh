@@ -14,7 +14,7 @@ cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
       -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
-      -DWD_TESTS=OFF -DWD_BENCH=OFF -DWD_WERROR=ON >/dev/null
+      -DWD_TESTS=OFF -DWD_BENCH=OFF -DWD_WERROR=ON -DWD_INSTALL_BIN_LINK=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/westerndefense_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs the whole test suite, then builds the
 # same again under the address and undefined-behaviour sanitizers and runs the suite once more.
-set -euo pipefail
+# Both halves run whatever the first one gave; the summary at the end names each, and the exit
+# status is 0 only when both passed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh || exit 1
 # Without a display the window tests run on a virtual one.
 run() {
   if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
@@ -12,14 +14,41 @@ run() {
     "$@"
   fi
 }
-cmake --preset ci >/dev/null
-cmake --build --preset ci
-run ctest --preset ci
+step_start=0
+step() { step_start=$SECONDS; echo "== $1" >&2; }
+took() { echo "== $1: $2 in $((SECONDS - step_start)) s" >&2; }
+
+# One half: configure, build, the suite; then the browser test on its own, so its steps show
+# as it goes (it takes a couple of minutes, most of it the web build). Fails on the first
+# failing stage of the half.
+half() {
+  local preset=$1
+  step "$preset: configure and build"
+  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" || { took "$preset build" FAILED; return 1; }
+  took "$preset build" done
+  step "$preset: tests"
+  local ok=0
+  run ctest --preset "$preset" -LE web || ok=1
+  took "$preset tests" "$( ((ok == 0)) && echo passed || echo FAILED)"
+  step "$preset: the browser test (its steps as they come)"
+  run ctest --preset "$preset" -L web --verbose || ok=1
+  took "$preset browser test" "$( ((ok == 0)) && echo passed || echo FAILED)"
+  return $ok
+}
+
+half ci
+ci=$?
 # The sanitizer run leaves the benchmarks out (the preset does). The only leaks forgiven are
 # the system D-Bus library's own, reached through SDL's start-up: scripts/lsan.supp. Its
 # windows draw with SDL's software renderer: Mesa's GL driver keeps a block when it is unloaded
 # at exit, and once unloaded no suppression can name it.
-cmake --preset asan >/dev/null
-cmake --build --preset asan
-SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" run ctest --preset asan
+(
+  export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+  half asan
+)
+asan=$?
+
+verdict() { (($1 == 0)) && echo passed || echo FAILED; }
+echo "== test.sh: ci $(verdict $ci), asan $(verdict $asan)" >&2
+((ci == 0 && asan == 0))

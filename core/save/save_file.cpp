@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <system_error>
 
 #include "platform/base/log.hpp"
@@ -128,6 +131,18 @@ std::string writeTemporary(const fs::path& target, std::span<const std::uint8_t>
   return temp;
 }
 
+// The crash test's window into a save: WD_SAVE_TEST_PAUSE_US holds every save that long between
+// writing its temporary files and renaming them, so a kill lands inside a save on any file
+// system (on a memory file system a save is otherwise over in microseconds). Unset in play.
+std::chrono::microseconds pauseBeforeRename() {
+  static const std::chrono::microseconds pause = [] {
+    const char* text = std::getenv("WD_SAVE_TEST_PAUSE_US");
+    const long us = text ? std::strtol(text, nullptr, 10) : 0;
+    return std::chrono::microseconds(std::clamp(us, 0L, 1000000L));
+  }();
+  return pause;
+}
+
 }  // namespace
 
 std::atomic<unsigned long> g_saves{0};
@@ -146,6 +161,7 @@ bool writeFilesAtomic(std::span<FileWrite> files) noexcept {
     std::vector<std::string> temps;
     temps.reserve(files.size());
     for (const FileWrite& f : files) temps.push_back(writeTemporary(f.target, f.bytes));
+    if (pauseBeforeRename().count() > 0) std::this_thread::sleep_for(pauseBeforeRename());
     std::vector<fs::path> folders;
     for (size_t i = 0; i < files.size(); ++i) {
       FileWrite& f = files[i];

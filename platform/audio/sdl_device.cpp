@@ -1,6 +1,9 @@
 // The only file that talks to SDL's audio.
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -37,9 +40,36 @@ class SdlDevice final : public AudioDevice {
 
 void logNoOutput(const std::string& why) { log::info("audio: no sound output (" + why + "); running silent"); }
 
+// ALSA's library writes its own lines to stderr while SDL probes it ("ALSA lib confmisc.c:855:
+// cannot find card '0'", eight of them on a machine without a sound card), before the one line
+// above says the same. Its messages go to the debug log instead: SDL opens libasound.so.2 by
+// that name, so the handler set on our handle of it is the one SDL's copy uses.
+void SDLCALL alsaMessage(const char* file, int line, const char* function, int, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  log::debug(std::string("audio: ALSA ") + (file ? file : "") + ":" + std::to_string(line) + " (" +
+             (function ? function : "") + "): " + text);
+}
+
+void quietAlsa() {
+  static const bool done = [] {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);  // kept open for the handler's sake
+    if (!alsa) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto* setHandler = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(alsaMessage);
+    return true;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> openSpeakers(Mixer& mixer) {
+  quietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logNoOutput(std::string("SDL audio init failed: ") + SDL_GetError());
     return nullptr;

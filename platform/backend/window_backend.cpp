@@ -30,6 +30,12 @@ WindowBackend::WindowBackend(const gfx::SpriteBank& sprites, const gfx::Font& fo
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // With no display at all SDL would probe Wayland (whose library prints its own complaint
+  // about XDG_RUNTIME_DIR) and X11 before falling back to an invisible window: say it here.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    log::error("window: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)");
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::error(std::string("window: cannot start the video system: ") + SDL_GetError());
     return;

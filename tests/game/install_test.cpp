@@ -85,6 +85,9 @@ TEST_F(Installed, MenuEntryIconsAndMetadataAreWhereDesktopsLook) {
             std::string::npos);
   EXPECT_NE(meta.find(std::string("<release version=\"") + WD_PROJECT_VERSION + "\""), std::string::npos) << meta;
   EXPECT_TRUE(fs::is_regular_file(share / "man" / "man6" / "westerndefense.6.gz"));
+  // The manual names the data folder of this prefix, not the one the build was configured for.
+  const auto man = runShell("gzip -dc " + shellQuote(share / "man" / "man6" / "westerndefense.6.gz"));
+  EXPECT_NE(man.out.find(".I " + (prefix_ / WD_INSTALL_DATADIR).string() + "\n"), std::string::npos) << man.out;
   EXPECT_NE(meta.find("<project_license>MIT</project_license>"), std::string::npos) << meta;
   EXPECT_NE(meta.find("<metadata_license>CC0-1.0</metadata_license>"), std::string::npos) << meta;
   const std::string copyright = readText(share / "doc" / "westerndefense" / "copyright");
@@ -109,6 +112,17 @@ TEST_F(Installed, TheInstalledGamePlaysFromAnywhereAndSavesInItsDataFolder) {
   EXPECT_TRUE(fs::is_empty(elsewhere)) << "the run wrote into its working folder";
 
   const auto v = runShell(shellQuote(bin()) + " --version");
+  EXPECT_EQ(v.out, std::string("westerndefense ") + WD_PROJECT_VERSION + "\n");
+}
+
+// With <prefix>/bin on PATH (~/.local/bin on Debian) the game starts by name.
+TEST_F(Installed, TheGameStartsByNameFromThePrefixBinFolder) {
+  const fs::path link = prefix_ / "bin" / "westerndefense";
+  ASSERT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::equivalent(link, bin()));
+  const auto v = runShell("cd / && PATH=" + shellQuote((prefix_ / "bin").string() + ":/usr/bin:/bin") +
+                          " westerndefense --version");
+  EXPECT_EQ(v.code, 0) << v.err;
   EXPECT_EQ(v.out, std::string("westerndefense ") + WD_PROJECT_VERSION + "\n");
 }
 

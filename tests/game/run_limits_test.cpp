@@ -68,8 +68,10 @@ TEST_F(RunLimits, AWindowClosesAfterTheFrameLimit) {
 TEST_F(RunLimits, WithoutADisplayTheWindowIsRefusedWithAdvice) {
   const auto r = game("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 30");
   EXPECT_EQ(r.code, 1) << r.err;
-  EXPECT_NE(r.err.find("invisible"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("XDG_RUNTIME_DIR"), std::string::npos) << "the display libraries' own complaints: " << r.err;
+  EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << "the sound library's own complaints: " << r.err;
   EXPECT_NE(r.err.find("xvfb-run"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("stopped after"), std::string::npos) << "no frame should run: " << r.err;
 }

@@ -30,12 +30,13 @@ using wd::save::GameRecord;
 using wd::save::LoadStatus;
 
 // The game, headless on the Demo scene, reading `script`; its answers come through a pipe.
+// `pauseUs` holds each of its saves that long between writing and renaming (0: as in play).
 struct Child {
   pid_t pid = -1;
   int out = -1;
 };
 
-Child startGame(const fs::path& data, const fs::path& script, const fs::path& logFile) {
+Child startGame(const fs::path& data, const fs::path& script, const fs::path& logFile, int pauseUs = 0) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return {};
   const pid_t pid = ::fork();
@@ -44,6 +45,7 @@ Child startGame(const fs::path& data, const fs::path& script, const fs::path& lo
     const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (log >= 0) ::dup2(log, STDERR_FILENO);
     ::close(pipeFds[0]);
+    if (pauseUs > 0) ::setenv("WD_SAVE_TEST_PAUSE_US", std::to_string(pauseUs).c_str(), 1);
     ::execl(WD_GAME_BINARY, WD_GAME_BINARY, "--headless", "--seed", "1", "--scene", "Demo", "--data-dir",
             data.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
@@ -117,10 +119,13 @@ TEST_F(SaveSafety, ASecondCopyOnTheSameFolderRunsWithoutSavingAndSaysSo) {
 
 // WD_CRASH_KILLS sets how many kills (scripts/crash-saves.sh runs a thousand); the suite's
 // short run does a few dozen, some as soon as the game starts (its first saves), most in the
-// middle of a stream of saves.
+// middle of a stream of saves. The game holds each save for a moment between writing and
+// renaming (WD_SAVE_TEST_PAUSE_US), so the kills land inside saves on a disk and on a memory
+// file system alike.
 TEST_F(SaveSafety, KillsDuringSavesLeaveEveryFileWholeAndNoValueGoesBackwards) {
   const char* asked = std::getenv("WD_CRASH_KILLS");
   const int kills = asked ? std::max(1, std::atoi(asked)) : 30;
+  constexpr int kPauseUs = 1500;
   std::mt19937 rng(static_cast<unsigned>(::getpid()));
   long floor = 0;  // the value every later file must hold at least
   int midStream = 0;     // kills after the game had confirmed a save of this round
@@ -133,15 +138,15 @@ TEST_F(SaveSafety, KillsDuringSavesLeaveEveryFileWholeAndNoValueGoesBackwards) {
       std::ofstream script(dir_ / "t.console");
       for (long v = floor + 1; v <= floor + 2000; ++v) script << "setstate coins " << v << "\n";
     }
-    const Child game = startGame(dir_ / "data", dir_ / "t.console", dir_ / "log.txt");
+    const Child game = startGame(dir_ / "data", dir_ / "t.console", dir_ / "log.txt", kPauseUs);
     ASSERT_GT(game.pid, 0);
     std::string pending;
     long confirmed = -1;
     if (round % 5 == 0) {
       ::usleep(std::uniform_int_distribution<unsigned>(0, 40000)(rng));  // at start-up
     } else {
-      confirmed = readConfirmed(game.out, std::uniform_int_distribution<int>(1, 400)(rng), pending);
-      ::usleep(std::uniform_int_distribution<unsigned>(0, 300)(rng));
+      confirmed = readConfirmed(game.out, std::uniform_int_distribution<int>(1, 100)(rng), pending);
+      ::usleep(std::uniform_int_distribution<unsigned>(0, kPauseUs / 2)(rng));
     }
     ::kill(game.pid, SIGKILL);
     int status = 0;
@@ -174,10 +179,10 @@ TEST_F(SaveSafety, KillsDuringSavesLeaveEveryFileWholeAndNoValueGoesBackwards) {
               "file left behind)\n",
               kills, atStartUp, midStream, caughtWriting);
   // What the run must exercise is kills inside a save: a temporary file left behind is the
-  // proof that the kill fell between its creation and its rename. On a quiet machine about nine
-  // kills in ten do (all four rounds in five that kill in the stream of saves, and some of the
-  // start-up ones); a run where fewer than a third did (a binary that failed to start, kills
-  // that all fell between saves) has not tested what it claims to.
+  // proof that the kill fell between its creation and its rename. With the pause, nearly every
+  // kill in the stream of saves does (four rounds in five), on a disk or a memory file system;
+  // a run where fewer than a third did (a binary that failed to start, kills that all fell
+  // between saves) has not tested what it claims to.
   EXPECT_GE(caughtWriting * 3, kills) << "too few kills landed inside a save";
   // Whatever the kills left behind is cleared by the next copy that holds the folder.
   const wd::save::FolderLock lock = wd::save::claimDataFolder(dir_ / "data");

@@ -17,6 +17,7 @@
 #include "core/save/record_store.hpp"
 #include "tests/support/time_server_process.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/support/shell.hpp"
 
 namespace wd {
 namespace {
@@ -50,10 +51,11 @@ class TimeServiceGame : public ::testing::Test {
     GameRun r;
 #ifdef WD_GAME_BINARY
     std::ofstream(dir / "run.console") << script;
-    const std::string cmd = std::string(WD_GAME_BINARY) + " --headless --seed 1 --lang " + lang + " --data-dir " +
-                            (dir / "data").string() + " --time-service " + url +
-                            (ca.empty() ? "" : " --time-ca " + ca) + " --script " + (dir / "run.console").string() +
-                            " 2>" + (dir / "log").string();
+    using wd::testing::shellQuote;
+    const std::string cmd = shellQuote(WD_GAME_BINARY) + " --headless --seed 1 --lang " + lang + " --data-dir " +
+                            shellQuote(dir / "data") + " --time-service " + shellQuote(url) +
+                            (ca.empty() ? "" : " --time-ca " + shellQuote(ca)) + " --script " +
+                            shellQuote(dir / "run.console") + " 2>" + shellQuote(dir / "log");
     const auto t0 = std::chrono::steady_clock::now();
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
