@@ -78,7 +78,7 @@ as_user() {  # user, command (a login shell, as a terminal gives)
     bash -lc "$2"
 }
 packages() { chroot "$root" dpkg-query -W -f='${Status}\n' | grep -c "install ok installed"; }
-usage() { du -sm --exclude=/proc --exclude=/sys --exclude=/dev "$root" | cut -f1; }
+usage() { du -sxm "$root" 2>/dev/null | cut -f1; }  # -x: not into the mounted /proc, /sys and /dev
 has() { chroot "$root" dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
 step "the README's first line, as root"
