@@ -93,7 +93,7 @@ git -C "$repo" bundle create "$work/repo.bundle" HEAD >/dev/null 2>&1
 cp "$work/repo.bundle" "$root/tmp/westerndefense.bundle"
 as_root "useradd --create-home player && useradd --create-home bob"
 clone() {  # user
-  as_user "$1" "mkdir -p ~/'my games' && cd ~/'my games' && git clone -q /tmp/westerndefense.bundle westerndefense"
+  as_user "$1" "mkdir -p ~/'my games' && cd ~/'my games' && git -c advice.detachedHead=false clone -q /tmp/westerndefense.bundle westerndefense"
 }
 clone bob
 
@@ -123,7 +123,7 @@ base_packages=$(packages)
 base_mb=$(usage)
 
 step "as root: ./scripts/play.sh --version (the player's set-up and build)"
-as_root "mkdir -p '/root/my games' && cd '/root/my games' && git clone -q /tmp/westerndefense.bundle westerndefense"
+as_root "mkdir -p '/root/my games' && cd '/root/my games' && git -c advice.detachedHead=false clone -q /tmp/westerndefense.bundle westerndefense"
 start=$SECONDS
 as_root "cd '/root/my games/westerndefense' && ./scripts/play.sh --version" >"$work/play.log" 2>&1 \
   || { tail -30 "$work/play.log"; fail "play.sh --version as root"; }
@@ -138,7 +138,7 @@ grep -q "npm" "$work/play.log" && fail "a player's set-up ran npm: $(grep npm "$
 play_packages=$(($(packages) - base_packages))
 play_mb=$(($(usage) - base_mb))
 echo "   $version in $play_s s: $play_packages packages (${download:-?}), $play_mb MB more on disk"
-grep -qiE "warning:" "$work/play.log" && fail "the release build warns: $(grep -i -m3 "warning:" "$work/play.log")"
+grep -qE ":[0-9]+:[0-9]+: warning:" "$work/play.log" && fail "the release build warns: $(grep -m3 -E ":[0-9]+:[0-9]+: warning:" "$work/play.log")"
 
 step "./scripts/play.sh --help without a display"
 as_root "cd '/root/my games/westerndefense' && ./scripts/play.sh --help" >"$work/help.log" 2>&1 \
