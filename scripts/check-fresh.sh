@@ -130,14 +130,14 @@ as_root "cd '/root/my games/westerndefense' && ./scripts/play.sh --version" >"$w
 play_s=$((SECONDS - start))
 version=$(tail -n 1 "$work/play.log")
 [[ "$version" == "westerndefense "* ]] || fail "play.sh --version printed: $version"
-download=$(grep -m1 "^Need to get" "$work/play.log" || true)
+download=$(grep -m1 "^Need to get" "$work/play.log" | sed 's/^Need to get \([^ ]* [^ ]*\).*/\1/' || true)
 for p in emscripten chromium npm libgtest-dev libbenchmark-dev xvfb nodejs; do
   has "$p" && fail "a player's set-up installed $p"
 done
 grep -q "npm" "$work/play.log" && fail "a player's set-up ran npm: $(grep npm "$work/play.log")"
 play_packages=$(($(packages) - base_packages))
 play_mb=$(($(usage) - base_mb))
-echo "   $version in $play_s s: $play_packages packages (${download:-?}), $play_mb MB more on disk"
+echo "   $version in $play_s s: $play_packages packages (${download:-?} to download), $play_mb MB more on disk (the clone and its build included)"
 grep -qE ":[0-9]+:[0-9]+: warning:" "$work/play.log" && fail "the release build warns: $(grep -m3 -E ":[0-9]+:[0-9]+: warning:" "$work/play.log")"
 
 step "./scripts/play.sh --help without a display"
@@ -187,4 +187,4 @@ if [[ "${WD_FRESH_FULL:-0}" == 1 ]]; then
 fi
 
 echo "check-fresh: every README step held on a fresh Debian 12 ($((SECONDS - t0)) s); a player's set-up:" \
-  "$play_packages packages, ${download#Need to get }, $play_mb MB on disk, first play.sh $play_s s"
+  "$play_packages packages, ${download:-?} to download, $play_mb MB on disk with the clone, first play.sh $play_s s"
