@@ -104,10 +104,12 @@ if(WD_TESTS)
   add_test(NAME setup_script COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/setup_test.sh ${PROJECT_SOURCE_DIR}/scripts/setup.sh)
 endif()
 # The README followed on a fresh Debian 12 root file system (scripts/check-fresh.sh): the ci
-# preset runs it where root and Debian's archive are there; it skips, saying why, elsewhere.
+# preset's suite runs it from scripts/test.sh (which sets WD_FRESH_SYSTEM_TEST=1) where root and
+# Debian's archive are there; it skips, saying why, elsewhere and in a ctest run by hand (it
+# takes minutes).
 option(WD_FRESH_CHECK "Test the README on a fresh Debian 12 root file system (root and the archive)" OFF)
 if(WD_TESTS AND WD_FRESH_CHECK)
-  add_test(NAME fresh_system COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-fresh.sh)
+  add_test(NAME fresh_system COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-fresh.sh --from-suite)
   set_tests_properties(fresh_system PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 2400 LABELS fresh
                        ENVIRONMENT "WD_FRESH_DIR=${CMAKE_BINARY_DIR}/fresh")
 endif()

@@ -11,6 +11,7 @@
 # The clone lives under a path with a space, as the README promises works.
 #   scripts/check-fresh.sh           needs root, debootstrap and Debian's archive (deb.debian.org,
 #                                    or WD_DEB_MIRROR); about 5 minutes
+#   --from-suite                     (the ctest) runs only with WD_FRESH_SYSTEM_TEST=1, as test.sh sets
 #   WD_FRESH_FULL=1                  also ./scripts/test.sh in that system (the developer's set-up,
 #                                    about 2.4 GB, and the whole suite: 30 minutes or more)
 # Exits 77 (skipped) with the reason when root, debootstrap or the archive is missing.
@@ -21,6 +22,9 @@ mirror="${WD_DEB_MIRROR:-http://deb.debian.org/debian}"
 work="$(realpath -m "${WD_FRESH_DIR:-build/fresh}")"
 
 skip() { echo "check-fresh: skipped: $*"; exit 77; }
+if [[ "${1:-}" == --from-suite && "${WD_FRESH_SYSTEM_TEST:-0}" != 1 ]]; then
+  skip "it takes minutes: scripts/test.sh runs it (WD_FRESH_SYSTEM_TEST=1), or run scripts/check-fresh.sh"
+fi
 [[ $(id -u) -eq 0 ]] || skip "needs root (debootstrap, chroot, mount)"
 command -v debootstrap >/dev/null || skip "debootstrap is missing (WD_SETUP_PACKAGING=1 scripts/setup.sh play)"
 command -v git >/dev/null || skip "git is missing"

@@ -36,8 +36,12 @@ half() {
   return $ok
 }
 
+# The ci half also follows the README on a fresh Debian 12 root file system where root and
+# Debian's archive are there (ctest fresh_system, scripts/check-fresh.sh; a few minutes).
+export WD_FRESH_SYSTEM_TEST=1
 half ci
 ci=$?
+unset WD_FRESH_SYSTEM_TEST
 # The sanitizer run leaves the benchmarks out (the preset does). The only leaks forgiven are
 # the system D-Bus library's own, reached through SDL's start-up: scripts/lsan.supp. Its
 # windows draw with SDL's software renderer: Mesa's GL driver keeps a block when it is unloaded
