@@ -1,5 +1,7 @@
 #include "game/app.hpp"
 
+#include <signal.h>
+
 #include <chrono>
 #include <csignal>
 #include <condition_variable>
@@ -43,10 +45,28 @@ namespace wd::game {
 
 namespace {
 
-// A long headless autoplay run (the soak script) is ended by SIGTERM or SIGINT: it stops at the
-// end of the frame and prints its figures, so the sanitizers' exit checks still run.
+// SIGTERM or SIGINT ends a headless run as `quit` does: at the end of the frame, with the saves
+// still waiting written and the exit status of a normal end (an autoplay run prints its figures,
+// so the sanitizers' exit checks still run). A window gets them as SDL's quit event.
 volatile std::sig_atomic_t g_stopRequested = 0;
-void requestStop(int) { g_stopRequested = 1; }
+extern "C" void requestStop(int signal) { g_stopRequested = signal; }
+
+bool stopRequested() { return g_stopRequested != 0; }
+
+void stopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = requestStop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // the threads' reads go on; the main thread polls the flag
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+void sayStopped() {
+  if (g_stopRequested)
+    log::info(std::string("stopped by ") + (g_stopRequested == SIGINT ? "SIGINT" : "SIGTERM") +
+              "; ending as quit does (saves written)");
+}
 
 // Where clips are made between frames (a build without threads), the time a frame gives to it:
 // with the page's own ~1 ms of a battle frame, 2 ms keeps most frames near 3 ms, a fifth of a
@@ -86,11 +106,14 @@ class StdinLines {
       s->cv.notify_one();
     }).detach();
   }
-  // A line if one is waiting; with `block`, waits for one (false at the end of input).
+  // A line if one is waiting; with `block`, waits for one (false at the end of input, or once
+  // a stop signal came).
   bool next(std::string& out, bool block) {
     Shared& s = *shared_;
     std::unique_lock lock(s.m);
-    if (block) s.cv.wait(lock, [&] { return !s.lines.empty() || s.eof; });
+    if (block)
+      while (!s.cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return !s.lines.empty() || s.eof; }))
+        if (stopRequested()) return false;
     if (s.lines.empty()) return false;
     out = std::move(s.lines.front());
     s.lines.pop_front();
@@ -283,17 +306,22 @@ void Game::followScreen() {
 }
 
 bool Game::screenshot(const std::filesystem::path& file, std::string& error) {
-  // A relative name stays inside --out-dir (or the working folder): "../x.png" is refused.
-  // An absolute one is the caller's choice.
-  if (file.is_relative()) {
-    const auto inside = file.lexically_normal();
-    if (inside.empty() || *inside.begin() == "..") {
-      error = "a relative screenshot path must stay inside " +
-              (options_.outDir.empty() ? std::string("the working folder") : "--out-dir " + options_.outDir.string());
-      return false;
-    }
+  // Screenshots are written only inside --out-dir (or the working folder without one): a
+  // relative name goes under it, an absolute one must already lie in it, and neither may leave
+  // it ("../x.png", "/etc/x.png", or through a link inside the folder that points out of it).
+  std::error_code ec;
+  const std::string folderName =
+      options_.outDir.empty() ? std::string("the working folder") : "--out-dir " + options_.outDir.string();
+  const std::filesystem::path base =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(options_.outDir.empty() ? "." : options_.outDir, ec), ec);
+  const std::filesystem::path wanted = file.is_relative() ? base / file : file;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(wanted.lexically_normal(), ec);
+  const auto inside = ec || target.filename().empty() ? std::filesystem::path("..") : target.lexically_relative(base);
+  if (inside.empty() || *inside.begin() == ".." || inside == ".") {
+    error = "screenshot: " + file.string() + " is outside " + folderName + " (" + base.string() +
+            "); screenshots are written only inside it";
+    return false;
   }
-  const auto target = file.is_relative() && !options_.outDir.empty() ? options_.outDir / file : file;
   if (!target.parent_path().empty() && !device::ensureFolder(target.parent_path())) {
     error = "cannot create the folder of " + target.string();
     return false;
@@ -336,6 +364,7 @@ void Game::limitedFrame() {
 }
 
 int Game::play() {
+  if (options_.headless) stopOnSignals();
   startFirstScene();
   // One frame before any command, so the scene's objects have started when the first one runs.
   oneFrame();
@@ -350,6 +379,7 @@ int Game::play() {
   if (limitReached())
     log::info("stopped after " + std::to_string(framesRun_) + " frames (" + std::to_string(world_.time() - startTime_) +
               " s of game time), as --frames / --seconds asked");
+  sayStopped();
   const int code = session_.failed() ? 1 : 0;
   world_.shutdown();
   return code;
@@ -362,24 +392,22 @@ void Game::autoplayHeadless() {
       std::fflush(stdout);
     }
   };
-  std::signal(SIGTERM, requestStop);
-  std::signal(SIGINT, requestStop);
   const AutoplayRun played = runAutoplay(
       world_, options_, [this] { oneFrame(); },
-      [this] { return world_.quitRequested() || session_.quitRequested() || g_stopRequested != 0; }, eachGame);
+      [this] { return world_.quitRequested() || session_.quitRequested() || stopRequested(); }, eachGame);
   std::puts(played.line().c_str());
 }
 
 void Game::headlessUntilLimit() {
   const bool limited = options_.maxFrames > 0 || options_.maxSeconds > 0;
   if (!limited) log::warn("headless: nothing to run (give --script FILE, --console, --autoplay or --frames N); quitting");
-  while (limited && !limitReached() && !world_.quitRequested()) limitedFrame();
+  while (limited && !limitReached() && !world_.quitRequested() && !stopRequested()) limitedFrame();
 }
 
 void Game::headlessScript() {
   while (true) {
     session_.pump();
-    if (session_.quitRequested() || world_.quitRequested() || limitReached()) break;
+    if (session_.quitRequested() || world_.quitRequested() || limitReached() || stopRequested()) break;
     if (session_.idle()) {
       std::string line;
       if (stdinLines_ && stdinLines_->next(line, true)) {

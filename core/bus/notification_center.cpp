@@ -152,6 +152,18 @@ void NotificationCenter::bind(Binding& b, const GameObject& o, Name name) {
   }
 }
 
+namespace {
+// A post nobody listens to is normal play (an effect nobody waits for): millions of lines in a
+// long run. It is a debug line, and an info line while the console traces the bus, where it
+// tells why a traced post reached no one.
+void noListFound() {
+  if (g_postTrace)
+    log::info("Notify list not found in PostNotification.");
+  else
+    log::debug("Notify list not found in PostNotification.");
+}
+}  // namespace
+
 Name NotificationCenter::lookUp(std::string_view name) const {
   // A name nobody registered is interned only for the trace, which prints it.
   Name id = Name::find(name);
@@ -169,7 +181,7 @@ Name NotificationCenter::postableName(std::string_view aName) const {
     return {};
   }
   const Name id = lookUp(aName);
-  if (id.empty()) log::info("Notify list not found in PostNotification.");
+  if (id.empty()) noListFound();
   return id;
 }
 
@@ -192,7 +204,7 @@ void NotificationCenter::PostNotification(const Notification& n) {
       return;
     }
     if (g_postTrace) g_postTrace(id, n.sender.get());
-    log::info("Notify list not found in PostNotification.");
+    noListFound();
     return;
   }
   if (g_postTrace) [[unlikely]]

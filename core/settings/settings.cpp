@@ -130,9 +130,14 @@ const std::array<Key, 5>& keys() {
       {"packageId", "a package identifier such as \"com.example.game\"",
        [](const json& v, Settings& s) { return applyString(v, s.packageId, isPackageId); },
        [](const Settings& s) { return quoted(s.packageId, "the rating prompt opens no store page"); }},
-      {"timeServiceUrl", "an https:// address without query",
+      {"timeServiceUrl", "an https:// address without query, or \"\" for none",
        [](const json& v, Settings& s) {
          if (!v.is_string()) return false;
+         // "": no time service set up (the shipped file): no request, and nothing to warn about.
+         if (v.get_ref<const std::string&>().empty()) {
+           s.timeServiceUrl.clear();
+           return true;
+         }
          auto base = normaliseHttpsBase(v.get_ref<const std::string&>());
          if (!base) return false;
          s.timeServiceUrl = std::move(*base);

@@ -100,7 +100,7 @@ class GameBinary : public ::testing::Test {
 
 TEST_F(GameBinary, SmokeScriptTapsExpectsAndTakesAScreenshot) {
   const auto shot = dir_ / "demo.png";
-  GameRun r = runGame(common() + " --scene Demo --script " + script("expect Canvas/Count UiText text \"Clicks: 0\"\n"
+  GameRun r = runGame(common() + " --scene Demo --out-dir " + shellQuote(dir_) + " --script " + script("expect Canvas/Count UiText text \"Clicks: 0\"\n"
                                                                "tap Canvas/CountButton\n"
                                                                "expect Counter DemoCounter clicks 1\n"
                                                                "wait 0.5\n"
@@ -146,7 +146,7 @@ TEST_F(GameBinary, ALongScreenShowsMoreTownWithTheHudAtItsEdgesAndAnUprightOneAs
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     const auto shot = dir_ / (std::string("battle-") + c.size + ".png");
-    GameRun r = runGame(common() + " --lang en --scene GameScene --size " + c.size + " --script " +
+    GameRun r = runGame(common() + " --lang en --scene GameScene --size " + c.size + " --out-dir " + shellQuote(dir_) + " --script " +
                         script("wait 0.2\ninfo Canvas/Hud/Menu\nget AvisoGiro/Panel GameObject active\nscreenshot " +
                                shot.string() + "\n"));
     EXPECT_EQ(r.code, 0) << r.out << r.log;
@@ -250,18 +250,40 @@ TEST_F(GameBinary, StoredValuesAreSavedInTheDataFolder) {
   EXPECT_EQ(again.code, 0) << again.out << again.log;
 }
 
-TEST_F(GameBinary, RelativeScreenshotPathsStayInsideTheOutputFolder) {
+TEST_F(GameBinary, ScreenshotPathsStayInsideTheOutputFolder) {
   std::filesystem::create_directories(dir_ / "out");
-  GameRun r = runGame(common() + " --scene Demo --out-dir " + (dir_ / "out").string() + " --script " +
-                      script("screenshot ../escaped.png\nscreenshot sub/../../escaped.png\nscreenshot sub/in.png\n"));
+  std::filesystem::create_directories(dir_ / "elsewhere");
+  std::filesystem::create_directory_symlink(dir_ / "elsewhere", dir_ / "out" / "link");
+  struct Case {
+    std::string path;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"../escaped.png", false},
+      {"sub/../../escaped.png", false},
+      {(dir_ / "escaped.png").string(), false},                  // absolute, outside
+      {(dir_ / "out" / ".." / "escaped.png").string(), false},   // absolute, leaves it
+      {"link/escaped.png", false},                               // through a link out of it
+      {(dir_ / "out").string(), false},                          // the folder itself
+      {"sub/in.png", true},
+      {(dir_ / "out" / "abs" / "in.png").string(), true},        // absolute, inside
+  };
+  std::string lines;
+  for (const Case& c : cases) lines += "screenshot " + c.path + "\n";
+  GameRun r = runGame(common() + " --scene Demo --out-dir " + shellQuote(dir_ / "out") + " --script " + script(lines));
   const auto got = replies(r.out);
-  ASSERT_EQ(got.size(), 3u) << r.out << r.log;
-  EXPECT_FALSE(got[0]["ok"].get<bool>()) << r.out;
-  EXPECT_NE(got[0]["error"].get<std::string>().find("inside --out-dir"), std::string::npos) << r.out;
-  EXPECT_FALSE(got[1]["ok"].get<bool>()) << r.out;
-  EXPECT_TRUE(got[2]["ok"].get<bool>()) << r.out << r.log;
+  ASSERT_EQ(got.size(), std::size(cases)) << r.out << r.log;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    EXPECT_EQ(got[i]["ok"].get<bool>(), cases[i].ok) << r.out;
+    if (!cases[i].ok) {
+      EXPECT_NE(got[i]["error"].get<std::string>().find("is outside --out-dir"), std::string::npos) << r.out;
+    }
+  }
   EXPECT_FALSE(std::filesystem::exists(dir_ / "escaped.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "elsewhere" / "escaped.png"));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "sub" / "in.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "abs" / "in.png"));
 }
 
 TEST_F(GameBinary, AMissingFirstSceneFallsBackToTheDemo) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/bus/notification_center.hpp"
+#include "platform/engine/trace.hpp"
 #include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 
@@ -307,6 +308,9 @@ TEST_F(BusTest, AHandlerJoiningDuringTheDeliveryIsCalledByIt) {
 }
 
 TEST_F(BusTest, TheThreeDiagnostics) {
+  // A post nobody listens to is a debug line: seen only at that level.
+  const log::Level was = log::threshold();
+  log::setThreshold(log::Level::debug);
   auto& a = listener("a");
   bus().AddObserver(&a, "");
   bus().PostNotification(&a, "");
@@ -319,6 +323,21 @@ TEST_F(BusTest, TheThreeDiagnostics) {
                                              "Notify list not found in PostNotification.",
                                              "Notify list not found in PostNotification."}));
   EXPECT_TRUE(g_calls.empty());
+  log::setThreshold(was);
+}
+
+// At the default level a run's log holds none of them, unless the console traces the bus.
+TEST_F(BusTest, APostNobodyListensToIsQuietUnlessTheBusIsTraced) {
+  auto& a = listener("a");
+  ASSERT_EQ(log::threshold(), log::Level::info);
+  for (int i = 0; i < 100; ++i) bus().PostNotification(&a, "nobodyListens");
+  EXPECT_TRUE(g_log.empty());
+  int traced = 0;
+  g_postTrace = [&traced](Name, const Component*) { ++traced; };
+  bus().PostNotification(&a, "nobodyListens");
+  g_postTrace = nullptr;
+  EXPECT_EQ(traced, 1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Notify list not found in PostNotification."}));
 }
 
 // A routine observes its name as an operation does: each post starts it. An operation that

@@ -65,7 +65,9 @@ TEST_F(SettingsTest, TheShippedFileHasEveryKeyAndLogsNothing) {
   EXPECT_TRUE(g_lines.empty()) << g_lines.front();
   EXPECT_FALSE(s.advertGameId.empty());
   EXPECT_FALSE(s.packageId.empty());
-  EXPECT_FALSE(s.timeServiceUrl.empty());
+  // No time service is set up in the shipped file: a run makes no network request at all.
+  EXPECT_TRUE(s.timeServiceUrl.empty());
+  EXPECT_FALSE(timeServiceRequestUrl(s));
   EXPECT_TRUE(s.advertTestMode) << "the game ships with test adverts";
   ASSERT_TRUE(storePageUrl(s));
   EXPECT_EQ(*storePageUrl(s), "https://" + s.storeHost + "/store/apps/details?id=" + s.packageId);
@@ -73,6 +75,13 @@ TEST_F(SettingsTest, TheShippedFileHasEveryKeyAndLogsNothing) {
 
 TEST_F(SettingsTest, AGoodFileSetsEveryValueSilently) {
   EXPECT_EQ(loadSettings(write(goodFile().dump())), goodSettings());
+  EXPECT_TRUE(g_lines.empty());
+  // "" for the time service: none set up, said by the time service's own line, not here.
+  auto none = goodFile();
+  none["timeServiceUrl"] = "";
+  auto expected = goodSettings();
+  expected.timeServiceUrl.clear();
+  EXPECT_EQ(loadSettings(write(none.dump())), expected);
   EXPECT_TRUE(g_lines.empty());
 }
 
