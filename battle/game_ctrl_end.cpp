@@ -119,9 +119,9 @@ void GameCtrl::asignaTextoBoss() {
 }
 
 void GameCtrl::bossEnd() {
-  static constexpr int kCheckpoint[] = {11, 27, 43, 58};
+  // The next game starts after the boss's first wave (11, 27, 43, 58).
   EstadoJuego* e = EstadoJuego::estadoJuego;
-  if (e && bossActual >= 1 && bossActual <= 4) e->waveCheckPoint = kCheckpoint[bossActual - 1];
+  if (e && bossActual >= 1 && bossActual <= 4) e->waveCheckPoint = chapters::bossWaves(bossActual).firstWave + 1;
   save();
   hide(healthBar);
   if (!playerDead) invoke(Name("fightEnded"), 2.0);
@@ -135,9 +135,9 @@ void GameCtrl::bossKilled() {
   if (bossActual == 5) bossActual = 4;  // the last chapter's boss can be fought again
   if (e) {
     e->bossMenuValue = std::max(e->bossMenuValue, bossActual);
-    if (bossActual == 4) e->waveCheckPoint = 48;
-    else if (bossActual == 3) e->waveCheckPoint = 32;
-    else if (bossActual == 2) e->waveCheckPoint = 16;
+    // After the second wave of the boss just beaten (16, 32, 48); Rov-Ezer, beaten again as the
+    // last chapter's boss, leaves it at Rodiv-Ired's (48).
+    if (bossActual >= 2 && bossActual <= 4) e->waveCheckPoint = chapters::bossWaves(bossActual - 1).secondWave + 1;
     e->bonusDisponible = true;
     e->bossActual = bossActual;
     e->specialCheckOn = true;

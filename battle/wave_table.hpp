@@ -1,9 +1,12 @@
 #pragma once
 // Which spawn slots each wave opens, what it unlocks and whether it is a boss wave.
-// Waves 1 to 64 come from the table; every later wave runs all eleven slots.
+// Waves 1 to 64 come from the table; every later wave runs all eleven slots. Which waves are
+// boss waves comes from the chapters' table (core/state/boss_waves.hpp).
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "core/state/boss_waves.hpp"
 
 namespace wd::battle {
 
@@ -40,13 +43,9 @@ inline constexpr int kLastTableWave = 64;
 [[nodiscard]] constexpr bool isActive(const WaveRow& r, Slot s) noexcept { return (r.active >> s) & 1u; }
 
 // On these waves only the boss fight ends the slots, never the enemy count.
-[[nodiscard]] constexpr bool countNeverEndsWave(int wave) noexcept {
-  return wave == 10 || wave == 15 || wave == 26 || wave == 31;
-}
+[[nodiscard]] constexpr bool countNeverEndsWave(int wave) noexcept { return chapters::countNeverEndsWave(wave); }
 
 // Second wave of each boss: a lost game here may be continued.
-[[nodiscard]] constexpr bool isContinueWave(int wave) noexcept {
-  return wave == 15 || wave == 31 || wave == 47 || wave == 63;
-}
+[[nodiscard]] constexpr bool isContinueWave(int wave) noexcept { return chapters::isContinueWave(wave); }
 
 }  // namespace wd::battle

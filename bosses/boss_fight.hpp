@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/bus/notification_center.hpp"
+#include "core/state/boss_waves.hpp"
 #include "core/state/estado_juego.hpp"
 #include "core/state/sound_manager.hpp"
 #include "platform/anim/animator.hpp"
@@ -27,7 +28,7 @@
 namespace wd::boss {
 
 struct Rules {
-  int firstWave = 10;           // the wave on which it runs away below half health
+  int firstWave = 10;           // the wave on which it runs away below half health (chapters' table)
   double bossEndDelay = 3.0;    // from running away to "bossEnd"
   bool fleeAnimation = false;   // sets "aHuir" when running away (else the cycle parks it)
   bool barBackOnEnd = true;     // the bar is full again once the round is over

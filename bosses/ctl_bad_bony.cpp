@@ -2,7 +2,7 @@
 
 namespace wd {
 
-const boss::Rules CtlBadBony::kRules{.firstWave = 57,
+const boss::Rules CtlBadBony::kRules{.firstWave = chapters::bossWaves(4).firstWave,
                                      .bossEndDelay = 5.0,
                                      .fleeAnimation = true,
                                      .randomPointCode = true,

@@ -10,7 +10,7 @@ void show(const Ref<GameObject>& o, bool on) {
 }
 }  // namespace
 
-const boss::Rules CtrlBill::kRules{.firstWave = 42,
+const boss::Rules CtrlBill::kRules{.firstWave = chapters::bossWaves(3).firstWave,
                                    .fleeAnimation = true,
                                    .endBelowPercent = 10.f,
                                    .randomPointCode = true,

@@ -2,7 +2,7 @@
 
 namespace wd {
 
-const boss::Rules CtrlBomber::kRules{.firstWave = 10};
+const boss::Rules CtrlBomber::kRules{.firstWave = chapters::bossWaves(1).firstWave};
 
 void CtrlBomber::reflect(Reflect<CtrlBomber>& r) {
   r.field("fillValue", &CtrlBomber::fillValue)

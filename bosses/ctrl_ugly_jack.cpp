@@ -2,7 +2,7 @@
 
 namespace wd {
 
-const boss::Rules CtrlUglyJack::kRules{.firstWave = 26, .barBackOnEnd = false};
+const boss::Rules CtrlUglyJack::kRules{.firstWave = chapters::bossWaves(2).firstWave, .barBackOnEnd = false};
 
 void CtrlUglyJack::reflect(Reflect<CtrlUglyJack>& r) {
   r.field("fillValue", &CtrlUglyJack::fillValue)

@@ -1,5 +1,6 @@
 #include "player/ctrl_bird.hpp"
 
+#include "core/state/boss_waves.hpp"
 #include "core/state/estado_juego.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/engine/world.hpp"
@@ -38,12 +39,7 @@ float CtrlBird::intervalFor(int level) noexcept {
   return level >= 1 && level <= 5 ? kInterval[level - 1] : 0.f;
 }
 
-bool CtrlBird::isBossWave(int wave) noexcept {
-  constexpr int kBossWaves[] = {10, 15, 26, 31, 42, 47, 57, 63};
-  for (int w : kBossWaves)
-    if (w == wave) return true;
-  return false;
-}
+bool CtrlBird::isBossWave(int wave) noexcept { return chapters::isBossWave(wave); }
 
 void CtrlBird::start() {
   if (EstadoJuego* e = EstadoJuego::estadoJuego) {

@@ -35,6 +35,7 @@ class CtrlBird : public Component {
 
   // The interval of an upgrade level 1..5; 0 for any other level.
   [[nodiscard]] static float intervalFor(int level) noexcept;
+  // The chapters' boss waves (core/state/boss_waves.hpp), where the bird never comes.
   [[nodiscard]] static bool isBossWave(int wave) noexcept;
 };
 
