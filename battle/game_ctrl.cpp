@@ -8,6 +8,7 @@
 #include "platform/ads/advert_service.hpp"
 #include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/render/screen_feedback.hpp"
 
 namespace wd {
 
@@ -245,6 +246,9 @@ void GameCtrl::DisparoZombie() {
   if (!efectoGolpe.empty()) world().instantiate(efectoGolpe, hitAt);
   colorTransparent();
   playSfx(herido, 0.5f);
+  // The hurt is felt: a short shake and a red glow at the screen's edges.
+  ScreenFeedback::shake(world(), 0.14f, 0.3f);
+  ScreenFeedback::flashEdges(world());
 
   if (vidasActuales <= 0) return;
   const Ref<GameObject>* icons[] = {&vida1, &vida2, &vida3, &vida4};

@@ -8,6 +8,7 @@
 #include "platform/ads/advert_service.hpp"
 #include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/render/screen_feedback.hpp"
 
 namespace wd {
 
@@ -128,6 +129,7 @@ void GameCtrl::bossEnd() {
 }
 
 void GameCtrl::bossKilled() {
+  ScreenFeedback::shake(world(), 0.32f, 0.7f);  // the boss goes down with a bang
   ++bossActual;
   EstadoJuego* e = EstadoJuego::estadoJuego;
   if (e) e->bossMenu = true;

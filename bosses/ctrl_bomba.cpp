@@ -1,6 +1,7 @@
 #include "bosses/ctrl_bomba.hpp"
 
 #include "bosses/boss_fight.hpp"
+#include "platform/render/screen_feedback.hpp"
 
 namespace wd {
 
@@ -30,6 +31,7 @@ void CtrlBomba::changeLayer() {
 void CtrlBomba::explotaBomba() {
   boss::post(*this, "dispara");
   boss::playSfx(bombSFX, 0.8f);
+  ScreenFeedback::shake(world(), 0.2f, 0.35f);
   boss::post(*this, "bombaDestruida");
   boss::effect(world(), efectoBomba, gameObject().position());
   world().destroy(gameObject());
@@ -37,6 +39,7 @@ void CtrlBomba::explotaBomba() {
 
 void CtrlBomba::explotaBombaSola() {
   boss::playSfx(bombSFX, 0.8f);
+  ScreenFeedback::shake(world(), 0.2f, 0.35f);
   boss::effect(world(), efectoBomba, gameObject().position());
   world().destroy(gameObject());
 }

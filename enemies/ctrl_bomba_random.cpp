@@ -2,6 +2,7 @@
 
 #include "enemies/enemy_fx.hpp"
 #include "platform/render/components.hpp"
+#include "platform/render/screen_feedback.hpp"
 
 namespace wd {
 
@@ -29,6 +30,7 @@ void CtrlBombaRandom::muerteSkull() { explotaBombaSola(); }
 void CtrlBombaRandom::explotaBombaSola() {
   enemy::post(*this, "randomfree");
   enemy::playSfx(bombSFX, 0.8f);
+  ScreenFeedback::shake(world(), 0.2f, 0.35f);
   enemy::effect(world(), efectoBomba, gameObject().position());
   world().destroy(gameObject());
 }
@@ -37,6 +39,7 @@ void CtrlBombaRandom::explotaBomba() {
   enemy::post(*this, "randomfree");
   enemy::post(*this, "dispara");
   enemy::playSfx(bombSFX, 0.8f);
+  ScreenFeedback::shake(world(), 0.2f, 0.35f);
   enemy::post(*this, "bombaDestruida");
   enemy::effect(world(), efectoBomba, gameObject().position());
   world().destroy(gameObject());

@@ -94,7 +94,7 @@ void CtrlFat::zombieMuerto() {
   muerto = true;
   invoke("vueltaAPool", 1.0);
   if (Animator* a = zombieAnimator.get()) a->setBoolName(enemy::aSalir(), false);
-  enemy::playSfx(zombieSfx, 0.5f);
+  wd::playSfxVaried(zombieSfx, 0.5f);  // a hit, a little different each time
   if (CtrlPersonaje* p = ctrlPerson.get()) p->dispara(tipeOfZombie);
   enemy::effect(world(), efectoSangre, enemy::firstGrandChild(gameObject()).position() + Vec2{0, 1});
   enemy::post(*this, "obesoMuerto");

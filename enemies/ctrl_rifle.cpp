@@ -94,7 +94,7 @@ void CtrlRifle::zombieMuerto() {
   muerto = true;
   invoke("vueltaAPool", 1.0);
   if (Animator* a = zombieAnimator.get()) a->setBoolName(enemy::aSalir(), false);
-  enemy::playSfx(zombieSfx, 0.5f);
+  wd::playSfxVaried(zombieSfx, 0.5f);  // a hit, a little different each time
   if (CtrlPersonaje* p = ctrlPerson.get()) p->dispara(tipeOfZombie);
   Vec2 at = tipeOfZombie == 7 ? enemy::firstGrandChild(gameObject()).position() : gameObject().position();
   enemy::effect(world(), efectoSangre, at + efectoPos);

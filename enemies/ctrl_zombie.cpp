@@ -124,7 +124,7 @@ void CtrlZombie::zombieMuerto() {
   muerto = true;
   invoke("vueltaAPool", 1.0);
   if (Animator* a = zombieAnimator.get()) a->setBoolName(kASalir, false);
-  playSfx(zombieSfx, 0.5f);
+  playSfxVaried(zombieSfx, 0.5f);  // a hit, a little different each time
   if (CtrlPersonaje* p = ctrlPerson.get()) p->dispara(tipeOfZombie);
   if (!efectoSangre.empty()) {
     // The runner's body is two levels down its hierarchy; the blood goes where the body is.

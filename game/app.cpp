@@ -35,6 +35,7 @@
 #include "platform/gfx/sprite_bank.hpp"
 #include "platform/render/draw.hpp"
 #include "platform/render/input.hpp"
+#include "platform/render/screen_feedback.hpp"
 #include "platform/scene/check_data.hpp"
 #include "platform/scene/engine_classes.hpp"
 #include "platform/scene/json_scene_source.hpp"
@@ -303,6 +304,9 @@ std::unique_ptr<Game> Game::open(const Options& options, std::chrono::steady_clo
 void Game::followScreen() {
   const ScreenShape shape = video_->screenShape();
   world_.setDisplay(Display{shape.width, shape.portrait});
+  // Shake and flashes: off by the settings, the command line, or the system's preference.
+  ScreenFeedback::motionAllowed =
+      !(currentSettings().reduceMotion || options_.reduceMotion || video_->prefersReducedMotion());
 }
 
 bool Game::screenshot(const std::filesystem::path& file, std::string& error) {

@@ -57,6 +57,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.checkData = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--reduce-motion") {
+      o.reduceMotion = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
@@ -139,6 +141,7 @@ std::string usageText() {
          "  --console          read console commands from standard input\n"
          "  --check-data       build every scene and template, print the problems, exit 0/1\n"
          "  --fullscreen       start in full screen (F11 or Alt+Enter toggles)\n"
+         "  --reduce-motion    no screen shake and no flashes (as \"reduceMotion\" in settings.json)\n"
          "  --size WxH         window size (default 1280x720)\n"
          "  --out-dir DIR      folder for screenshots given by relative paths\n"
          "  --assets DIR       the game's data folder, settings.json included (default: the\n"

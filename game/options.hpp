@@ -18,6 +18,7 @@ struct Options {
   std::string scene = "MainScene";
   std::optional<std::filesystem::path> script;
   bool console = false;  // commands from standard input
+  bool reduceMotion = false;  // --reduce-motion: no screen shake, no flashes (as the setting)
   bool checkData = false;
   bool fullscreen = false;
   int width = 1280, height = 720;

@@ -2,6 +2,7 @@
 
 #include "core/state/estado_juego.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/render/screen_feedback.hpp"
 #include "player/power_up_util.hpp"
 
 namespace wd {
@@ -58,6 +59,7 @@ void CtrlDinamita::explotaDinamita() {
   if (!isActiveAndEnabled()) return;
   powerup::post(*this, "tntExplotada");
   powerup::playSfx(bombSFX, 0.8f);
+  ScreenFeedback::shake(world(), 0.26f, 0.45f);
   if (!efectoBomba.empty()) world().instantiate(efectoBomba, gameObject().position() + Vec2{0, 1}, 0);
   const auto kills = killsFor(dinamitaState);
   for (const char* k : kills) powerup::post(*this, k);

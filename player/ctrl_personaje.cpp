@@ -119,6 +119,7 @@ void CtrlPersonaje::start() {
 void CtrlPersonaje::post(const char* name) { NotificationCenter::DefaultCenter(world())->PostNotification(this, name); }
 
 void CtrlPersonaje::play(const SoundRef& clip, float volume) { playSfx(clip, volume); }
+void CtrlPersonaje::playShot(const SoundRef& clip) { playSfxVaried(clip, 0.1f); }
 
 void CtrlPersonaje::actualizaItemState() {
   actualizaGatlingState();
@@ -170,7 +171,7 @@ void CtrlPersonaje::dispara() {
 }
 
 void CtrlPersonaje::disparaVentana1() {
-  play(disp1, 0.1f);
+  playShot(disp1);
   if (manoDerUsada) {
     if (Animator* a = manoI.get()) a->playName(kIUp);
     manoDerUsada = false;
@@ -183,11 +184,11 @@ void CtrlPersonaje::disparaVentana1() {
 // Does not look at the gatling: a skeleton hit still animates the hands.
 void CtrlPersonaje::disparaFrente() {
   if (manoDerUsada) {
-    play(disp2, 0.1f);
+    playShot(disp2);
     if (Animator* a = manoI.get()) a->playName(kIFront);
     manoDerUsada = false;
   } else {
-    play(disp1, 0.1f);
+    playShot(disp1);
     if (Animator* a = manoD.get()) a->playName(kDFront);
     manoDerUsada = true;
   }

@@ -90,6 +90,7 @@ class CtrlPersonaje : public Component {
  private:
   void post(const char* name);
   void play(const SoundRef& clip, float volume);
+  void playShot(const SoundRef& clip);  // a gun shot, a little different each time
 };
 
 }  // namespace wd

@@ -315,6 +315,23 @@ void applyCaFile(const json& object, const fs::path& file, Settings& settings) {
   settings.timeServiceCaFile = found->get<std::string>();
 }
 
+// The optional `reduceMotion`: true turns the screen's shake and flashes off. Missing: false,
+// silently; given twice or not a boolean: a warning and false.
+void applyReduceMotion(const json& object, const fs::path& file, const ParseFindings& findings, Settings& settings) {
+  const auto found = object.find("reduceMotion");
+  if (found == object.end()) return;
+  if (isDuplicate(findings, "reduceMotion")) {
+    log::warn("settings: " + file.string() + ": \"reduceMotion\" is given more than once; using false");
+    return;
+  }
+  if (!found->is_boolean()) {
+    log::warn("settings: " + file.string() + ": \"reduceMotion\" must be true or false, got " + shortDump(*found) +
+              "; using false");
+    return;
+  }
+  settings.reduceMotion = found->get<bool>();
+}
+
 // Applies every key of the file; a missing or refused one keeps its fallback, with a log line.
 void applyFile(const json& object, const fs::path& file, const ParseFindings& findings, Settings& settings) {
   for (const auto& key : keys()) {
@@ -336,12 +353,13 @@ void applyFile(const json& object, const fs::path& file, const ParseFindings& fi
   }
   for (const auto& item : object.items()) {
     const std::string& name = item.key();  // a plain reference: lambdas may capture it
-    const bool known = name == "autoplay" || name == "timeServiceCaFile" ||
+    const bool known = name == "autoplay" || name == "timeServiceCaFile" || name == "reduceMotion" ||
                        std::any_of(keys().begin(), keys().end(), [&](const Key& k) { return name == k.name; });
     if (!known) log::warn("settings: " + file.string() + ": unknown key " + shownKey(name) + " ignored");
   }
   applyAutoplay(object, file, findings, settings);
   applyCaFile(object, file, settings);
+  applyReduceMotion(object, file, findings, settings);
 }
 
 std::optional<Settings>& current() {

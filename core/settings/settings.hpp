@@ -31,6 +31,7 @@ struct Settings {
   std::string timeServiceUrl;        // "https://host[:port][/path]" without a trailing '/'; empty: no request
   std::string timeServiceCaFile;     // PEM certificates trusted for the time service instead of the system's
   AutoplaySettings autoplay;         // only the self-playing mode reads it
+  bool reduceMotion = false;         // true: no screen shake and no flashes (optional in the file)
 
   bool operator==(const Settings&) const = default;
 };

@@ -28,4 +28,9 @@ inline void playSfx(const SoundRef& clip, float volume) {
   if (SoundManager* s = SoundManager::soundManager) s->playSfx(clip, volume);
 }
 
+// A shot or a hit, a little different each time (SoundManager::playSfxVaried).
+inline void playSfxVaried(const SoundRef& clip, float volume) {
+  if (SoundManager* s = SoundManager::soundManager) s->playSfxVaried(clip, volume);
+}
+
 }  // namespace wd

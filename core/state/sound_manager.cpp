@@ -67,6 +67,20 @@ void SoundManager::playSfx(const SoundRef& clip, float volume) {
   if (AudioSource* s = sourceSfx.get()) s->playOneShot(clip, volume);
 }
 
+float SoundManager::nextVariation() {
+  // xorshift32: cheap, and the same sequence from the same start.
+  variation_ ^= variation_ << 13;
+  variation_ ^= variation_ >> 17;
+  variation_ ^= variation_ << 5;
+  return static_cast<float>(variation_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void SoundManager::playSfxVaried(const SoundRef& clip, float volume) {
+  const float pitch = 0.94f + 0.12f * nextVariation();
+  const float gain = 0.85f + 0.15f * nextVariation();
+  if (AudioSource* s = sourceSfx.get()) s->playOneShot(clip, volume * gain, pitch);
+}
+
 void SoundManager::playMenuButton(float volume) { playSfx(audioMenuButton, volume); }
 
 void SoundManager::playMusic(const SoundRef& clip, float volume) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 // Owns the two audio sources (music and effects) and the shared clips: the menu click and
 // the four music tracks. One live instance, reached through `soundManager`.
 #include "platform/engine/object.hpp"
@@ -31,6 +33,9 @@ class SoundManager : public Component {
   void onDestroy() override;
 
   void playSfx(const SoundRef& clip, float volume);
+  // A shot or a hit: a little higher or lower (within 6 %) and a little quieter (85 to 100 %)
+  // each time, from the manager's own seeded sequence, so the same run sounds the same.
+  void playSfxVaried(const SoundRef& clip, float volume);
   void playMenuButton(float volume);
   void playMusicInGame(float volume);
   void playMusicInBoss(float volume);
@@ -46,6 +51,8 @@ class SoundManager : public Component {
  private:
   void playMusic(const SoundRef& clip, float volume);
   Routine applyStoredMutes();
+  float nextVariation();  // 0..1
+  std::uint32_t variation_ = 0x9E3779B9u;
 };
 
 }  // namespace wd

@@ -109,7 +109,7 @@ void Mixer::setMute(SourceId id, bool muted) {
   s->muted = muted;
 }
 
-void Mixer::playOneShot(SourceId id, ClipPtr clip, float volumeScale) {
+void Mixer::playOneShot(SourceId id, ClipPtr clip, float volumeScale, float pitch) {
   if (!clip || clip->frames() == 0) {
     log::warn("audio: playOneShot without a clip; nothing played");
     return;
@@ -118,11 +118,15 @@ void Mixer::playOneShot(SourceId id, ClipPtr clip, float volumeScale) {
     log::warn("audio: playOneShot with a volume that is not a number; nothing played");
     return;
   }
+  if (!finite(pitch)) {
+    log::warn("audio: playOneShot with a pitch that is not a number; played at its own pitch");
+    pitch = 1.f;
+  }
   std::lock_guard lock(mutex_);
   Source* s = find(id);
   if (!s) return warnUnknown(id, "playOneShot");
   if (s->oneShots.size() >= kMaxOneShots) s->oneShots.erase(s->oneShots.begin());
-  s->oneShots.push_back(Voice{std::move(clip), 0, std::clamp(volumeScale, 0.f, 4.f)});
+  s->oneShots.push_back(Voice{std::move(clip), 0, std::clamp(volumeScale, 0.f, 4.f), std::clamp(pitch, 0.5f, 2.f)});
 }
 
 void Mixer::setMasterVolume(float volume) {
@@ -209,7 +213,7 @@ bool Mixer::advance(Voice& voice, bool loop, float gain, bool audible, int frame
   const Clip* c = voice.clip.get();
   if (!c || c->frames() == 0 || c->sampleRate <= 0) return false;
   const auto length = static_cast<double>(c->frames());
-  const double step = static_cast<double>(c->sampleRate) / sampleRate_;
+  const double step = static_cast<double>(c->sampleRate) / sampleRate_ * voice.rate;
   const double start = voice.position;
   // A clip whose samples are still being made plays silently meanwhile: its play head moves.
   audible = audible && c->ready();

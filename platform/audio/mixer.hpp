@@ -36,8 +36,9 @@ class Mixer {
   // Silences without stopping: play heads keep moving, so unmuting resumes mid-track.
   void setMute(SourceId id, bool muted);
   // Plays `clip` once on top of whatever the source plays, at the source's volume times
-  // `volumeScale` (0..4); muted with the source, stopped with it.
-  void playOneShot(SourceId id, ClipPtr clip, float volumeScale = 1.f);
+  // `volumeScale` (0..4) and `pitch` times its speed (0.5..2: higher and shorter above 1);
+  // muted with the source, stopped with it.
+  void playOneShot(SourceId id, ClipPtr clip, float volumeScale = 1.f, float pitch = 1.f);
   void setMasterVolume(float volume);  // clamped to 0..1
   // Holds everything where it is: a paused mixer renders silence and moves no play head, so
   // every clip and one-shot carries on from the same sample once it is unpaused.
@@ -65,6 +66,7 @@ class Mixer {
     ClipPtr clip;
     double position = 0;  // in clip frames
     float gain = 1.f;     // one-shot volume scale
+    double rate = 1;      // one-shot pitch: clip frames per frame at the clip's own rate
   };
   struct Source {
     Voice main;

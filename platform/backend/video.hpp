@@ -66,6 +66,9 @@ class VideoBackend {
     (void)line;
     return false;
   }
+  // Whether the system asks for less motion on screen (the browser's reduced-motion
+  // preference); read every frame, so a change applies at once.
+  [[nodiscard]] virtual bool prefersReducedMotion() const { return false; }
   // Hands a console answer to that page; false when there is none (standard output takes it).
   virtual bool consoleAnswer(const std::string& line) {
     (void)line;

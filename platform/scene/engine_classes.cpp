@@ -3,6 +3,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/engine/physics.hpp"
 #include "platform/render/components.hpp"
+#include "platform/render/screen_feedback.hpp"
 #include "platform/render/screen_shape.hpp"
 #include "platform/render/object_switch.hpp"
 #include "platform/render/particles.hpp"
@@ -12,7 +13,8 @@ namespace wd {
 
 void registerEngineClasses() {
   registerClasses<Camera, SpriteRenderer, Canvas, UiImage, UiText, Button, ScrollBar, Collider2D, Rigidbody2D,
-                  Animator, AudioSource, ParticleBurst, ObjectSwitch, EdgeAnchor, PortraitNotice>();
+                  Animator, AudioSource, ParticleBurst, ObjectSwitch, EdgeAnchor, PortraitNotice,
+                  ScreenFeedback>();
 }
 
 }  // namespace wd

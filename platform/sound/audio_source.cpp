@@ -78,13 +78,15 @@ void AudioSource::setClip(const SoundRef& c) {
 
 void AudioSource::setClip(std::string_view name) { setClip(SoundRef{std::string(name)}); }
 
-void AudioSource::playOneShot(const SoundRef& c, float volumeScale) { playOneShot(std::string_view(c.name), volumeScale); }
+void AudioSource::playOneShot(const SoundRef& c, float volumeScale, float pitch) {
+  playOneShot(std::string_view(c.name), volumeScale, pitch);
+}
 
-void AudioSource::playOneShot(std::string_view name, float volumeScale) {
+void AudioSource::playOneShot(std::string_view name, float volumeScale, float pitch) {
   if (name.empty()) return;
   audio::SourceId id = sync();
   AudioService& s = AudioService::current();
-  s.mixer().playOneShot(id, s.clip(name), volumeScale);
+  s.mixer().playOneShot(id, s.clip(name), volumeScale, pitch);
 }
 
 double AudioSource::time() const {

@@ -35,9 +35,10 @@ class AudioSource : public Component {
   // Changes the clip; the old one stops.
   void setClip(const SoundRef& c);
   void setClip(std::string_view name);
-  // Plays `c` once on top of everything else, at volume x volumeScale. Empty clips do nothing.
-  void playOneShot(const SoundRef& c, float volumeScale = 1.f);
-  void playOneShot(std::string_view name, float volumeScale = 1.f);
+  // Plays `c` once on top of everything else, at volume x volumeScale and `pitch` times its
+  // speed (Mixer::playOneShot). Empty clips do nothing.
+  void playOneShot(const SoundRef& c, float volumeScale = 1.f, float pitch = 1.f);
+  void playOneShot(std::string_view name, float volumeScale = 1.f, float pitch = 1.f);
   // Pushes changed fields to the mixer now instead of at the next frame.
   void refresh() { sync(); }
   // The mixer source behind this component on the current service, made on first use.

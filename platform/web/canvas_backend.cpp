@@ -41,6 +41,14 @@ EM_JS(void, wd_web_frame_time, (double ms), {
   if (times.length > 1200) times.shift();
 });
 
+// The page's reduced-motion preference, live (the query's answer follows the system setting).
+EM_JS(int, wd_web_reduced_motion, (), {
+  if (!Module.wdReducedMotion) {
+    Module.wdReducedMotion = typeof matchMedia === 'function' ? matchMedia('(prefers-reduced-motion: reduce)') : {matches: false};
+  }
+  return Module.wdReducedMotion.matches ? 1 : 0;
+});
+
 EM_JS(void, wd_web_ended, (), {
   if (Module.wdEnded) Module.wdEnded();
 });
@@ -177,6 +185,7 @@ class CanvasBackend final : public VideoBackend {
     return true;
   }
   bool consoleAnswer(const std::string& line) override { return wd_web_answer(line.c_str()) != 0; }
+  [[nodiscard]] bool prefersReducedMotion() const override { return wd_web_reduced_motion() != 0; }
 
   void typed(std::string line) { lines_.push_back(std::move(line)); }
   void back() {

@@ -1,6 +1,9 @@
 // The battle scene as shipped: it builds, GameCtrl's references all point somewhere, and a
 // wave plays through the real slots to its completion.
+#include <functional>
+
 #include "battle/rewarded_video.hpp"
+#include "core/state/sound_manager.hpp"
 #include "battle_fixture.hpp"
 #include "game/game_classes.hpp"
 #include "platform/ads/advert_screen.hpp"
@@ -8,6 +11,8 @@
 #include "platform/anim/animator.hpp"
 #include "platform/scene/engine_classes.hpp"
 #include "platform/render/input.hpp"
+#include "platform/render/screen_feedback.hpp"
+#include "platform/sound/audio_service.hpp"
 #include "platform/scene/json_scene_source.hpp"
 #include "platform/sound/audio_source.hpp"
 
@@ -305,6 +310,119 @@ TEST_F(ShippedGameScene, ASupportVideoWatchedToTheEndIsThanked) {
     }
   }
   ads::AdvertService::install(nullptr);
+}
+
+// Being hurt is felt: the view shakes for a moment and a red glow flashes at the screen's
+// edges, then both are gone and the camera is back exactly where it was. A hit the shield
+// takes does neither; with the reduce-motion setting a hurt costs the life without them.
+TEST_F(ShippedGameScene, AHurtShakesTheViewAndFlashesTheEdgesUnlessShieldedOrMotionIsOff) {
+  GameObject* camera = world->find("Main Camera");
+  ASSERT_NE(camera, nullptr);
+  auto* feedback = camera->getComponent<ScreenFeedback>();
+  GameObject* glow = world->find("Canvas/BordeHerida");
+  ASSERT_TRUE(feedback && glow);
+  ASSERT_EQ(feedback->flash.get(), glow);
+  EXPECT_FALSE(glow->activeSelf()) << "hidden until a hurt";
+  const Vec2 home = camera->localPosition();
+  g().comienzaJuego();
+  struct Case {
+    bool shield;
+    bool motion;
+    bool felt;
+  };
+  for (Case c : {Case{false, true, true}, Case{true, true, false}, Case{false, false, false}}) {
+    SCOPED_TRACE(std::string(c.shield ? "shielded" : "unshielded") + (c.motion ? "" : ", reduced motion"));
+    ScreenFeedback::motionAllowed = c.motion;
+    g().usandoShield = c.shield;
+    g().vidasActuales = 3;
+    g().DisparoZombie();
+    world->step(kFrame);
+    world->step(kFrame);
+    EXPECT_EQ(g().vidasActuales, c.shield ? 3 : 2);
+    EXPECT_EQ(feedback->shaking(), c.felt);
+    EXPECT_EQ(camera->localPosition() != home, c.felt);
+    EXPECT_EQ(glow->activeInHierarchy(), c.felt);
+    if (c.felt) {
+      float alpha = 0;
+      for (int i = 0; i < glow->childCount(); ++i) alpha = std::max(alpha, glow->child(i)->getComponent<UiImage>()->color.a);
+      EXPECT_GT(alpha, 0.02f) << "the glow shows";
+    }
+    run(1.0);
+    EXPECT_FALSE(feedback->shaking());
+    EXPECT_EQ(camera->localPosition(), home) << "the view comes back exactly";
+    EXPECT_FALSE(glow->activeInHierarchy());
+  }
+  ScreenFeedback::motionAllowed = true;
+}
+
+// Explosions shake the view without the red glow: a bomb blowing up, a boss going down.
+TEST_F(ShippedGameScene, ExplosionsShakeTheViewWithoutTheGlow) {
+  GameObject* camera = world->find("Main Camera");
+  auto* feedback = camera->getComponent<ScreenFeedback>();
+  ASSERT_NE(feedback, nullptr);
+  g().comienzaJuego();
+  world->step(kFrame);
+  Ref<GameObject> bomb(world->instantiate(std::string_view("enemies/bomb"), Vec2{2, 0.5f}));
+  ASSERT_TRUE(bomb);
+  world->step(kFrame);
+  Component* ctrlBomb = nullptr;
+  for (Component* c : world->allComponents())
+    if (c && c->classInfo().name == "CtrlBombaRandom" && &c->gameObject() == bomb.get()) ctrlBomb = c;
+  ASSERT_NE(ctrlBomb, nullptr);
+  struct Case {
+    const char* what;
+    std::function<void()> blow;
+  };
+  const Case cases[] = {{"a bomb tapped", [&] { ctrlBomb->call(Name("explotaBomba")); }},
+                        {"a boss killed", [&] { g().bossKilled(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(feedback->shaking());
+    c.blow();
+    world->step(kFrame);
+    EXPECT_TRUE(feedback->shaking());
+    EXPECT_FALSE(world->find("Canvas/BordeHerida")->activeInHierarchy());
+    run(1.0);
+  }
+}
+
+// A tap on a zone where nothing stands: no shot, no sound, no shake (the zone still tells the
+// points it covers, and nobody there takes it).
+TEST_F(ShippedGameScene, ATapWhereNothingStandsProducesNothing) {
+  for (const char* p : {"Canvas/PanelInicio", "Canvas/ComoJugar"}) world->find(p)->setActive(false);
+  world->step(kFrame);
+  GameObject* camera = world->find("Main Camera");
+  const Vec2 home = camera->localPosition();
+  // The player character, read as the console reads it: a shot flips the hand it fires with.
+  Component* shooter = nullptr;
+  for (Component* c : world->allComponents())
+    if (c && c->classInfo().name == "CtrlPersonaje") shooter = c;
+  ASSERT_NE(shooter, nullptr);
+  const FieldEntry* handField = shooter->classInfo().findField("manoDerUsada");
+  ASSERT_NE(handField, nullptr);
+  const bool hand = handField->get(*shooter).get<bool>();
+  SoundManager* sound = SoundManager::soundManager;
+  ASSERT_NE(sound, nullptr);
+  const audio::SourceId sfx = sound->sourceSfx->mixerSource();
+  audio::Mixer& mixer = AudioService::current().mixer();
+  const int before = mixer.oneShotCount(sfx);
+  posts.clear();
+  int tapped = 0;
+  for (const char* z : {"ZonaV1", "ZonaV2", "ZonaV3", "ZonaPuerta", "ZonaCactus", "ZonaBush", "ZonaSkull", "ZonaCielo"}) {
+    GameObject* zone = world->find(std::string("Zonas/") + z);
+    ASSERT_NE(zone, nullptr) << z;
+    const auto r = screenRectOf(*zone);
+    ASSERT_TRUE(r) << z;
+    if (tapAt(*world, r->centre())) ++tapped;
+    world->step(kFrame);
+  }
+  EXPECT_EQ(tapped, 8);
+  EXPECT_GT(count("muerteV1") + count("muertePuerta"), 0) << "the zones did take the taps";
+  EXPECT_EQ(count("zombieMuerto") + count("enemigoMuerto") + count("girlMuerta"), 0);
+  EXPECT_EQ(handField->get(*shooter).get<bool>(), hand) << "no shot was shown";
+  EXPECT_EQ(mixer.oneShotCount(sfx), before) << "no sound";
+  EXPECT_EQ(camera->localPosition(), home) << "no shake";
+  EXPECT_FALSE(world->find("Canvas/BordeHerida")->activeInHierarchy());
 }
 
 }  // namespace

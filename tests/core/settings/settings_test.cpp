@@ -270,6 +270,29 @@ TEST_F(SettingsTest, TheTimeServiceCertificateFileIsOptional) {
   }
 }
 
+// Shake and flashes are on unless the player's copy of the file turns them off.
+TEST_F(SettingsTest, ReduceMotionIsOptionalAndOnlyABooleanTurnsItOn) {
+  struct Case {
+    json value;  // null: no key
+    bool reduced;
+    bool logged;
+  };
+  const Case cases[] = {{nullptr, false, false}, {true, true, false}, {false, false, false},
+                        {"yes", false, true},    {1, false, true}};
+  for (const Case& c : cases) {
+    g_lines.clear();
+    auto file = goodFile();
+    if (!c.value.is_null()) file["reduceMotion"] = c.value;
+    const auto s = loadSettings(write(file.dump()));
+    EXPECT_EQ(s.reduceMotion, c.reduced) << c.value;
+    ASSERT_EQ(g_lines.size(), c.logged ? 1u : 0u) << c.value;
+    if (c.logged) {
+      EXPECT_NE(g_lines[0].find("reduceMotion"), std::string::npos) << g_lines[0];
+    }
+    EXPECT_EQ(s.timeServiceUrl, "https://clock.example.org:8443/api") << "the other keys keep the file's values";
+  }
+}
+
 TEST_F(SettingsTest, WithoutIdentifiersThereIsNoStorePageAndNoTimeRequest) {
   const Settings fallback;
   EXPECT_FALSE(storePageUrl(fallback));

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/save/game_record.hpp"
 #include "core/save/record_store.hpp"
@@ -135,6 +137,37 @@ TEST_F(SoundManagerTest, TwoEffectsInOneFrameBothSound) {
   sm->playMenuButton(0.05f);
   EXPECT_EQ(mixer().oneShotCount(sfx().mixerSource()), 3);
   EXPECT_FALSE(sm->musicPlaying());  // effects never touch the music source
+}
+
+// Shots and hits vary: each is played a little higher or lower (so shorter or longer) than the
+// last, within 6 % of its own pitch, from a seeded sequence that the next run repeats.
+TEST_F(SoundManagerTest, VariedEffectsChangePitchWithinSixPercentEachTime) {
+  const audio::SourceId id = sfx().mixerSource();
+  const double clipFrames = 0.5 * mixer().sampleRate();  // "shot" lasts 0.5 s
+  std::vector<double> pitches;
+  for (int k = 0; k < 12; ++k) {
+    sm->playSfxVaried(SoundRef{"shot"}, 0.1f);
+    ASSERT_EQ(mixer().oneShotCount(id), 1);
+    int frames = 0;
+    while (mixer().oneShotCount(id) > 0 && frames < 2 * mixer().sampleRate()) {
+      mixer().render(nullptr, 16);
+      frames += 16;
+    }
+    pitches.push_back(clipFrames / frames);
+  }
+  for (double p : pitches) {
+    EXPECT_GT(p, 0.935);
+    EXPECT_LT(p, 1.065);
+  }
+  const auto [lo, hi] = std::minmax_element(pitches.begin(), pitches.end());
+  EXPECT_GT(*hi - *lo, 0.03) << "not the same pitch every time";
+  sm->playSfx(SoundRef{"shot"}, 0.1f);  // the plain effects keep their own pitch
+  int frames = 0;
+  while (mixer().oneShotCount(id) > 0) {
+    mixer().render(nullptr, 16);
+    frames += 16;
+  }
+  EXPECT_NEAR(frames, clipFrames, 16);
 }
 
 TEST_F(SoundManagerTest, MuteMusicSilencesWithoutStoppingAndStoresTheFlag) {

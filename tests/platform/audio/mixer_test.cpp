@@ -130,6 +130,25 @@ TEST(Mixer, AClipAtHalfTheRateLastsTwiceAsLong) {
   EXPECT_FALSE(m.isPlaying(id));
 }
 
+// A one-shot's pitch plays it faster (higher, shorter) or slower; nonsense is clamped or ignored.
+TEST(Mixer, AOneShotsPitchChangesHowLongItLasts) {
+  struct Case {
+    float pitch;
+    int lastsFrames;
+  };
+  for (Case c : {Case{1.f, 1000}, Case{1.25f, 800}, Case{0.8f, 1250}, Case{4.f, 500}, Case{0.1f, 2000},
+                 Case{std::numeric_limits<float>::quiet_NaN(), 1000}}) {
+    SCOPED_TRACE(c.pitch);
+    Mixer m;
+    const SourceId id = m.createSource();
+    m.playOneShot(id, constant(0.5f, 1000), 1.f, c.pitch);
+    const std::vector<float> out = render(m, 2200);
+    EXPECT_NEAR(out[2 * static_cast<std::size_t>(c.lastsFrames - 2)], 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(out[2 * static_cast<std::size_t>(c.lastsFrames + 1)], 0.f);
+    EXPECT_EQ(m.oneShotCount(id), 0);
+  }
+}
+
 TEST(Mixer, PausedItRendersSilenceAndResumesOnTheSameSample) {
   Mixer m;
   const SourceId music = playing(m, ramp(4000), 1.f, true);
