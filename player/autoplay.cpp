@@ -348,7 +348,13 @@ void AutoPlay::tapMarked(double now) {
 bool AutoPlay::uncovered(GameObject& marked, GameObject* top) {
   if (!top) return false;
   GameObject* piece = marked.parent() ? marked.parent() : &marked;
-  return top == piece || top->isDescendantOf(*piece);
+  if (top == piece || top->isDescendantOf(*piece)) return true;
+  // A region that leaves its overlap with a zone to the zone (a skeleton over the door zone):
+  // the zone's tap reaches it there.
+  if (const Button* b = marked.getComponent<Button>())
+    for (const Ref<GameObject>& y : b->yieldTo)
+      if (y.get() == top) return true;
+  return false;
 }
 
 // On the enemy's own touch region when it has one (a fat zombie beside a door zombie takes

@@ -134,13 +134,17 @@ class Button : public Component {
   // Clicks the moment a finger lands on it, as a touch region in the world does, instead of
   // when it lifts: for targets that move away under the finger.
   bool clickOnPress = false;
+  // Touch regions that take a tap where they overlap this one, though this one lies on top: an
+  // enemy's own region over an attack zone that reaches it leaves that zone's taps to the zone.
+  std::vector<Ref<GameObject>> yieldTo;
   static void reflect(Reflect<Button>& r) {
     r.field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick)
         .field("size", &Button::size)
         .field("clickSound", &Button::clickSound)
         .field("clickVolume", &Button::clickVolume)
-        .field("clickOnPress", &Button::clickOnPress);
+        .field("clickOnPress", &Button::clickOnPress)
+        .field("yieldTo", &Button::yieldTo);
     r.op("click", &Button::click);
   }
   // Listeners added by code, called after the scene's onClick calls.

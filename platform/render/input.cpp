@@ -37,11 +37,27 @@ ScrollBar* listFor(World& world, GameObject& target) {
 
 }  // namespace
 
+namespace {
+// Whether the target leaves this point to a region it yields to (Button::yieldTo) that is
+// itself a target here.
+bool yieldsAt(const HitTarget& t, const std::vector<HitTarget>& targets, Vec2 screenPx) {
+  const Button* b = t.object->getComponent<Button>();
+  if (!b || b->yieldTo.empty()) return false;
+  for (const Ref<GameObject>& y : b->yieldTo) {
+    const GameObject* o = y.get();
+    if (!o) continue;
+    for (const HitTarget& other : targets)
+      if (other.object == o && other.rect.contains(screenPx)) return true;
+  }
+  return false;
+}
+}  // namespace
+
 GameObject* topTargetAt(World& world, Vec2 screenPx) {
   static std::vector<HitTarget> targets;  // kept: a tap allocates nothing (nothing runs in between)
   collectHitTargets(world, targets);
   for (auto it = targets.rbegin(); it != targets.rend(); ++it)
-    if (it->rect.contains(screenPx)) return it->object;
+    if (it->rect.contains(screenPx) && !yieldsAt(*it, targets, screenPx)) return it->object;
   return nullptr;
 }
 

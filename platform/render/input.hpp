@@ -12,7 +12,8 @@
 
 namespace wd {
 
-// The top-most tap target under the point, or null.
+// The top-most tap target under the point, or null. A target that yields to another region
+// there (Button::yieldTo) lets the tap through to the targets under it.
 [[nodiscard]] GameObject* topTargetAt(World& world, Vec2 screenPx);
 
 // The button a tap on `target` works: its own, or the nearest one above it inside the same

@@ -8,9 +8,12 @@
 #include "bosses/classes.hpp"
 #include "bosses/ctrl_little_bony.hpp"
 #include "bosses/homing_ball.hpp"
+#include "enemies/ctrl_zombie.hpp"
 #include "enemies/classes.hpp"
 #include "platform/anim/controller.hpp"
 #include "platform/render/components.hpp"
+#include "platform/render/draw.hpp"
+#include "platform/render/input.hpp"
 #include "platform/scene/engine_classes.hpp"
 #include "platform/scene/json_scene_source.hpp"
 #include "player/classes.hpp"
@@ -112,6 +115,50 @@ TEST_F(ProjectileTemplates, TheSkeletonWalksIntoTheDoorZoneAndStopsAtThePlayerSt
   EXPECT_EQ(bus.count("disparaFrente"), 2);
   frame();
   EXPECT_FALSE(copy);
+}
+
+// Where its bones lie over the door zone the zone takes the tap, as the door zone does with the
+// skeleton in front of the door: the skeleton is hit and so is the door zombie behind it. The
+// bones still take a tap of their own where no door zone lies under them.
+TEST_F(ProjectileTemplates, ATapOnTheSkeletonOverTheDoorZoneIsADoorShotThatAlsoHitsTheZombieBehind) {
+  Ref<GameObject> copy = world.instantiate("bosses/little_bony", {-7.8f, -3.9f});
+  ASSERT_TRUE(copy) << source.lastError();
+  GameObject& skeleton = *copy->child(0)->child(0);
+  auto* s = skeleton.getComponent<CtrlLittleBony>();
+  GameObject* bones = skeleton.child(0);
+  until([&] { return bus.count("DisparoZombie") > 0; }, 16);  // in place, attacking
+  ASSERT_TRUE(s->onScene);
+  const Rect door = screenRectOf(*world.find("Zonas/ZonaPuerta")).value();
+  const Rect hit = screenRectOf(*bones).value();
+  // The part of the bones over the door zone, and the part beside it (if any).
+  const float x0 = std::max(hit.x, door.x), x1 = std::min(hit.x + hit.width, door.x + door.width);
+  const float y0 = std::max(hit.y, door.y), y1 = std::min(hit.y + hit.height, door.y + door.height);
+  ASSERT_TRUE(x0 < x1 && y0 < y1) << "it stands in the door zone";
+  const Vec2 over{(x0 + x1) / 2, (y0 + y1) / 2};
+  EXPECT_EQ(topTargetAt(world, over), world.find("Zonas/ZonaPuerta"));
+
+  // A zombie in the doorway, behind the skeleton.
+  GameObject& z = *world.find("Slots/p4/Z0");
+  auto* zombie = z.getComponent<CtrlZombie>();
+  ASSERT_NE(zombie, nullptr);
+  z.setPosition(world.find("Slots/p4/puertaON")->position());
+  z.getComponent<Animator>()->setBool("aSalir", true);
+  until([&] { return zombie->hittable(); }, 3);
+  ASSERT_TRUE(zombie->hittable());
+  bus.clear();
+  const int life = s->vidaZombie;
+  ASSERT_TRUE(tapAt(world, over));
+  EXPECT_EQ(bus.count("muertePuerta"), 1) << "a door-zone tap";
+  EXPECT_EQ(bus.count("zombieMuerto"), 1) << "the door zombie behind is hit";
+  EXPECT_EQ(s->vidaZombie, life - 1) << "and the skeleton";
+
+  if (hit.x + hit.width > door.x + door.width + 2) {  // its bones past the door zone's edge
+    const Vec2 beside{(door.x + door.width + hit.x + hit.width) / 2, hit.y + hit.height / 2};
+    EXPECT_EQ(topTargetAt(world, beside), bones);
+    bus.clear();
+    ASSERT_TRUE(tapAt(world, beside));
+    EXPECT_EQ(bus.count("esqueletoEliminado"), 1) << "its own tap reaches it there";
+  }
 }
 
 }  // namespace

@@ -214,6 +214,49 @@ TEST_F(SpecialPieces, TheWalkingSkeletonTakesATapOnItsOwnBones) {
   EXPECT_EQ(bus.count("disparaFrente"), 1) << "the player fires at it";
 }
 
+// The random skeleton's bones pass over the skull zone on their way to the player: there the
+// zone takes the tap, which hits the skeleton (as every skull-zone tap does, wherever it is) and
+// the skull zombie behind it; elsewhere its bones take the tap themselves.
+TEST_F(SpecialPieces, OverTheSkullZoneATapOnTheSkeletonIsTheZonesAndHitsTheZombieThereToo) {
+  GameObject* start = world.find("Slots/randomPool/randomONLB");
+  ASSERT_NE(start, nullptr);
+  GameObject* copy = world.instantiate("enemies/skeleton", start->position());
+  ASSERT_NE(copy, nullptr) << source.lastError();
+  GameObject* hit = copy->findChild("Walk/Skeleton/Hit");
+  auto* bones = copy->findChild("Walk/Skeleton")->getComponent<CtrlLittleBonyRandom>();
+  GameObject* zone = world.find("Zonas/ZonaSkull");
+  const Rect skull = screenRectOf(*zone).value();
+  // Walk until its bones lie over the skull zone.
+  Rect r{};
+  until([&] {
+    r = screenRectOf(*hit).value_or(Rect{});
+    return r.x + r.width / 2 < skull.x + skull.width;
+  }, 8);
+  const float x0 = std::max(r.x, skull.x), x1 = std::min(r.x + r.width, skull.x + skull.width);
+  const float y0 = std::max(r.y, skull.y), y1 = std::min(r.y + r.height, skull.y + skull.height);
+  ASSERT_TRUE(x0 < x1 && y0 < y1) << "its bones cross the skull zone";
+  const Vec2 over{(x0 + x1) / 2, (y0 + y1) / 2};
+  const Vec2 below{r.x + r.width / 2, (skull.y + skull.height + r.y + r.height) / 2};  // under the zone
+  ASSERT_GT(r.y + r.height, skull.y + skull.height + 2) << "its feet reach below the zone";
+  EXPECT_EQ(topTargetAt(world, over), zone);
+  EXPECT_EQ(topTargetAt(world, below), hit);
+
+  GameObject& z = bringOut("p7/Z0", "p7/skullON");
+  auto* zombie = z.getComponent<CtrlZombie>();
+  ASSERT_NE(zombie, nullptr);
+  until([&] { return zombie->hittable(); }, 3);
+  ASSERT_TRUE(zombie->hittable());
+  bus.clear();
+  ASSERT_TRUE(tapAt(world, over));
+  EXPECT_EQ(bus.count("muerteSkull"), 1) << "a skull-zone tap";
+  EXPECT_EQ(bus.count("zombieMuerto"), 1) << "the skull zombie behind is hit";
+  EXPECT_EQ(bones->vidaZombie, 1) << "and the skeleton";
+  bus.clear();
+  ASSERT_TRUE(tapAt(world, below));
+  EXPECT_EQ(bus.count("muerteSkull"), 0);
+  EXPECT_EQ(bus.count("esqueletoEliminado"), 1) << "its own bones take the last hit";
+}
+
 TEST_F(SpecialPieces, ASparedHostageLeavesByHerselfAtEveryPoint) {
   struct Row {
     const char* slot;
