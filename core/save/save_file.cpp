@@ -28,6 +28,14 @@ std::string& refusedReason() {
 
 std::string errnoText(int code) { return std::strerror(code); }
 
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a file";
+}
+
 // Closes a descriptor on every path out of a function.
 class Descriptor {
  public:
@@ -198,7 +206,7 @@ bool writeFileAtomic(const fs::path& target, std::span<const std::uint8_t> bytes
 FileContents readWholeFile(const fs::path& file, std::size_t maxBytes) noexcept {
   FileContents result;
   try {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
       const int code = errno;
       if (code == ENOENT) {
@@ -210,7 +218,15 @@ FileContents readWholeFile(const fs::path& file, std::size_t maxBytes) noexcept 
         }
         return result;
       }
-      result.outcome = code == ELOOP ? ReadOutcome::damaged : ReadOutcome::unreadable;
+      // Whatever is at the name and is no regular file (a socket cannot even be opened) is not
+      // a save, however the open failed: moved aside like a FIFO, a folder or a device.
+      struct stat there {};
+      if (code == ELOOP || (::stat(file.c_str(), &there) == 0 && !S_ISREG(there.st_mode))) {
+        result.outcome = ReadOutcome::damaged;
+        result.error = code == ELOOP ? "it is a loop of links" : "it is not a regular file (" + kindOf(there.st_mode) + ")";
+        return result;
+      }
+      result.outcome = ReadOutcome::unreadable;
       result.error = "cannot open it (" + errnoText(code) + ")";
       return result;
     }
@@ -223,7 +239,7 @@ FileContents readWholeFile(const fs::path& file, std::size_t maxBytes) noexcept 
     }
     if (!S_ISREG(info.st_mode)) {
       result.outcome = ReadOutcome::damaged;
-      result.error = "it is not a regular file";
+      result.error = "it is not a regular file (" + kindOf(info.st_mode) + ")";
       return result;
     }
     // Read one byte past the limit to tell "exactly at the limit" from "too large".

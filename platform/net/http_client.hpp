@@ -1,10 +1,11 @@
 #pragma once
 // One HTTPS GET in the background. The game asks for a request and polls it from the main
-// thread once a frame; the transfer runs on a worker thread (the browser's own, on the web). Destroying the request abandons
-// it at once (quitting never waits for a slow server).
+// thread once a frame; the transfer runs on a worker thread (the browser's own, on the web).
+// Destroying the request abandons it at once: quitting never waits for a slow server, nor for
+// a worker stuck anywhere (it is left to end by itself after a short grace).
 //
-// Every request is bounded: an overall time-out, a connect time-out, a cap on the body, a few
-// redirects, and https only (a redirect to any other scheme is refused). Certificates are
+// Every request is bounded: an overall time-out, a connect time-out, a cap on the body and one
+// on the header lines and trailers, a few redirects, and https only (a redirect to any other scheme is refused). Certificates are
 // verified; `caFile` names a PEM file to trust instead of the system's store (tests, a
 // self-hosted server), it never switches verification off.
 #include <chrono>
@@ -18,12 +19,19 @@ struct HttpLimits {
   std::chrono::milliseconds timeout{20000};         // the whole request
   std::chrono::milliseconds connectTimeout{10000};  // up to the TLS handshake
   std::size_t maxBody = 4096;                       // a longer answer is an error
+  // Every header line the server sends, of every answer of the request (redirects too) and the
+  // trailers after a chunked body: past it the transfer stops, an error. A good answer's are
+  // about 200 bytes; without a bound a server sending trailer lines for ever fills memory.
+  std::size_t maxHeaders = 16384;
+  std::size_t maxCaFile = std::size_t{4} << 20;     // a certificate bundle is ~200 KiB
   long maxRedirects = 3;
 };
 
 struct HttpGet {
   std::string url;
-  std::string caFile;  // empty: the system's certificate store
+  // Empty: the system's certificate store. Read only if it is a regular file (a FIFO or a
+  // device would never end) of at most limits.maxCaFile bytes; otherwise the request fails.
+  std::string caFile;
   HttpLimits limits;
 };
 

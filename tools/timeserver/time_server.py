@@ -106,6 +106,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_huge(a.huge * 1024 * 1024)
         elif a.drip:
             self.send_drip(a.drip)
+        elif a.endless_headers:
+            self.send_endless(trailers=False)
+        elif a.endless_trailers:
+            self.send_endless(trailers=True)
         else:
             self.send_body(200, answer_text(a).encode("ascii"))
 
@@ -142,6 +146,30 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass
 
 
+    def send_endless(self, trailers):
+        # Header lines that never end: before the body, or as trailers after a whole chunked
+        # body (which a client hands to its header callback). The client must stop by itself.
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Connection", "close")
+        self.allow_origin()
+        line = b"X-Padding: " + b"x" * 64 + b"\r\n"
+        try:
+            if trailers:
+                text = answer_text(self.args).encode("ascii")
+                self.send_header("Transfer-Encoding", "chunked")
+                self.send_header("Trailer", "X-Padding")
+                self.end_headers()
+                self.wfile.write(b"%x\r\n%s\r\n0\r\n" % (len(text), text))
+            else:
+                self.flush_headers()
+            block = line * 64
+            while True:
+                self.wfile.write(block)
+        except OSError:
+            pass  # the client gave up, as it should
+
+
 def main():
     p = argparse.ArgumentParser(description="HTTPS time service of Western Defense (loopback).")
     p.add_argument("--port", type=int, default=0, help="port to listen on (0: a free one)")
@@ -157,6 +185,9 @@ def main():
     p.add_argument("--status", type=int, default=0, help="answer this HTTP status (an error)")
     p.add_argument("--redirect", help="answer 302 to this address")
     p.add_argument("--hang-up", action="store_true", help="close the connection without an answer")
+    p.add_argument("--endless-headers", action="store_true", help="send header lines for ever")
+    p.add_argument("--endless-trailers", action="store_true",
+                   help="send the time as a chunked body, then trailer lines for ever")
     p.add_argument("--quiet", action="store_true", help="no line per request on standard error")
     p.add_argument("--allow-origin", metavar="ORIGIN",
                    help="let pages from ORIGIN read the answers (CORS), e.g. http://127.0.0.1:8080 for the web build")

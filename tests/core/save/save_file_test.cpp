@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -272,12 +278,54 @@ TEST_F(SaveFileTest, AFileOfTheOtherStoreIsQuarantined) {
   EXPECT_NE(captured()[0].find("EstadoQuest+DatosAGuardar"), std::string::npos) << captured()[0];
 }
 
-TEST_F(SaveFileTest, AFolderInPlaceOfTheFileIsMovedAside) {
-  fs::create_directory(dir_ / "datos.dat");
-  const auto loaded = loadRecord<GameRecord>(dir_ / "datos.dat");
-  EXPECT_EQ(loaded.status, LoadStatus::quarantined);
-  EXPECT_TRUE(fs::is_directory(dir_ / "datos.dat.bad"));
-  EXPECT_TRUE(saveRecord(dir_ / "datos.dat", GameRecord{}));
+// Anything at a save's name that is no regular file, whatever it is and however the system
+// refuses it (a socket cannot even be opened), is moved aside the same way, and saving works.
+TEST_F(SaveFileTest, EveryKindOfNonRegularFileAtTheNameIsMovedAside) {
+  const fs::path file = dir_ / "datos.dat";
+  const fs::path elsewhere = dir_ / "elsewhere";
+  struct Case {
+    const char* what;
+    std::function<bool()> plant;  // false: cannot be made here (skipped)
+  };
+  const auto makeSocket = [](const fs::path& at) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", at.c_str());
+    const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    if (fd >= 0) ::close(fd);  // the socket file stays behind
+    return ok;
+  };
+  const Case cases[] = {
+      {"a socket", [&] { return makeSocket(file); }},
+      {"a FIFO", [&] { return ::mkfifo(file.c_str(), 0644) == 0; }},
+      {"a folder", [&] { return fs::create_directory(file); }},
+      {"a device", [&] { return ::geteuid() == 0 && ::mknod(file.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0; }},
+      {"a link to a socket", [&] { return makeSocket(elsewhere) && (fs::create_symlink(elsewhere, file), true); }},
+      {"a link to a FIFO", [&] { return ::mkfifo(elsewhere.c_str(), 0644) == 0 && (fs::create_symlink(elsewhere, file), true); }},
+      {"a link to a device", [&] { return fs::create_symlink("/dev/null", file), true; }},
+      {"a link to nothing", [&] { return fs::create_symlink(dir_ / "nowhere", file), true; }},
+      {"a loop of links", [&] { return fs::create_symlink(file, file), true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (!c.plant()) {
+      std::printf("(skipped: cannot make %s here)\n", c.what);
+      continue;
+    }
+    const auto loaded = loadRecord<GameRecord>(file);
+    EXPECT_EQ(loaded.status, LoadStatus::quarantined) << loaded.error;
+    EXPECT_EQ(loaded.record, GameRecord{});
+    std::error_code ec;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file, ec)));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir_ / "datos.dat.bad", ec)));
+    GameRecord rich;
+    rich.coinsState = 77;
+    EXPECT_TRUE(saveRecord(file, rich));
+    EXPECT_EQ(loadRecord<GameRecord>(file).record.coinsState, 77);
+  }
 }
 
 // Out of file handles: the system refuses to open the save, which says nothing about the file.

@@ -2,7 +2,12 @@
 // server can fail or misbehave ends as a failed result with a clear reason, within its limits.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/net/http_client.hpp"
@@ -68,6 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Misbehaviour{"slow drip", {"--drip", "0.5"}, "Timeout"},
                       Misbehaviour{"late answer", {"--late", "5"}, "Timeout"},
                       Misbehaviour{"hang-up", {"--hang-up"}, "Server returned nothing"},
+                      Misbehaviour{"header lines for ever", {"--endless-headers"},
+                                   "header lines and trailers longer than 16384 bytes"},
+                      Misbehaviour{"trailer lines for ever", {"--endless-trailers"},
+                                   "header lines and trailers longer than 16384 bytes"},
                       Misbehaviour{"redirect to plain http", {"--redirect", "http://127.0.0.1:1/TimerForGames.php"},
                                    "Unsupported protocol"}),
     [](const auto& test) {
@@ -117,6 +126,71 @@ TEST(CurlHttpClient, AbandoningARequestDoesNotWaitForTheServer) {
   request.reset();
   // Far below the server's minute: the worker woke up and left.
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+}
+
+// A server that ends its chunked body and then sends trailer lines for ever is cut off by the
+// header budget within moments, not by the 20 s time-out, and the process's memory stays put.
+TEST(CurlHttpClient, EndlessTrailersStopAtTheBudgetWithMemoryFlat) {
+  test::TimeServerProcess server({"--endless-trailers"});
+  ASSERT_TRUE(server.running());
+  auto client = makeCurlHttpClient();
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  const auto t0 = std::chrono::steady_clock::now();
+  const HttpResult r = fetch(*client, timeRequest(server));
+  const auto took = std::chrono::steady_clock::now() - t0;
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("trailers longer than"), std::string::npos) << r.error;
+  EXPECT_LT(took, 10s) << "ended by the time-out, not by the budget";
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "KiB of peak memory gained";
+}
+
+// The CA file is read only when it is a regular file of a bounded size: a FIFO (whose open
+// would wait for a writer for ever), a device, a folder, an empty or a far too large file fail
+// the request at once with the reason; a link to the real file is followed.
+TEST(CurlHttpClient, ACertificateFileThatIsNoRegularFileOrTooLargeFailsAtOnce) {
+  test::TimeServerProcess server({"--at", "24/12/2026 18:00:00"});
+  ASSERT_TRUE(server.running());
+  const auto dir = test::scratchFolder("wd-ca-files");
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "fifo.pem").c_str(), 0644), 0);
+  std::ofstream(dir / "empty.pem").close();
+  {
+    std::ofstream big(dir / "big.pem");
+    big << std::string(5 << 20, 'A');
+  }
+  std::filesystem::create_symlink(server.cert, dir / "link.pem");
+  struct Case {
+    std::string file;
+    const char* reason;  // null: the request succeeds
+  };
+  const Case cases[] = {{(dir / "fifo.pem").string(), "is not a regular file"},
+                        {"/dev/zero", "is not a regular file"},
+                        {dir.string(), "is not a regular file"},
+                        {(dir / "empty.pem").string(), "is empty"},
+                        {(dir / "big.pem").string(), "is larger than 4194304 bytes"},
+                        {(dir / "missing.pem").string(), "cannot open"},
+                        {(dir / "link.pem").string(), nullptr}};
+  auto client = makeCurlHttpClient();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    HttpGet get = timeRequest(server);
+    get.caFile = c.file;
+    const auto t0 = std::chrono::steady_clock::now();
+    const HttpResult r = fetch(*client, get);
+    if (!c.reason) {
+      EXPECT_TRUE(r.ok) << r.error;
+      EXPECT_EQ(r.body, "24/12/2026 18:00:00");
+      continue;
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(OfflineHttpClient, FailsAtOnce) {
