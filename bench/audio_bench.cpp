@@ -1,6 +1,7 @@
 // What making the game's clips costs: each clip made at once (the longest are the music tracks),
 // and the same clips made a piece at a time as a build without threads does between frames (the
-// pieces' count and the longest piece, which bounds what one frame can pay).
+// pieces' count and the longest piece, which bounds what one frame can pay), and what mixing
+// costs with shots at their own pitch and at the varied pitch of the battle's shots and hits.
 //   build/ci/platform/audio/audio_bench [--top N]
 #include <algorithm>
 #include <chrono>
@@ -12,12 +13,36 @@
 #include <vector>
 
 #include "platform/audio/clip_bank.hpp"
+#include "platform/audio/mixer.hpp"
 #include "platform/audio/recipes/recipes.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// Microseconds per 10 ms block of a battle's mix: the music and eight shots at a time, each new
+// shot at `pitch(k)`; the best of five passes of 10 s.
+template <typename Pitch>
+double mixMicros(const wd::audio::ClipPtr& music, const wd::audio::ClipPtr& shot, Pitch pitch) {
+  using namespace wd::audio;
+  double best = 1e18;
+  for (int pass = 0; pass < 5; ++pass) {
+    Mixer m;
+    const SourceId bgm = m.createSource(), fx = m.createSource();
+    m.setClip(bgm, music);
+    m.setLoop(bgm, true);
+    m.play(bgm);
+    std::vector<float> out(2 * 441);
+    const auto start = Clock::now();
+    for (int block = 0; block < 1000; ++block) {
+      if (block % 6 == 0) m.playOneShot(fx, shot, 0.1f, pitch(block));  // a shot every 60 ms
+      m.render(out.data(), 441);
+    }
+    best = std::min(best, msSince(start) * 1000.0 / 1000);
+  }
+  return best;
+}
 
 struct Timed {
   std::string_view name;
@@ -86,5 +111,11 @@ int main(int argc, char** argv) {
   std::printf("the clips of the longest pieces:\n");
   for (std::size_t i = 0; i < std::min(top, clips.size()); ++i)
     std::printf("  %-16s %5zu pieces, the longest %6.2f ms\n", std::string(clips[i].name).c_str(), clips[i].pieces, clips[i].longest);
+
+  const ClipPtr music = synthesize("music_battle"), shot = synthesize("shot");
+  const double plain = mixMicros(music, shot, [](int) { return 1.f; });
+  const double varied = mixMicros(music, shot, [](int k) { return 0.94f + 0.12f * static_cast<float>((k * 37) % 100) / 100.f; });
+  std::printf("mixing 10 ms (music and about eight shots at once): %.1f us with shots at their own pitch, %.1f us varied\n",
+              plain, varied);
   return 0;
 }
