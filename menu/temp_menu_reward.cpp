@@ -53,11 +53,22 @@ Routine TempMenu::compruebaReward() {
     fechaDeHoy = t ? t->dateFromServer() : std::string();
     fechaUltimoReward = e->fechaUltimoReward;
   }
+  // Both texts are read as the culture reads dates (a service may answer in any shape it
+  // takes, and a save from another installation may hold that text).
   std::int64_t due = 0;
   const std::optional<Fecha> hoy = leeFecha(fechaDeHoy);
   const std::optional<Fecha> ultimo = leeFecha(fechaUltimoReward);
   if (hoy && ultimo) {
     due = diasEntre(*ultimo, *hoy);
+    // A stored date more than a day ahead of today (a service that once answered 31/12/9999,
+    // a phone clock far ahead at the first reward) would hold the reward back until that date:
+    // the reward is due, and opening it stores today's date in its place. Less than a day
+    // ahead is ordinary (a phone's local clock ahead of a service in UTC) and waits.
+    if (hoy->ticks() + kOneDay * 10'000'000 < ultimo->ticks()) {
+      log::warn("daily reward: the stored date \"" + fechaUltimoReward.substr(0, 40) + "\" lies more than a day after today's \"" +
+                fechaDeHoy.substr(0, 40) + "\"; a reward is due");
+      due = 1;
+    }
   } else if (!hoy) {
     log::info(fechaDeHoy.empty() ? "daily reward: no date from the time service; none offered"
                                  : "daily reward: the time service's answer is not a date; none offered");
@@ -83,7 +94,7 @@ void TempMenu::abreReward() {
   show(rewardStage, true);
   menuClick(0.05f);
   if (SoundManager* s = SoundManager::soundManager) s->playMusicInBonus(0.3f);
-  e->fechaUltimoReward = escribeFecha(*hoy);  // as read: a server's trailing newline is not kept
+  e->fechaUltimoReward = escribeFecha(*hoy);  // in the game's own shape, whatever shape the service sent
   e->firstReward = false;
   e->Guardar();
   show(rewardButton, false);

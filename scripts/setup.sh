@@ -5,8 +5,9 @@
 #                            (scripts/test.sh, scripts/build-web.sh)
 # Runs apt-get as root, or through sudo for a user who may use it; otherwise it installs
 # nothing, prints the exact command an administrator should run, and exits with 1.
-#   WD_SETUP_EXTRAS=1     also clang, for the fuzz targets, and valgrind, whose callgrind counts
-#                         bench/perf_figures' instructions per step
+#   WD_SETUP_EXTRAS=1     also clang, for the fuzz targets, valgrind, whose callgrind counts
+#                         bench/perf_figures' instructions per step, and Mono with the time zone
+#                         database, which remake the date table of tools/culture_dates by hand
 #   WD_SETUP_PACKAGING=1  also the tools that build and check the .deb (file, lintian,
 #                         debootstrap, mmdebstrap)
 set -euo pipefail
@@ -36,7 +37,7 @@ if [[ "$mode" == dev ]]; then
   command -v npm >/dev/null || packages+=(npm)
 fi
 if [[ "${WD_SETUP_EXTRAS:-0}" == 1 ]]; then
-  packages+=(clang libclang-rt-dev valgrind)
+  packages+=(clang libclang-rt-dev valgrind mono-mcs mono-runtime tzdata)
 fi
 if [[ "${WD_SETUP_PACKAGING:-0}" == 1 ]]; then
   # dpkg-buildflags and dpkg-shlibdeps come with build-essential (dpkg-dev); CPack's DEB

@@ -15,6 +15,7 @@
 #include "platform/device/device.hpp"
 #include "platform/net/http_client.hpp"
 #include "tests/support/engine_test_support.hpp"
+#include "tests/support/pinned_zone.hpp"
 
 namespace wd {
 namespace {
@@ -128,6 +129,7 @@ class DailyRewardTest : public test::MenuFixture {
     return world->find(std::string("Canvas/Stage/") + spot + "/Prize")->getComponent<Animator>()->enabled();
   }
 
+  test::PinnedZone madrid;  // local time for a service's "Z" or offset
   ScriptedHttpClient http;
   std::shared_ptr<device::FixedClock> clock;
   test::LambdaScenes scenes;
@@ -181,6 +183,22 @@ TEST_F(DailyRewardTest, AfterTheFirstARewardIsDueOnceAWholeDayHasPassedByTheServ
       {"month first", answer("12/31/2026 18:00:00"), "01/12/2026 18:00:00", false},
       {"no answer", net::HttpResult{false, 503, {}, "HTTP status 503"}, "01/12/2026 18:00:00", false},
       {"unreadable stored date", answer("02/12/2026 18:00:00"), "yesterday", false},
+      // Any shape the culture reads, from the service or in a save from another installation.
+      {"ISO 8601 in UTC, a day later in Madrid", answer("2026-12-02T18:00:00Z"), "01/12/2026 19:00:00", true},
+      {"ISO 8601 in UTC, a second short", answer("2026-12-02T17:59:59Z"), "01/12/2026 19:00:00", false},
+      {"an offset", answer("2026-12-02T13:00:00-05:00"), "01/12/2026 19:00:00", true},
+      {"no T, no seconds", answer("2026-12-02 18:00"), "01/12/2026 18:00:00", true},
+      {"the 12-hour clock", answer("2/12/2026 6:00:00 p. m."), "01/12/2026 18:00:00", true},
+      {"a two-digit year with dashes", answer("02-12-26 18:00:00"), "01/12/2026 18:00:00", true},
+      {"a date alone", answer("03/12/2026"), "01/12/2026 18:00:00", true},
+      {"a byte-order mark", answer("\xEF\xBB\xBF" "02/12/2026 18:00:00"), "01/12/2026 18:00:00", true},
+      {"a stored ISO date", answer("02/12/2026 19:00:00"), "2026-12-01T18:00:00Z", true},
+      {"a stored date alone", answer("02/12/2026 00:00:00"), "1/12/2026", true},
+      {"24:00 is no time", answer("02/12/2026 24:00:00"), "01/12/2026 18:00:00", false},
+      // A stored date ahead of today: up to a day waits, more than a day is a reward due.
+      {"stored date half a day ahead", answer("01/12/2026 06:00:00"), "01/12/2026 18:00:00", false},
+      {"stored date a day and a second ahead", answer("30/11/2026 17:59:59"), "01/12/2026 18:00:00", true},
+      {"stored date at the end of the calendar", answer("05/12/2026 10:00:00"), "31/12/9999 23:59:59", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -265,6 +283,69 @@ TEST_F(DailyRewardTest, TheServersDateIsStoredWithoutItsSurroundingBlanks) {
   ASSERT_TRUE(offered());
   menu->abreReward();
   EXPECT_EQ(savedGame().fechaUltimoReward, "05/12/2026 10:00:00");
+}
+
+TEST_F(DailyRewardTest, TheDateIsStoredInTheGamesOwnShapeWhateverShapeTheServiceSent) {
+  juego().firstReward = false;
+  juego().fechaUltimoReward = "01/12/2026 18:00:00";
+  http.result = answer("2026-12-05T09:30:00.25Z");
+  addTimeManager();
+  ASSERT_TRUE(offered());
+  menu->abreReward();
+  EXPECT_EQ(savedGame().fechaUltimoReward, "05/12/2026 10:30:00") << "Madrid's time of that instant";
+}
+
+// A service that once answered 31/12/9999, or a phone clock far ahead at the first reward,
+// left a stored date that would hold the reward back until then: it is due, and opening it
+// stores today, after which the day counts from today again.
+TEST_F(DailyRewardTest, AStoredDateFarAheadNoLongerHoldsTheRewardBackAndTheOpeningStoresToday) {
+  struct Case {
+    const char* what;
+    bool first;  // the date comes from the first reward on a phone whose clock is far ahead
+    const char* stored;
+  };
+  for (const Case& c : {Case{"a service's 31/12/9999", false, "31/12/9999 23:59:59"},
+                        Case{"a phone clock years ahead", true, ""}}) {
+    SCOPED_TRACE(c.what);
+    juego().firstReward = c.first;
+    juego().fechaUltimoReward = c.stored;
+    juego().Guardar();
+    const auto realNow = clock->now();
+    if (c.first) {
+      clock->advance(std::chrono::hours(24 * 365 * 3));
+      http.result = net::HttpResult{false, 0, {}, "offline"};
+      addTimeManager();
+      ASSERT_TRUE(offered());
+      menu->abreReward();
+      clock->set(realNow);
+      world->destroy(*world->find("Menu"));
+      world->destroy(*world->find("TimeManager"));
+      world->flush();
+      const auto stored = leeFecha(savedGame().fechaUltimoReward);
+      ASSERT_TRUE(stored);
+      ASSERT_GT(diasEntre(Fecha::fromLocal(device::localTime(realNow)), *stored), 1000) << "dated by the phone's clock";
+      juego().firstReward = false;
+    }
+    http.result = answer("05/12/2026 10:00:00");
+    addTimeManager();
+    EXPECT_TRUE(offered());
+    menu->abreReward();
+    EXPECT_EQ(savedGame().fechaUltimoReward, "05/12/2026 10:00:00");
+    // From now on the day counts from the stored today.
+    for (auto [server, due] : {std::pair{"06/12/2026 09:59:59", false}, std::pair{"06/12/2026 10:00:00", true}}) {
+      world->destroy(*world->find("Menu"));
+      world->destroy(*world->find("TimeManager"));
+      world->flush();
+      http.result = answer(server);
+      addTimeManager();
+      EXPECT_EQ(offered(), due) << server;
+    }
+    for (const char* o : {"Menu", "Canvas", "TimeManager"}) world->destroy(*world->find(o));
+    world->flush();
+    TimeManager::timeManager = nullptr;
+    canvas = &object("Canvas", nullptr);
+    canvas->addComponent<Canvas>();
+  }
 }
 
 TEST_F(DailyRewardTest, WithoutADateTheStageStaysClosedAndTheStoredDateIsKept) {
