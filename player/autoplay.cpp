@@ -12,6 +12,7 @@
 #include "core/settings/settings.hpp"
 #include "platform/console/console.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/render/components.hpp"
 #include "platform/render/draw.hpp"
 #include "platform/render/input.hpp"
 #include "player/auto_target.hpp"
@@ -26,6 +27,11 @@ void AutoPlay::reflect(Reflect<AutoPlay>& r) {
       .field("followUpMax", &AutoPlay::followUpMax)
       .field("missChance", &AutoPlay::missChance)
       .field("tapGap", &AutoPlay::tapGap)
+      .field("fromShow", &AutoPlay::fromShow)
+      .field("retryMin", &AutoPlay::retryMin)
+      .field("retryMax", &AutoPlay::retryMax)
+      .field("hostageMistake", &AutoPlay::hostageMistake)
+      .field("hostageTaps", &AutoPlay::hostageTaps)
       .field("playAgain", &AutoPlay::playAgain)
       .field("taps", &AutoPlay::taps)
       .field("misses", &AutoPlay::misses);
@@ -96,6 +102,7 @@ struct EnemyView {
 struct ClassRole {
   const EnemyView* enemy = nullptr;  // an enemy to shoot
   bool button = false;               // a button it may press
+  bool hostage = false;              // a hostage: watched, only ever tapped by mistake
 };
 
 using RoleSlot = std::pair<const ClassInfo*, const ClassRole*>;
@@ -117,7 +124,8 @@ const ClassRole& roleOnFirstSighting(const Component& c, RoleSlot& slot) {
         made.enemy = &views.emplace_back(c, k);
         break;
       }
-    made.button = !made.enemy && dynamic_cast<const Button*>(&c) != nullptr;
+    made.hostage = !made.enemy && info.name == "CtrlGirl";
+    made.button = !made.enemy && !made.hostage && dynamic_cast<const Button*>(&c) != nullptr;
     role = &roles.emplace(&info, made).first->second;
   }
   slot = {&info, role};
@@ -140,8 +148,15 @@ const int kCandidatesKey = 0;
 const std::vector<Component*>& candidates(World& world) {
   return world.keptList(&kCandidatesKey, [](const Component& c) {
     const ClassRole& r = roleOf(c);
-    return r.enemy != nullptr || r.button;
+    return r.enemy != nullptr || r.button || r.hostage;
   });
+}
+
+// What a player's eye catches: the enemy's first picture that is switched on and no longer
+// faint (a zombie fading in counts from a third of its opacity).
+bool shows(const GameObject& o) {
+  const auto* sr = o.getComponentInChildren<SpriteRenderer>();
+  return sr && sr->isActiveAndEnabled() && sr->color.a >= 0.3f;
 }
 
 // The operations the driver looks for on buttons, interned once: a look compares ids, never text.
@@ -227,6 +242,7 @@ void AutoPlay::update() {
   if (!on) {
     pending_.clear();
     marked_.clear();
+    sightings_.clear();
     return;
   }
   const double now = world().time();
@@ -244,6 +260,7 @@ void AutoPlay::update() {
     const EnemyView* e = c ? enemyView(*c) : nullptr;
     return !e || !c->isActiveAndEnabled() || !e->exposed(*c);
   });
+  if (fromShow) watch(now);
   const std::vector<Component*>& seen = candidates(world());
   for (size_t i = 0; i < seen.size(); ++i) {
     Component* c = seen[i];
@@ -258,6 +275,8 @@ void AutoPlay::update() {
     // and before the others: the finger finishes the enemy it is shooting at.
     bool again = std::any_of(hit_.begin(), hit_.end(), [h = c->handle()](const Ref<Component>& r) { return r.handle() == h; });
     if (again) pending_.insert(pending_.begin(), {Ref<Component>(c), now + rng_.range(followUpMin, followUpMax)});
+    else if (const Sighting* s = role.enemy && fromShow ? sightingOf(c) : nullptr)
+      pending_.push_back({Ref<Component>(c), std::max(now, s->due)});  // the clock runs since it showed
     else pending_.push_back({Ref<Component>(c), now + rng_.range(reactionMin, reactionMax)});
   }
   for (size_t i = 0; i < pending_.size();) {
@@ -279,6 +298,9 @@ void AutoPlay::update() {
         misses += miss ? 1 : 0;
         lastTap_ = now;
         if (!miss) hit_.push_back(Ref<Component>(c));
+        // The finger tries again once it sees the zombie still standing.
+        else if (Sighting* s = fromShow ? sightingOf(c) : nullptr)
+          s->due = now + (retryMin >= 0 ? rng_.range(retryMin, std::max(retryMin, retryMax)) : rng_.range(reactionMin, reactionMax));
       }
     } else if (tapObject(c->gameObject())) {
       ++taps;
@@ -289,6 +311,39 @@ void AutoPlay::update() {
     pending_.erase(pending_.begin() + static_cast<long>(i));
   }
   tapMarked(now);
+}
+
+AutoPlay::Sighting* AutoPlay::sightingOf(const Component* c) {
+  for (Sighting& s : sightings_)
+    if (s.target.handle() == c->handle()) return &s;
+  return nullptr;
+}
+
+// Notes the first frame each enemy and hostage shows, with the moment the finger will be ready
+// for it; a hostage taken for a zombie is tapped then, on herself, once per appearance.
+void AutoPlay::watch(double now) {
+  std::erase_if(sightings_, [](const Sighting& s) {
+    const Component* c = s.target.get();
+    return !c || !c->isActiveAndEnabled() || !shows(c->gameObject());
+  });
+  for (Component* c : candidates(world())) {
+    if (!c || !c->isActiveAndEnabled()) continue;
+    const ClassRole& role = roleOf(*c);
+    if ((!role.enemy && !role.hostage) || !shows(c->gameObject()) || sightingOf(c)) continue;
+    const bool mistake = role.hostage && hostageMistake > 0 && rng_.range(0.f, 1.f) < hostageMistake;
+    sightings_.push_back({Ref<Component>(c), now + rng_.range(reactionMin, reactionMax), mistake});
+  }
+  for (Sighting& s : sightings_) {
+    if (!s.mistake || s.due > now || now - lastTap_ < tapGap) continue;
+    auto* region = s.target->gameObject().getComponentInChildren<Button>();
+    std::optional<Rect> r = region && region->isActiveAndEnabled() ? screenRectOf(region->gameObject()) : std::nullopt;
+    if (!r) continue;  // still coming out: the tap lands once she stands
+    tapTarget(topTargetAt(world(), r->centre()));
+    ++taps;
+    ++hostageTaps;
+    lastTap_ = now;
+    s.mistake = false;
+  }
 }
 
 // The marked targets keep their own list up to date; each one that shows is first tapped

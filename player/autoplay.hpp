@@ -30,6 +30,15 @@ class AutoPlay : public Component {
   float followUpMax = 0.25f;
   float missChance = 0.f;     // share of taps on an enemy that land beside its zone
   float tapGap = 0.12f;       // one finger: seconds between two taps at least
+  // A player's eyes rather than the game's flags: the reaction runs from the first frame an
+  // enemy shows (while it still comes out, not once it can be hit), a missed tap is tried again
+  // after a follow-up instead of a whole new reaction, and with `hostageMistake` a hostage who
+  // shows is now and then taken for a zombie and tapped (one tap, after the same reaction).
+  bool fromShow = false;
+  float retryMin = -1.f;       // with fromShow: a missed tap is tried again this soon (below
+  float retryMax = -1.f;       // 0: after a whole new reaction)
+  float hostageMistake = 0.f;  // share of the hostage's appearances tapped by mistake
+  int hostageTaps = 0;         // hostages tapped by mistake so far
   bool playAgain = false;     // leaves the game-over panel by its play again (runs of several games)
   int taps = 0;               // taps made so far, misses included
   int misses = 0;
@@ -50,6 +59,11 @@ class AutoPlay : public Component {
     Ref<Component> target;  // a zombie, or the item box's button
     double at;
   };
+  struct Sighting {
+    Ref<Component> target;  // an enemy or a hostage that shows
+    double due;             // when the finger is ready for it
+    bool mistake;           // a hostage taken for a zombie, not yet tapped
+  };
   struct Marked {
     Ref<Component> target;  // an AutoTarget
     double at;              // its next tap
@@ -64,11 +78,14 @@ class AutoPlay : public Component {
   bool tapObject(GameObject& o);
   [[nodiscard]] bool pending(const Component* c) const;
   [[nodiscard]] bool pressed(const Component* c) const;
+  void watch(double now);
+  [[nodiscard]] Sighting* sightingOf(const Component* c);
 
   std::vector<Pending> pending_;
   std::vector<Ref<Component>> done_;  // buttons pressed and still showing
   std::vector<Ref<Component>> hit_;   // enemies tapped and still exposed
   std::vector<Marked> marked_;        // showing AutoTargets with their next tap
+  std::vector<Sighting> sightings_;   // with fromShow: the enemies and hostages in sight
   bool charPicked_ = false;   // a portrait was tapped in this showing of the character choice
   double lastTap_ = -1e9;
   Random rng_{20261223};  // its own numbers, so turning it on does not change the game's draws

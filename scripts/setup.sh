@@ -24,13 +24,15 @@ packages=(
   libsdl2-dev nlohmann-json3-dev zlib1g-dev libcurl4-openssl-dev
 )
 # What only the developer needs: GoogleTest and Google Benchmark; python3 and openssl run the
-# time server the daily reward's tests talk to (tools/timeserver); Xvfb lets the window tests
+# time server the daily reward's tests talk to (tools/timeserver); python3-matplotlib draws
+# bench/difficulty's survival curves and python3-pil runs tools/colour_blind.py (developers'
+# tools: the game itself never needs them); Xvfb lets the window tests
 # run without a display; Emscripten builds the web page, Chromium plays it in the browser test
 # (docs/web.md), and npm installs playwright-core, which drives Chromium, into tools/web.
 if [[ "$mode" == dev ]]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3 openssl
+    python3 openssl python3-matplotlib python3-pil
     xvfb xauth
     emscripten chromium
   )

@@ -8,6 +8,7 @@
 
 #include "platform/console/builtin_commands.hpp"
 #include "platform/base/log.hpp"
+#include "platform/engine/fields.hpp"
 #include "platform/engine/trace.hpp"
 #include "platform/engine/world.hpp"
 
@@ -237,12 +238,17 @@ ConsoleSession::ConsoleSession(World& world, ConsoleHost& host, const CommandReg
 
 ConsoleSession::~ConsoleSession() { setTrace(false); }
 
-void ConsoleSession::setTrace(bool on) {
+void ConsoleSession::setTrace(bool on, std::vector<std::string> only) {
+  traced_.clear();
+  for (const std::string& n : only) traced_.emplace_back(n);
   if (on) {
     g_postTrace = [this](Name name, const Component* sender) {
+      const bool chosen = !traced_.empty();
+      if (chosen && std::find(traced_.begin(), traced_.end(), name) == traced_.end()) return;
       nlohmann::ordered_json j;
       j["post"] = name.str();
       j["sender"] = sender ? nlohmann::json(sender->classInfo().name) : nlohmann::json(nullptr);
+      if (chosen) j["object"] = sender ? nlohmann::json(objectPath(&sender->gameObject())) : nlohmann::json(nullptr);
       output(console::dump(j));
     };
   } else if (tracing_) {

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/math.hpp"
+#include "platform/engine/name.hpp"
 
 namespace wd {
 
@@ -166,8 +167,10 @@ class ConsoleSession {
   void push(std::string line);
 
   // From now on every notification posted is printed, when it is posted, as
-  // {"post":"NAME","sender":"CLASS"} (sender null when nobody sent it).
-  void setTrace(bool on);
+  // {"post":"NAME","sender":"CLASS"} (sender null when nobody sent it). Given names, only
+  // those are printed, each with the path of the sender's object as well:
+  // {"post":"NAME","sender":"CLASS","object":"Slots/p1/Z6"}.
+  void setTrace(bool on, std::vector<std::string> only = {});
   [[nodiscard]] bool tracing() const noexcept { return tracing_; }
 
   // Runs commands until one has to wait for frames or the queue is empty.
@@ -202,6 +205,7 @@ class ConsoleSession {
   bool quit_ = false;
   bool failed_ = false;
   bool tracing_ = false;
+  std::vector<Name> traced_;  // the names traced alone, or empty: every name
   int typed_ = 0;  // lines pushed so far
 };
 

@@ -35,12 +35,16 @@ void addSessionCommands(CommandRegistry& r) {
            return Reply::success(ctx.world.sceneName());
          }});
 
-  r.add({"trace", "trace on|off",
-         "From now on prints every notification posted, when it is posted: {\"post\":NAME,\"sender\":CLASS}.",
+  r.add({"trace", "trace on [NAME...]|off",
+         "From now on prints every notification posted, when it is posted: {\"post\":NAME,\"sender\":CLASS}; "
+         "given names, only those, each with the sender's object path (\"object\").",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
-           if (cl.size() != 1 || (cl[0] != "on" && cl[0] != "off")) return Reply::failure("usage: trace on|off");
+           if (cl.size() < 1 || (cl[0] != "on" && cl[0] != "off") || (cl[0] == "off" && cl.size() != 1))
+             return Reply::failure("usage: trace on [NAME...]|off");
            if (!ctx.session) return Reply::failure("trace needs a console session");
-           ctx.session->setTrace(cl[0] == "on");
+           std::vector<std::string> only;
+           for (size_t i = 1; i < cl.size(); ++i) only.emplace_back(cl[i]);
+           ctx.session->setTrace(cl[0] == "on", std::move(only));
            return Reply::success(ctx.session->tracing());
          }});
 

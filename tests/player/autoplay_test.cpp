@@ -148,6 +148,74 @@ TEST_F(AutoPlayBattle, HitsTheWalkingSkeletonAtTheDoorAndBlowsUpABombByTappingIt
   EXPECT_EQ(bus.count("muertePuerta"), door);
 }
 
+// A player's reaction runs from the first frame a zombie shows, while it still comes out (0.35 s
+// before it can be hit); the game's own flags start the shipped autoplay's clock at the hit.
+TEST_F(AutoPlayBattle, APlayersReactionRunsFromTheFirstFrameTheZombieShows) {
+  struct Case {
+    bool fromShow;
+    double from, to;  // seconds from the zombie's release to its death
+  };
+  for (const Case& c : {Case{true, 1.0, 1.12}, Case{false, 1.35, 1.47}}) {
+    for (const char* s : {"p1", "p3", "p4", "p5", "p6", "p7", "p8", "fatPool", "spacePool", "randomPool"})
+      world.find(std::string("Slots/") + s)->setActive(false);
+    command("autoplay on");
+    auto* ap = world.find("AutoPlay")->getComponent<AutoPlay>();
+    ap->fromShow = c.fromShow;
+    ap->reactionMin = ap->reactionMax = 1.0f;
+    ap->missChance = 0;
+    bus.clear();
+    NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, "startWave");
+    double released = -1, died = -1;
+    for (double t = 0; t < 10 && died < 0; t += 0.01) {
+      world.step(0.01f);
+      if (released < 0 && bus.count("zombieGenerado") > 0) released = world.time();
+      if (bus.count("zombieMuerto") > 0) died = world.time();
+    }
+    ASSERT_GE(released, 0);
+    ASSERT_GE(died, 0) << "fromShow " << c.fromShow;
+    EXPECT_GE(died - released, c.from) << "fromShow " << c.fromShow;
+    EXPECT_LE(died - released, c.to) << "fromShow " << c.fromShow;
+    command("autoplay off");
+    NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, "endingWave");
+    run(8);
+  }
+}
+
+// The pieces in the battle scene's own order: the enemies' touch regions over the zones.
+class AutoPlayInSceneOrder : public AutoPlayBattle {
+ protected:
+  void SetUp() override {
+    test::registerBattlePieceClasses();
+    ASSERT_TRUE(test::addBattlePieces(world, source, {"player/personaje", "player/zonas", "spawn/slots"}));
+    world.step(0.02f);
+  }
+};
+
+// Now and then a player takes the hostage for a zombie: with `hostageMistake` her appearances
+// are tapped on herself (a life lost); without it she is never shot.
+TEST_F(AutoPlayInSceneOrder, AHostageIsTappedByMistakeOnlyAsOftenAsTheProfileSays) {
+  for (const char* s : {"p1", "p3", "p4", "p5", "p6", "p7", "p8", "fatPool", "spacePool", "randomPool"})
+    world.find(std::string("Slots/") + s)->setActive(false);
+  NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, "girlActiva");  // V2 may bring her out
+  for (const float mistake : {0.f, 1.f}) {
+    command("autoplay on");
+    auto* ap = world.find("AutoPlay")->getComponent<AutoPlay>();
+    ap->fromShow = true;
+    ap->hostageMistake = mistake;
+    ap->hostageTaps = 0;
+    bus.clear();
+    NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, "startWave");
+    run(90);
+    EXPECT_GT(bus.count("zombieMuerto"), 10) << mistake;
+    EXPECT_EQ(bus.count("girlMuerta"), ap->hostageTaps) << mistake;
+    if (mistake > 0) EXPECT_GE(ap->hostageTaps, 1) << "no hostage came out in 90 s, or none was taken for a zombie";
+    else EXPECT_EQ(ap->hostageTaps, 0);
+    command("autoplay off");
+    NotificationCenter::DefaultCenter(world)->PostNotification(nullptr, "endingWave");
+    run(8);
+  }
+}
+
 // A hostage at the door, her own touch region over the door zone's centre: the finger that
 // would shoot the fat zombie through the zone holds its tap while she stands there.
 TEST_F(AutoPlayBattle, HoldsATapThatWouldLandOnAHostage) {

@@ -569,6 +569,30 @@ TEST_F(ConsoleWorld, TracePrintsEachPostAtTheMomentItHappens) {
   EXPECT_FALSE(run("trace maybe").ok);
 }
 
+// Traced by name, only those names print, each with the path of the object that posted it.
+TEST_F(ConsoleWorld, TraceOfChosenNamesPrintsOnlyThemWithTheSendersObject) {
+  ConsoleSession s(world, host);
+  std::vector<std::string> out;
+  s.output = [&](const std::string& l) { out.push_back(l); };
+  s.push("trace on vidaPerdida DisparoZombie");
+  s.pump();
+  post("startWave", tally);
+  post("DisparoZombie", tally);
+  post("vidaPerdida", nullptr);
+  s.push("trace on");  // every name again, as before
+  s.pump();
+  post("startWave", tally);
+  s.push("trace off");
+  s.pump();
+  EXPECT_EQ(out, (std::vector<std::string>{R"({"cmd":"trace","ok":true,"value":true})",
+                                           R"({"object":"Logic","post":"DisparoZombie","sender":"Tally"})",
+                                           R"({"object":null,"post":"vidaPerdida","sender":null})",
+                                           R"({"cmd":"trace","ok":true,"value":true})",
+                                           R"({"post":"startWave","sender":"Tally"})",
+                                           R"({"cmd":"trace","ok":true,"value":false})"}));
+  EXPECT_FALSE(run("trace off now").ok);
+}
+
 TEST_F(ConsoleWorld, ASessionThatEndsStopsTracing) {
   {
     ConsoleSession s(world, host);
