@@ -47,5 +47,44 @@ TEST(ZombieClips, EveryAppearanceIsHittableWellBeforeItsShotAndTheZombieLeaves) 
   }
 }
 
+// Where a show/hide track stands at time t (true or false), or -1 before its first key.
+int shownAt(const anim::Track& t, float at) {
+  int v = -1;
+  for (const anim::Key& k : t.keys)
+    if (k.time <= at + 1e-4f) v = k.v[0] != 0 ? 1 : 0;
+  return v;
+}
+
+// The warning before each shot does not rest on colour alone: the "!" badge (Body/Alert) shows
+// for the last half second or more before every shot and is gone when it fires, and the other
+// states keep it hidden (a zombie killed mid-warning comes back without it).
+TEST(ZombieClips, EveryShotIsAnnouncedByTheBadgeAsWellAsTheFlush) {
+  auto& lib = anim::ControllerLibrary::global();
+  lib.setDirectory(std::string(WD_SOURCE_DIR) + "/assets/anim");
+  lib.clear();
+  for (const char* name : {"zombie", "zombie_blue", "zombie_red", "zombie_girl", "zombie_mohawk"}) {
+    anim::ControllerPtr c = lib.get(name);
+    ASSERT_NE(c, nullptr) << name;
+    for (const anim::State& s : c->states) {
+      const anim::Track* badge = nullptr;
+      for (const anim::Track& t : s.tracks)
+        if (t.path == "Body/Alert" && t.property == anim::Property::active) badge = &t;
+      ASSERT_NE(badge, nullptr) << name << " " << s.name.str() << " leaves the badge as it was";
+      bool fires = false;
+      for (const anim::Event& e : s.events) {
+        if (e.op.str() != "disparoZombie") continue;
+        fires = true;
+        for (const float before : {0.5f, 0.3f, 0.05f})
+          EXPECT_EQ(shownAt(*badge, e.time - before), 1) << name << " " << s.name.str() << " " << before << " s before its shot";
+        EXPECT_EQ(shownAt(*badge, e.time), 0) << name << " " << s.name.str() << " still warns as it fires";
+        EXPECT_EQ(shownAt(*badge, e.time - 0.9f), 0) << name << " " << s.name.str() << " warns too early to mean anything";
+      }
+      if (!fires) {
+        EXPECT_EQ(shownAt(*badge, 0), 0) << name << " " << s.name.str();
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wd

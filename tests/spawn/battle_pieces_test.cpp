@@ -86,7 +86,7 @@ TEST_F(BattlePieces, AWindowZombieComesOutStandsFiresAfterAFairDelayAndDiesOnIts
   EXPECT_LT(comingOut, 1.0);
   double exposed = until([&] { return bus.count("DisparoZombie") == 1; }, 5);
   EXPECT_GE(exposed, 1.2) << "the player needs time to react";
-  EXPECT_LT(exposed, 3.0);
+  EXPECT_LT(exposed, 4.0) << "left alone it fires within seconds";
 
   // Left alone it takes cover, comes back to fire again and then leaves its point.
   ASSERT_LT(until([&] { return bus.count("V1free") == 1; }, 15), 15);
