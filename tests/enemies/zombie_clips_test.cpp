@@ -9,12 +9,19 @@
 namespace wd {
 namespace {
 
-TEST(ZombieClips, EveryAppearanceIsHittableWellBeforeItsShotAndTheZombieLeaves) {
+const char* const kClips[] = {"zombie", "zombie_blue", "zombie_red", "zombie_girl", "zombie_mohawk"};
+
+// One of the game's zombie clips, read afresh from assets/anim.
+anim::ControllerPtr clip(const char* name) {
   auto& lib = anim::ControllerLibrary::global();
   lib.setDirectory(std::string(WD_SOURCE_DIR) + "/assets/anim");
   lib.clear();
-  for (const char* name : {"zombie", "zombie_blue", "zombie_red", "zombie_girl", "zombie_mohawk"}) {
-    anim::ControllerPtr c = lib.get(name);
+  return lib.get(name);
+}
+
+TEST(ZombieClips, EveryAppearanceIsHittableWellBeforeItsShotAndTheZombieLeaves) {
+  for (const char* name : kClips) {
+    anim::ControllerPtr c = clip(name);
     ASSERT_NE(c, nullptr) << name;
     int appearances = 0;
     bool leaves = false;
@@ -59,11 +66,8 @@ int shownAt(const anim::Track& t, float at) {
 // for the last half second or more before every shot and is gone when it fires, and the other
 // states keep it hidden (a zombie killed mid-warning comes back without it).
 TEST(ZombieClips, EveryShotIsAnnouncedByTheBadgeAsWellAsTheFlush) {
-  auto& lib = anim::ControllerLibrary::global();
-  lib.setDirectory(std::string(WD_SOURCE_DIR) + "/assets/anim");
-  lib.clear();
-  for (const char* name : {"zombie", "zombie_blue", "zombie_red", "zombie_girl", "zombie_mohawk"}) {
-    anim::ControllerPtr c = lib.get(name);
+  for (const char* name : kClips) {
+    anim::ControllerPtr c = clip(name);
     ASSERT_NE(c, nullptr) << name;
     for (const anim::State& s : c->states) {
       const anim::Track* badge = nullptr;
