@@ -1,7 +1,9 @@
 // The web build's figures in Debian's headless Chromium, the phone of the test (2400 x 1080,
 // touch): what the page downloads, how long until its first frame, and what a battle frame
 // costs on the page's thread (autoplay plays waves 1 and 2).
-//   scripts/build-web.sh && node bench/web_figures.mjs [PAGE_DIR] [--loads N] [--seconds S] [--title S] [--shots DIR]
+//   scripts/build-web.sh && node bench/web_figures.mjs [PAGE_DIR] [--loads N] [--seconds S] [--title S] [--shots DIR] [--phone]
+// --phone: a slow phone on a mobile network, as Chromium's mobile preset has it: 150 ms of
+// latency, 1.6 Mbit/s down, 0.75 up, and the CPU slowed down 4 times (CDP).
 // --title S: game seconds on the title before Play (2.5), while the page makes things ahead.
 // --shots DIR also writes the page's loading screen, title and battle as web-*.png there.
 import fs from 'node:fs';
@@ -15,6 +17,15 @@ const pageDir = args[0] && !args[0].startsWith('--') ? args[0] : 'build/web/page
 const loads = option('--loads', 3), seconds = option('--seconds', 20);  // 20 s: the page keeps 1200 frames
 const titleSeconds = option('--title', 2.5);
 const shots = args.includes('--shots') ? args[args.indexOf('--shots') + 1] : null;
+const phone = args.includes('--phone');
+const slowDown = async (page) => {
+  if (!phone) return;
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+};
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const quantile = (v, q) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(v.length * q))];
 const kib = (b) => (b / 1024).toFixed(0) + ' KiB';
@@ -43,9 +54,10 @@ for (let i = 0; i < loads; ++i) {
     shotsTaken = true;
     continue;
   }
+  await slowDown(page);
   await page.goto(server.origin + '/');
   await waitForGame(page);
-  await page.waitForFunction(() => window.westernDefense.firstFrameAt() !== null);
+  await page.waitForFunction(() => window.westernDefense.firstFrameAt() !== null, null, { timeout: 120000 });
   firstFrames.push(await page.evaluate(() => window.westernDefense.firstFrameAt()));
   ready.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd));
   if (!downloaded) downloaded = new Map(server.served);

@@ -27,14 +27,15 @@ add_link_options(-fexceptions)
 find_program(WD_FILE_PACKAGER NAMES file_packager PATHS ${EMSCRIPTEN_ROOT_PATH}/tools /usr/share/emscripten/tools
              REQUIRED NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 
-# wd_web_page(<target>): <build>/page holds the page: index.html, the manifest, the icons
-# (scripts/build-web.sh draws them), settings.json, the game's script and wasm, and the data
-# package (the assets folder, without settings.json, which is served beside the page so a host
-# can change it).
+# wd_web_page(<target>): <build>/parts holds what the page is made of: the game's script and
+# wasm, the data package (the assets folder, without settings.json, which is served beside the
+# page so a host can change it) and settings.json. scripts/build-web.sh then draws the icons
+# there and puts the page together in <build>/page (tools/web/finish_page.py: names with the
+# content's hash, the service worker, compressed copies).
 function(wd_web_page target)
-  set(page ${CMAKE_BINARY_DIR}/page)
+  set(parts ${CMAKE_BINARY_DIR}/parts)
   set(src ${PROJECT_SOURCE_DIR}/platform/web)
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${page})
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${parts})
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sEXIT_RUNTIME=0
     -sMAX_WEBGL_VERSION=1 -sFORCE_FILESYSTEM=1 -sEXPORTED_FUNCTIONS=_main,_malloc,_free
@@ -43,14 +44,12 @@ function(wd_web_page target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${src}/page_glue.js)
 
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
-  add_custom_command(OUTPUT ${page}/westerndefense.data ${page}/westerndefense.data.js
-    COMMAND ${WD_FILE_PACKAGER} ${page}/westerndefense.data
+  add_custom_command(OUTPUT ${parts}/westerndefense.data ${parts}/westerndefense.data.js
+    COMMAND ${WD_FILE_PACKAGER} ${parts}/westerndefense.data
             --preload ${PROJECT_SOURCE_DIR}/assets@/assets --exclude ${PROJECT_SOURCE_DIR}/assets/settings.json
-            --js-output=${page}/westerndefense.data.js
+            --js-output=${parts}/westerndefense.data.js
     DEPENDS ${assets} VERBATIM)
   add_custom_target(${target}_page ALL
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${src}/page/index.html ${src}/page/manifest.webmanifest
-            ${PROJECT_SOURCE_DIR}/assets/settings.json ${page}/
-    DEPENDS ${page}/westerndefense.data ${page}/westerndefense.data.js ${src}/page/index.html
-            ${src}/page/manifest.webmanifest VERBATIM)
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/assets/settings.json ${parts}/
+    DEPENDS ${parts}/westerndefense.data ${parts}/westerndefense.data.js VERBATIM)
 endfunction()

@@ -165,6 +165,7 @@ class Game {
   Game(const Options& options, std::chrono::steady_clock::time_point started);
 
   void startFirstScene();
+  [[nodiscard]] std::string firstSceneName() const;
   void oneFrame();
   [[nodiscard]] bool limitReached() const;
   void limitedFrame();
@@ -210,6 +211,7 @@ class Game {
   std::vector<InputEvent> events_;
   bool paused_ = false;
   bool firstFrameShown_ = false;
+  int sceneShown_ = -1;  // the scene serial the window was last told of
   bool aheadDone_ = false;
   int aheadFrames_ = 0;
 };
@@ -338,13 +340,15 @@ bool Game::screenshot(const std::filesystem::path& file, std::string& error) {
   return true;
 }
 
+std::string Game::firstSceneName() const {
+  if (source_.hasScene(options_.scene)) return options_.scene;
+  log::warn("no scene named '" + options_.scene + "' in " + options_.assets.string() + ": starting the Demo scene");
+  return "Demo";
+}
+
 void Game::startFirstScene() {
   // The first scene; a missing or broken one falls back to the demo so the game still opens.
-  std::string first = options_.scene;
-  if (!source_.hasScene(first)) {
-    log::warn("no scene named '" + first + "' in " + options_.assets.string() + ": starting the Demo scene");
-    first = "Demo";
-  }
+  const std::string first = firstSceneName();
   if (!world_.loadSceneNow(first) && first != "Demo") {
     log::warn("the scene '" + first + "' could not be built: starting the Demo scene");
     world_.loadSceneNow("Demo");
@@ -430,6 +434,11 @@ void Game::windowLoop() {
 }
 
 bool Game::windowFrame() {
+  if (world_.quitRequested() && !session_.quitRequested() && !limitReached() && !video_->closeOnQuit()) {
+    world_.cancelQuit();
+    log::info("quit: the window stays open: back to the first scene");
+    world_.loadScene(firstSceneName());
+  }
   if (world_.quitRequested() || session_.quitRequested() || limitReached()) return false;
   events_.clear();
   video_->pollEvents(events_);
@@ -469,6 +478,10 @@ bool Game::windowFrame() {
   followScreen();  // the window may have been resized or turned
   renderer_.build(world_, frame_);
   video_->present(frame_);
+  if (world_.sceneSerial() != sceneShown_) {
+    sceneShown_ = world_.sceneSerial();
+    video_->sceneShown(world_.sceneName());
+  }
   audio_.clips().makeSome(kClipMakingPerFrame);
   if (!aheadDone_) {
     aheadDone_ = workAhead(kWorkAheadPerFrame);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web page of the game with Debian's Emscripten: build/web/page holds everything a
-# web server needs (index.html, the manifest and icons, settings.json, the game's script,
-# wasm and data package). Serve it with scripts/serve-web.sh for a try on this machine.
+# web server needs (index.html, the service worker, the manifest and icons, settings.json, the
+# game's script, wasm and data package under names with their content's hash, and .br and .gz
+# copies of them). Serve it with scripts/serve-web.sh for a try on this machine.
 #   WD_WEB_BUILD=dir     the build folder (default build/web)
 #   WD_MAKE_ICONS=path   the desktop build's make_icons, to draw the page's icons (else one is
 #                        built in build/host-tools)
@@ -33,7 +34,12 @@ fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$icons" assets/sprites/player/portrait0.spr assets/sprites/palette.pal "$tmp" 192 512
-cp "$tmp/192x192/westerndefense.png" "$out/page/icon-192.png"
-cp "$tmp/512x512/westerndefense.png" "$out/page/icon-512.png"
+"$icons" --maskable 3a2414 assets/sprites/player/portrait0.spr assets/sprites/palette.pal "$tmp" 512
+cp "$tmp/192x192/westerndefense.png" "$out/parts/icon-192.png"
+cp "$tmp/512x512/westerndefense.png" "$out/parts/icon-512.png"
+cp "$tmp/512x512/westerndefense-maskable.png" "$out/parts/icon-maskable-512.png"
+
+# The page: hashed names, the service worker's list, compressed copies.
+python3 tools/web/finish_page.py "$out/parts" platform/web/page "$out/page"
 
 echo "build-web: $out/page ($(du -sh "$out/page" | cut -f1))"

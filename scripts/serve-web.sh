@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Serves the web build (scripts/build-web.sh) on this machine only: http://127.0.0.1:PORT/
+# with its compressed copies (Content-Encoding br or gzip) and the cache headers a host should
+# send (tools/web/serve_page.py; docs/web.md, "Serving the page").
 #   serve-web.sh [PORT]   (8080 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,5 +11,4 @@ if [[ ! -f "$page/index.html" ]]; then
   exit 1
 fi
 port=${1:-8080}
-echo "serve-web: http://127.0.0.1:$port/ (Ctrl+C stops)" >&2
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page"
+exec python3 tools/web/serve_page.py "$page" "$port"

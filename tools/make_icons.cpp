@@ -2,15 +2,20 @@
 // for. The sprite's shapes are scaled before they are rasterised, so every size is drawn
 // sharp instead of being resampled from one picture.
 //
-//   make_icons SPRITE_FILE PALETTE_FILE OUT_DIR SIZE...
+//   make_icons [--maskable RRGGBB] SPRITE_FILE PALETTE_FILE OUT_DIR SIZE...
 //
 // writes OUT_DIR/<SIZE>x<SIZE>/westerndefense.png for each size; exit 1 on any problem.
+// --maskable: the home-screen icon a phone cuts to its own shape (a circle, a rounded square)
+// instead: westerndefense-maskable.png, opaque in the colour RRGGBB, the badge at 60 % of the
+// side in the middle, so it lies inside the central circle of 80 % that every shape keeps.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/gfx/palette.hpp"
@@ -41,11 +46,39 @@ bool scaleToSquare(SpriteDef& sprite, int size, std::string& error) {
   return true;
 }
 
+// `badge` in the middle of an opaque size x size square of `background`.
+Image onBackground(const Image& badge, int size, Rgba8 background) {
+  Image out(size, size);
+  const int at = (size - badge.width) / 2;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const Rgba8 c = badge.at(x - at, y - at);
+      const auto mix = [&](uint8_t over, uint8_t under) {
+        return static_cast<uint8_t>((over * c.a + under * (255 - c.a) + 127) / 255);
+      };
+      out.set(x, y, {mix(c.r, background.r), mix(c.g, background.g), mix(c.b, background.b), 255});
+    }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::optional<Rgba8> maskable;
+  if (argc > 2 && std::string_view(argv[1]) == "--maskable") {
+    const std::string_view hex = argv[2];
+    unsigned value = 0;
+    const auto r = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+    if (hex.size() != 6 || r.ec != std::errc() || r.ptr != hex.data() + hex.size()) {
+      std::fprintf(stderr, "make_icons: --maskable takes a colour as RRGGBB, not '%s'\n", argv[2]);
+      return 2;
+    }
+    maskable = Rgba8{static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value), 255};
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 5) {
-    std::fputs("usage: make_icons SPRITE_FILE PALETTE_FILE OUT_DIR SIZE...\n", stderr);
+    std::fputs("usage: make_icons [--maskable RRGGBB] SPRITE_FILE PALETTE_FILE OUT_DIR SIZE...\n", stderr);
     return 2;
   }
   const std::filesystem::path spriteFile = argv[1], outDir = argv[3];
@@ -72,15 +105,17 @@ int main(int argc, char** argv) {
       return 1;
     }
     SpriteDef& sprite = *parsed.sprite;
-    if (!scaleToSquare(sprite, size, error)) {
+    const int drawn = maskable ? size * 3 / 5 : size;
+    if (!scaleToSquare(sprite, drawn, error)) {
       std::fprintf(stderr, "make_icons: %s: %s\n", spriteFile.c_str(), error.c_str());
       return 1;
     }
-    const Image image = rasterize(sprite, sprite.frames.front());
+    const Image badge = rasterize(sprite, sprite.frames.front());
+    const Image image = maskable ? onBackground(badge, size, *maskable) : badge;
     const auto folder = outDir / (std::to_string(size) + "x" + std::to_string(size));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (!savePng(folder / "westerndefense.png", image)) return 1;
+    if (!savePng(folder / (maskable ? "westerndefense-maskable.png" : "westerndefense.png"), image)) return 1;
   }
   return 0;
 }

@@ -74,6 +74,13 @@ class VideoBackend {
     (void)line;
     return false;
   }
+  // The scene now on the screen (called when another one has been loaded), for a page that
+  // shows its own controls on some screens only.
+  virtual void sceneShown(const std::string& name) { (void)name; }
+  // The player quit. A window closes and the run ends (true). A browser page cannot end: it
+  // answers false, does what it can (an installed app's window may close), and the game goes
+  // back to its first scene instead of leaving a page that no longer answers.
+  virtual bool closeOnQuit() { return true; }
 };
 
 // Null (logged) when no window can be opened, so the caller can fall back to headless.

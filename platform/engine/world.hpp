@@ -115,6 +115,7 @@ class World {
   [[nodiscard]] int sceneSerial() const noexcept { return sceneSerial_; }
   void quit() noexcept { quitRequested_ = true; }
   [[nodiscard]] bool quitRequested() const noexcept { return quitRequested_; }
+  void cancelQuit() noexcept { quitRequested_ = false; }
   // Calls onApplicationQuit everywhere and destroys every object, survivors included.
   void shutdown();
 

@@ -36,8 +36,11 @@ EM_JS(int, wd_web_answer, (const char* line), {
 // window.westernDefense.frameTimes(), bench/web_figures.mjs.
 EM_JS(void, wd_web_frame_time, (double ms), {
   const times = Module.wdFrameTimes || (Module.wdFrameTimes = []);
-  if (times.length === 0 && !Module.wdFirstFrameAt) Module.wdFirstFrameAt = performance.now();
   times.push(ms);
+  if (!Module.wdFirstFrameAt) {
+    Module.wdFirstFrameAt = performance.now();
+    if (Module.wdFirstFrame) Module.wdFirstFrame();
+  }
   if (times.length > 1200) times.shift();
 });
 
@@ -51,6 +54,14 @@ EM_JS(int, wd_web_reduced_motion, (), {
 
 EM_JS(void, wd_web_ended, (), {
   if (Module.wdEnded) Module.wdEnded();
+});
+
+EM_JS(void, wd_web_scene, (const char* name), {
+  if (Module.wdScene) Module.wdScene(UTF8ToString(name));
+});
+
+EM_JS(void, wd_web_quit, (), {
+  if (Module.wdQuit) Module.wdQuit();
 });
 
 // Emscripten starts with a umask of 0777, under which a file given the usual "0666 & ~umask"
@@ -172,6 +183,12 @@ class CanvasBackend final : public VideoBackend {
 
   [[nodiscard]] bool wantsFrames() const override { return !hidden_; }
 
+  void sceneShown(const std::string& name) override { wd_web_scene(name.c_str()); }
+  bool closeOnQuit() override {
+    wd_web_quit();
+    return false;
+  }
+
   void runFrames(const std::function<bool()>& frame) override {
     frame_ = &frame;
     // Never returns: the browser calls tick from its animation frames from now on.
@@ -188,6 +205,11 @@ class CanvasBackend final : public VideoBackend {
   [[nodiscard]] bool prefersReducedMotion() const override { return wd_web_reduced_motion() != 0; }
 
   void typed(std::string line) { lines_.push_back(std::move(line)); }
+  // Held: another tab plays the game now; this one stands still behind the page's notice.
+  void hold() {
+    held_ = true;
+    setHidden(true);
+  }
   void back() {
     InputEvent e;
     e.kind = InputEvent::Kind::back;
@@ -288,7 +310,8 @@ class CanvasBackend final : public VideoBackend {
   }
 
   static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-    static_cast<CanvasBackend*>(self)->setHidden(e->hidden != 0);
+    auto* b = static_cast<CanvasBackend*>(self);
+    b->setHidden(e->hidden != 0 || b->held_);
     return EM_FALSE;
   }
 
@@ -319,6 +342,7 @@ class CanvasBackend final : public VideoBackend {
   float cssW_ = 1920, cssH_ = 1080;
   Letterbox box_ = Letterbox::fit(1920, 1080);
   bool hidden_ = false;
+  bool held_ = false;
   bool mouseHeld_ = false;
 };
 
@@ -348,5 +372,9 @@ EMSCRIPTEN_KEEPALIVE void wd_web_console(const char* line) {
 // The browser's back button (the page keeps one history entry of its own to catch it).
 EMSCRIPTEN_KEEPALIVE void wd_web_back() {
   if (wd::g_page) wd::g_page->back();
+}
+// Another tab of the game plays now (the page lost the browser's lock).
+EMSCRIPTEN_KEEPALIVE void wd_web_hold(int) {
+  if (wd::g_page) wd::g_page->hold();
 }
 }
