@@ -28,13 +28,14 @@ packages=(
 # bench/difficulty's survival curves and python3-pil runs tools/colour_blind.py (developers'
 # tools: the game itself never needs them); Xvfb lets the window tests
 # run without a display; Emscripten builds the web page, Chromium plays it in the browser test
-# (docs/web.md), and npm installs playwright-core, which drives Chromium, into tools/web.
+# (docs/web.md), brotli writes the page's compressed copies, and npm installs playwright-core, which drives Chromium, into tools/web.
 if [[ "$mode" == dev ]]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 openssl python3-matplotlib python3-pil
     xvfb xauth
     emscripten chromium
+    brotli  # the web page's compressed copies (scripts/build-web.sh)
   )
   command -v npm >/dev/null || packages+=(npm)
 fi

@@ -1,6 +1,7 @@
 #include "platform/backend/atlas_maker.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 namespace wd::gfx {
 
@@ -81,6 +82,11 @@ Image AtlasMaker::claim(FrameId id) {
   std::unique_lock lock(mutex_);
   if (id < 0 || static_cast<size_t>(id) >= state_.size()) return {};
   State& s = state_[static_cast<size_t>(id)];
+  if (id == banded_ && s == State::making) {  // being made in bands: made whole now instead
+    banded_ = kNoFrame;
+    bands_.reset();
+    s = State::waiting;
+  }
   if (s == State::waiting || s == State::handedOut) {
     if (s == State::waiting) ++handedOut_;
     s = State::handedOut;
@@ -114,6 +120,51 @@ bool AtlasMaker::makeNext(FrameId& id, Image& picture) {
   ++handedOut_;
   lock.unlock();
   picture = sprites_.rasterized(id, scales_[static_cast<size_t>(id)]);
+  return true;
+}
+
+bool AtlasMaker::makeSome(double budgetSeconds, bool& made, FrameId& id, Image& picture) {
+  made = false;
+  const auto start = std::chrono::steady_clock::now();
+  if (banded_ == kNoFrame) {
+    std::unique_lock lock(mutex_);
+    while (!urgent_.empty() && state_[static_cast<size_t>(urgent_.back())] != State::waiting) urgent_.pop_back();
+    while (next_ < order_.size() && state_[static_cast<size_t>(order_[next_])] != State::waiting) ++next_;
+    if (urgent_.empty() && next_ == order_.size()) return false;
+    FrameId next = kNoFrame;
+    if (!urgent_.empty()) {
+      next = urgent_.back();
+      urgent_.pop_back();
+    } else {
+      next = order_[next_++];
+    }
+    lock.unlock();
+    bands_ = sprites_.rasterInBands(next, scales_[static_cast<size_t>(next)]);
+    lock.lock();
+    if (!bands_) {  // nothing to draw in bands: made at once
+      state_[static_cast<size_t>(next)] = State::handedOut;
+      ++handedOut_;
+      lock.unlock();
+      id = next;
+      picture = sprites_.rasterized(next, scales_[static_cast<size_t>(next)]);
+      made = true;
+      return true;
+    }
+    state_[static_cast<size_t>(next)] = State::making;
+    banded_ = next;
+  }
+  // Bands of 8 rows (a 1080-row backdrop is 135 of them) until the budget is spent.
+  const auto budget = std::chrono::duration<double>(budgetSeconds);
+  while (!bands_->next(8))
+    if (std::chrono::steady_clock::now() - start >= budget) return true;
+  std::lock_guard lock(mutex_);
+  id = banded_;
+  picture = bands_->take();
+  state_[static_cast<size_t>(id)] = State::handedOut;
+  ++handedOut_;
+  banded_ = kNoFrame;
+  bands_.reset();
+  made = true;
   return true;
 }
 

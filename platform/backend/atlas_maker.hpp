@@ -3,6 +3,7 @@
 // waiting for them: the painter copies the finished ones to their pages between frames, and a
 // frame drawn before its turn is made at once (or waited for, if a helper has begun it).
 #include <condition_variable>
+#include <memory>
 #include <cstddef>
 #include <mutex>
 #include <thread>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/gfx/image.hpp"
+#include "platform/gfx/raster.hpp"
 #include "platform/gfx/sprite_bank.hpp"
 
 namespace wd::gfx {
@@ -35,6 +37,10 @@ class AtlasMaker {
   // With no helpers (a build without threads): makes the next frame in turn on this thread,
   // the hurried ones first, and hands it out; false when none is left.
   bool makeNext(FrameId& id, Image& picture);
+  // The same a piece at a time: makes bands of rows of the next frame in turn for about
+  // `budgetSeconds` (at least one band), and hands the frame out once its last band is made.
+  // `made`: whether `id` and `picture` hold a frame now; false when none is left.
+  bool makeSome(double budgetSeconds, bool& made, FrameId& id, Image& picture);
   // Every frame has been handed out.
   [[nodiscard]] bool done() const;
   [[nodiscard]] float scale() const noexcept { return scale_; }
@@ -57,6 +63,9 @@ class AtlasMaker {
   std::vector<std::pair<FrameId, Image>> finished_;
   size_t waitingBytes_ = 0;
   bool stop_ = false;
+  // The frame being made in bands (makeSome, no helpers), kNoFrame when none.
+  FrameId banded_ = kNoFrame;
+  std::unique_ptr<BandRaster> bands_;
   std::vector<std::thread> helpers_;
 };
 

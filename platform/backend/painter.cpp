@@ -238,8 +238,12 @@ bool Painter::makeSome(double budgetSeconds) {
   const auto budget = std::chrono::duration<double>(budgetSeconds);
   FrameId id = kNoFrame;
   Image picture;
-  while (maker_ && maker_->makeNext(id, picture)) {
-    uploadFrame(id, picture);
+  bool made = false;
+  // A frame is made in bands of rows, so a large one is spread over several slices.
+  while (maker_) {
+    const double left = budgetSeconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!maker_->makeSome(left, made, id, picture)) break;
+    if (made) uploadFrame(id, picture);
     if (std::chrono::steady_clock::now() - start >= budget) break;
   }
   uploadFinished();  // (lets the maker go once it has handed everything out)

@@ -126,16 +126,17 @@ Color paintAt(const Paint& paint, Vec2 p, const Box& b) {
 
 // `k`: canvas pixels per sprite pixel. Distances are measured in sprite pixels and turned into
 // coverage in canvas pixels, so edges stay one canvas pixel soft at any scale.
-void drawShape(Canvas& c, const ShapeLayer& s, float k) {
+// Both draw only the rows [rowBegin, rowEnd) of the canvas.
+void drawShape(Canvas& c, const ShapeLayer& s, float k, int rowBegin, int rowEnd) {
   const Box b0 = bounds(s);
   const Box b{b0.x0 * k, b0.y0 * k, b0.x1 * k, b0.y1 * k};
   const bool stroke = s.kind == ShapeLayer::Kind::polyline;
   const bool hasFill = !s.fill.stops.empty();
   const bool hasOutline = s.outline.has_value() && !stroke;
   const int x0 = std::max(0, static_cast<int>(std::floor(b.x0)) - 1);
-  const int y0 = std::max(0, static_cast<int>(std::floor(b.y0)) - 1);
+  const int y0 = std::max(rowBegin, static_cast<int>(std::floor(b.y0)) - 1);
   const int x1 = std::min(c.w, static_cast<int>(std::ceil(b.x1)) + 1);
-  const int y1 = std::min(c.h, static_cast<int>(std::ceil(b.y1)) + 1);
+  const int y1 = std::min(rowEnd, static_cast<int>(std::ceil(b.y1)) + 1);
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       const Vec2 p{(static_cast<float>(x) + 0.5f) / k, (static_cast<float>(y) + 0.5f) / k};
@@ -159,13 +160,13 @@ void drawShape(Canvas& c, const ShapeLayer& s, float k) {
   }
 }
 
-void drawGrid(Canvas& c, const GridLayer& g, float k) {
+void drawGrid(Canvas& c, const GridLayer& g, float k, int rowBegin, int rowEnd) {
   if (k != 1) {
     // Each canvas pixel takes the cell under its centre.
     const int x0 = std::max(0, static_cast<int>(std::floor(static_cast<float>(g.x) * k)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(static_cast<float>(g.y) * k)));
+    const int y0 = std::max(rowBegin, static_cast<int>(std::floor(static_cast<float>(g.y) * k)));
     const int x1 = std::min(c.w, static_cast<int>(std::ceil(static_cast<float>(g.x + g.columns * g.cell) * k)));
-    const int y1 = std::min(c.h, static_cast<int>(std::ceil(static_cast<float>(g.y + g.rows * g.cell) * k)));
+    const int y1 = std::min(rowEnd, static_cast<int>(std::ceil(static_cast<float>(g.y + g.rows * g.cell) * k)));
     for (int y = y0; y < y1; ++y) {
       const int row = static_cast<int>(std::floor(((static_cast<float>(y) + 0.5f) / k - static_cast<float>(g.y)) / static_cast<float>(g.cell)));
       if (row < 0 || row >= g.rows) continue;
@@ -179,11 +180,13 @@ void drawGrid(Canvas& c, const GridLayer& g, float k) {
     return;
   }
   for (int row = 0; row < g.rows; ++row) {
+    const int by = g.y + row * g.cell;
+    if (by + g.cell <= rowBegin || by >= rowEnd) continue;
     for (int col = 0; col < g.columns; ++col) {
       const Color& p = g.pixels[static_cast<size_t>(row) * static_cast<size_t>(g.columns) + static_cast<size_t>(col)];
       if (p.a <= 0) continue;
-      const int bx = g.x + col * g.cell, by = g.y + row * g.cell;
-      for (int y = std::max(by, 0); y < std::min(by + g.cell, c.h); ++y)
+      const int bx = g.x + col * g.cell;
+      for (int y = std::max(by, rowBegin); y < std::min(by + g.cell, rowEnd); ++y)
         for (int x = std::max(bx, 0); x < std::min(bx + g.cell, c.w); ++x) c.blend(x, y, p.r * p.a, p.g * p.a, p.b * p.a, p.a);
     }
   }
@@ -191,9 +194,10 @@ void drawGrid(Canvas& c, const GridLayer& g, float k) {
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
-Image toImage(const Canvas& c) {
-  Image img(c.w, c.h);
-  for (size_t i = 0; i < img.pixels.size(); i += 4) {
+// Rows [rowBegin, rowEnd) of the canvas into the picture (straight alpha).
+void toImageRows(const Canvas& c, Image& img, int rowBegin, int rowEnd) {
+  const size_t end = static_cast<size_t>(rowEnd) * static_cast<size_t>(c.w) * 4;
+  for (size_t i = static_cast<size_t>(rowBegin) * static_cast<size_t>(c.w) * 4; i < end; i += 4) {
     const float a = c.px[i + 3];
     if (a <= 0.0f) continue;
     img.pixels[i] = toByte(c.px[i] / a);
@@ -201,20 +205,20 @@ Image toImage(const Canvas& c) {
     img.pixels[i + 2] = toByte(c.px[i + 2] / a);
     img.pixels[i + 3] = toByte(a);
   }
-  return img;
 }
 
 // Transparent pixels next to visible ones take their colour (alpha stays 0), so linear
-// filtering does not pull a dark fringe into the edges.
-void bleedEdges(Image& img) {
-  const Image src = img;
-  for (int y = 0; y < img.height; ++y) {
+// filtering does not pull a dark fringe into the edges. Rows [rowBegin, rowEnd), in place: a
+// pixel is read only when visible, and only transparent ones change, so each row can be done
+// as soon as the row below it is made.
+void bleedRows(Image& img, int rowBegin, int rowEnd) {
+  for (int y = rowBegin; y < rowEnd; ++y) {
     for (int x = 0; x < img.width; ++x) {
-      if (src.at(x, y).a != 0) continue;
+      if (img.at(x, y).a != 0) continue;
       int r = 0, g = 0, b = 0, n = 0;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
-          const Rgba8 q = src.at(x + dx, y + dy);
+          const Rgba8 q = img.at(x + dx, y + dy);
           if (q.a == 0) continue;
           r += q.r; g += q.g; b += q.b; ++n;
         }
@@ -231,18 +235,42 @@ int scaledSize(int size, float scale) noexcept {
   return std::max(1, static_cast<int>(std::lround(static_cast<float>(full) * scale)));
 }
 
-Image rasterize(const SpriteDef& sprite, const FrameDef& frame, float scale) {
+struct RasterCanvas : Canvas {
+  using Canvas::Canvas;
+};
+
+BandRaster::BandRaster(const SpriteDef& sprite, const FrameDef& frame, float scale) : sprite_(sprite), frame_(frame) {
   const int w = scaledSize(sprite.width, scale), h = scaledSize(sprite.height, scale);
   // The scale actually used: the picture's width over the frame's.
-  const float k = static_cast<float>(w) / static_cast<float>(std::clamp(sprite.width, 1, kMaxCanvas));
-  Canvas canvas(w, h);
-  for (const auto& layer : frame.layers) {
-    if (const auto* s = std::get_if<ShapeLayer>(&layer)) drawShape(canvas, *s, k);
-    else drawGrid(canvas, std::get<GridLayer>(layer), k);
+  k_ = static_cast<float>(w) / static_cast<float>(std::clamp(sprite.width, 1, kMaxCanvas));
+  height_ = h;
+  canvas_ = std::make_unique<RasterCanvas>(w, h);
+  image_ = Image(w, h);
+}
+
+BandRaster::~BandRaster() = default;
+
+bool BandRaster::next(int rows) {
+  if (complete()) return true;
+  const int begin = done_, end = std::min(height_, done_ + std::max(rows, 1));
+  for (const auto& layer : frame_.layers) {
+    if (const auto* s = std::get_if<ShapeLayer>(&layer)) drawShape(*canvas_, *s, k_, begin, end);
+    else drawGrid(*canvas_, std::get<GridLayer>(layer), k_, begin, end);
   }
-  Image img = toImage(canvas);
-  bleedEdges(img);
-  return img;
+  toImageRows(*canvas_, image_, begin, end);
+  // A row bleeds once the rows on both sides of it are made; the last one at the end.
+  bleedRows(image_, std::max(begin - 1, 0), end == height_ ? end : end - 1);
+  done_ = end;
+  if (complete()) canvas_.reset();
+  return complete();
+}
+
+Image BandRaster::take() { return complete() ? std::move(image_) : Image{}; }
+
+Image rasterize(const SpriteDef& sprite, const FrameDef& frame, float scale) {
+  BandRaster whole(sprite, frame, scale);
+  whole.next(whole.height());
+  return whole.take();
 }
 
 Image placeholderImage(int width, int height) {

@@ -177,6 +177,13 @@ Image SpriteBank::rasterized(FrameId id, float scale) const {
   return rasterize(*f.def, f.def->frames[f.frameIndex], scale);
 }
 
+std::unique_ptr<BandRaster> SpriteBank::rasterInBands(FrameId id, float scale) const {
+  if (!valid(id)) return nullptr;
+  const Frame& f = frames_[static_cast<size_t>(id)];
+  if (!f.def) return nullptr;
+  return std::make_unique<BandRaster>(*f.def, f.def->frames[f.frameIndex], scale);
+}
+
 std::vector<std::string> SpriteBank::spriteNames() const {
   std::vector<std::string> names;
   names.reserve(sprites_.size());

@@ -15,6 +15,7 @@
 #include "platform/gfx/draw_list.hpp"
 #include "platform/gfx/image.hpp"
 #include "platform/gfx/palette.hpp"
+#include "platform/gfx/raster.hpp"
 #include "platform/gfx/sprite_file.hpp"
 
 namespace wd::gfx {
@@ -69,6 +70,9 @@ class SpriteBank {
   // a window makes its atlas from these and holds no copy of the pixels it has uploaded. Safe
   // on any thread while nothing adds sprites. A placeholder comes at its own size.
   [[nodiscard]] Image rasterized(FrameId id, float scale) const;
+  // The same picture made a band of rows at a time (BandRaster); null for a frame that has no
+  // shapes to draw (a placeholder, an image added as pixels): `rasterized` gives those at once.
+  [[nodiscard]] std::unique_ptr<BandRaster> rasterInBands(FrameId id, float scale) const;
   // Frames whose pixels have been made (and kept) so far.
   [[nodiscard]] int rasterisedCount() const noexcept { return rasterised_; }
   [[nodiscard]] bool valid(FrameId id) const noexcept { return id >= 0 && static_cast<size_t>(id) < frames_.size(); }

@@ -17,6 +17,7 @@
 #include "platform/backend/painter.hpp"
 #include "platform/backend/video.hpp"
 #include "platform/base/log.hpp"
+#include "platform/base/save_status.hpp"
 #include "platform/gfx/png.hpp"
 #include "platform/web/gl_paint_device.hpp"
 
@@ -373,6 +374,12 @@ EMSCRIPTEN_KEEPALIVE void wd_web_console(const char* line) {
 EMSCRIPTEN_KEEPALIVE void wd_web_back() {
   if (wd::g_page) wd::g_page->back();
 }
+// The copy of the data folder to the browser's storage (IndexedDB) failed, or worked again:
+// the game's save notice tells the player, as for a full disk on the desktop.
+EMSCRIPTEN_KEEPALIVE void wd_web_storage_failed(const char* why) {
+  wd::save_status::failed("the browser's storage", why ? why : "unknown error");
+}
+EMSCRIPTEN_KEEPALIVE void wd_web_storage_written() { wd::save_status::written("the browser's storage"); }
 // Another tab of the game plays now (the page lost the browser's lock).
 EMSCRIPTEN_KEEPALIVE void wd_web_hold(int) {
   if (wd::g_page) wd::g_page->hold();

@@ -101,12 +101,15 @@
     FS.syncfs(false, (error) => {
       syncing = false;
       if (error) {
-        if (!storageFailed) {
-          console.warn('saves: cannot copy them to the browser storage: ' + (error.message || error.name || error));
-          if (Module._wd_web_storage_failed) Module._wd_web_storage_failed();
-        }
+        // The game logs it (once for a run of failures) and shows its notice.
+        const why = String(error.message || error.name || error);
+        const size = lengthBytesUTF8(why) + 1, at = _malloc(size);
+        stringToUTF8(why, at, size);
+        Module._wd_web_storage_failed(at);
+        _free(at);
         storageFailed = true;
-      } else {
+      } else if (storageFailed) {
+        Module._wd_web_storage_written();
         storageFailed = false;
       }
       if (again) {

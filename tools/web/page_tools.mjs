@@ -30,8 +30,6 @@ export async function servePage(dir, replace = {}) {
       encoding = token;
     }
     body = body || fs.readFileSync(file);
-    const seen = served.get(name) || { requests: 0, bytes: 0 };
-    served.set(name, { requests: seen.requests + 1, bytes: seen.bytes + body.length, encoding });
     const headers = {
       'Content-Type': types[path.extname(name)] || 'application/octet-stream', 'Vary': 'Accept-Encoding',
       'Cache-Control': /\.[0-9a-f]{16}\./.test(name) ? 'public, max-age=31536000, immutable' : 'no-cache',
@@ -40,7 +38,10 @@ export async function servePage(dir, replace = {}) {
     // What is asked again each time is answered "not modified" while it is the same.
     const tag = '"' + crypto.createHash('sha256').update(body).digest('hex').slice(0, 16) + (encoding || '') + '"';
     headers['ETag'] = tag;
-    if (req.headers['if-none-match'] === tag) return res.writeHead(304, headers).end();
+    const fresh = req.headers['if-none-match'] === tag;
+    const seen = served.get(name) || { requests: 0, bytes: 0 };
+    served.set(name, { requests: seen.requests + 1, bytes: seen.bytes + (fresh ? 0 : body.length), encoding });
+    if (fresh) return res.writeHead(304, headers).end();
     res.writeHead(200, headers);
     res.end(body);
   });

@@ -101,9 +101,9 @@ TEST(AtlasMaker, APainterWhoseAtlasIsStillBeingMadePaintsTheSamePicture) {
 }
 
 // Without helper threads (the web page) the frames are made on the painter's thread: the
-// hurried ones first, then in turn, each handed out once; a painter making a frame per call
-// between frames needs one call per frame it has not drawn, and paints what a painter whose
-// atlas was made at once paints.
+// hurried ones first, then in turn, each handed out once; a painter making its atlas with no
+// time to spare between frames needs one call per band of rows of each frame it has not drawn,
+// and paints what a painter whose atlas was made at once paints.
 TEST(AtlasMaker, WithoutHelpersMakesTheHurriedFramesFirstThenTheRestInTurn) {
   const gfx::SpriteBank bank = manySprites(10);
   std::vector<gfx::FrameId> order;
@@ -122,7 +122,72 @@ TEST(AtlasMaker, WithoutHelpersMakesTheHurriedFramesFirstThenTheRestInTurn) {
   EXPECT_TRUE(maker.done());
 }
 
-TEST(AtlasMaker, APainterMakingItsAtlasAFrameACallPaintsTheSamePicture) {
+// Made a band of rows at a time, a frame has exactly the pixels of the frame made whole, for
+// bands of one row, of a few, and of the whole height: shapes and grids, at full and at a
+// smaller scale, on the game's own sprites (the largest backdrops among them).
+TEST(BandRaster, BandsMakeTheSamePixelsAsTheWholeFrame) {
+  gfx::SpriteBank bank;
+  bank.loadFolder(std::string(WD_SOURCE_DIR) + "/assets/sprites");
+  ASSERT_GT(bank.frameCount(), 100);
+  // The largest few and a spread of the rest (all of them at one row a band would take long).
+  std::vector<gfx::FrameId> ids;
+  for (gfx::FrameId id = 0; id < bank.frameCount(); id += 11) ids.push_back(id);
+  gfx::FrameId largest = 0;
+  for (gfx::FrameId id = 0; id < bank.frameCount(); ++id)
+    if (bank.info(id).width * bank.info(id).height > bank.info(largest).width * bank.info(largest).height) largest = id;
+  ids.push_back(largest);
+  for (const float scale : {1.f, 0.45f})
+    for (const gfx::FrameId id : ids) {
+      const gfx::Image whole = bank.rasterized(id, scale);
+      for (const int rows : {1, 7, 100000}) {
+        const auto bands = bank.rasterInBands(id, scale);
+        ASSERT_TRUE(bands) << id;
+        int calls = 0;
+        while (!bands->next(rows)) ++calls;
+        EXPECT_EQ(calls + 1, (bands->height() + rows - 1) / rows) << id << " " << rows;
+        const gfx::Image made = bands->take();
+        ASSERT_EQ(made.width, whole.width);
+        EXPECT_TRUE(made.pixels == whole.pixels) << bank.info(id).name << " in bands of " << rows << " at " << scale;
+      }
+    }
+}
+
+// Without helpers and with a small budget a call, frames are made a band at a time: each is
+// handed out once, with its whole picture, after as many calls as its bands take; one drawn
+// (claimed) while it is being made comes whole at once, and is not handed out again.
+TEST(AtlasMaker, WithoutHelpersAFrameIsMadeOverSeveralSlices) {
+  const gfx::SpriteBank bank = manySprites(12);
+  std::vector<gfx::FrameId> order;
+  for (gfx::FrameId id = bank.frameCount() - 1; id >= 0; --id) order.push_back(id);
+  gfx::AtlasMaker maker(bank, order, std::vector<float>(static_cast<size_t>(bank.frameCount()), 1.f), 1, 0, 1 << 20);
+  std::vector<gfx::FrameId> made;
+  int calls = 0, callsForFirst = 0;
+  bool claimed = false;
+  for (bool got = false;;) {
+    gfx::FrameId id = gfx::kNoFrame;
+    gfx::Image picture;
+    if (!maker.makeSome(0, got, id, picture)) break;
+    ++calls;
+    if (!got && made.size() == 1 && !claimed) {  // the second frame is half made: it is drawn now
+      claimed = true;
+      const gfx::Image drawn = maker.claim(order[1]);
+      EXPECT_EQ(drawn.pixels, bank.rasterized(order[1], 1).pixels);
+      made.push_back(order[1]);
+    }
+    if (!got) continue;
+    if (made.empty()) callsForFirst = calls;
+    made.push_back(id);
+    EXPECT_EQ(picture.pixels, bank.rasterized(id, 1).pixels) << id;
+  }
+  // The largest frame (97 rows, bands of 8) took 13 calls of a zero budget.
+  EXPECT_EQ(callsForFirst, (bank.info(order[0]).height + 7) / 8);
+  EXPECT_TRUE(claimed);
+  std::vector<gfx::FrameId> expected = order;
+  EXPECT_EQ(made, expected);
+  EXPECT_TRUE(maker.done());
+}
+
+TEST(AtlasMaker, APainterMakingItsAtlasABandACallPaintsTheSamePicture) {
   const gfx::SpriteBank bank = manySprites(24);
   const gfx::Font font;
   const auto listOf = [&](int every) {
@@ -171,7 +236,10 @@ TEST(AtlasMaker, APainterMakingItsAtlasAFrameACallPaintsTheSamePicture) {
   int calls = 0;
   const gfx::Image atOnce = paintWith(false, calls);
   const gfx::Image sliced = paintWith(true, calls);
-  EXPECT_EQ(calls, bank.frameCount() - 8);
+  int bands = 0;  // of 8 rows, in the 16 frames the first paint did not draw
+  for (gfx::FrameId id = 0; id < bank.frameCount(); ++id)
+    if (id % 3 != 0) bands += (bank.info(id).height + 7) / 8;
+  EXPECT_EQ(calls, bands);
   ASSERT_EQ(sliced.width, atOnce.width);
   EXPECT_EQ(sliced.pixels, atOnce.pixels);
   EXPECT_EQ(bank.rasterisedCount(), 0) << "the bank kept none of them";

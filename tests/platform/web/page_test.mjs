@@ -3,7 +3,9 @@
 // whose time service is our time server on loopback, allowed by CORS), taps through the title
 // and the how-to-play panel to a battle with touch events, touches two zones with two fingers at
 // once, shoots a zombie, loses the game so its coins are saved, takes a screenshot, reloads the
-// page and reads the same coins back, and presses the browser's back button.
+// page and reads the same coins back, and presses the browser's back button. Then the page as an
+// app: its files compressed and loaded in parallel, quitting returns to the title, a start with
+// the network off, two tabs (one plays, a purchase survives the other), a refused save told.
 //   node page_test.mjs PAGE_DIR OUT_DIR TIME_SERVER_URL
 import fs from 'node:fs';
 import path from 'node:path';
@@ -23,9 +25,15 @@ const settings = JSON.parse(fs.readFileSync(path.join(pageDir, 'settings.json'),
 settings.timeServiceUrl = timeUrl;
 const server = await servePage(pageDir, { 'settings.json': JSON.stringify(settings) });
 const { browser, page } = await openPhone();
-const log = [];
-page.on('console', (m) => log.push(m.text()));
-page.on('pageerror', (e) => log.push('PAGE ERROR: ' + e.message));
+const log = [], levels = [];
+const listen = (p, tab) => {
+  p.on('console', (m) => {
+    log.push(m.text());
+    levels.push({ tab, type: m.type(), text: m.text() });
+  });
+  p.on('pageerror', (e) => log.push('PAGE ERROR: ' + e.message));
+};
+listen(page, 'A');
 const finish = async (ok, why) => {
   fs.writeFileSync(path.join(outDir, 'page-log.txt'), log.join('\n') + '\n');
   await browser.close();
@@ -72,6 +80,14 @@ await open();
 step('the page started');
 const firstCoins = (await value('state')).coinsState;
 await waitFor('the title menu', async () => (await value('info Canvas/Play')).active, 20);
+// The fullscreen button: on the title, at least 48 CSS pixels; never over the battle.
+const fullscreenBox = async () => page.evaluate(() => {
+  const b = document.getElementById('fullscreen');
+  const r = b.getBoundingClientRect();
+  return { shown: getComputedStyle(b).display !== 'none', w: r.width, h: r.height };
+});
+const onTitle = await fullscreenBox();
+if (!onTitle.shown || onTitle.w < 48 || onTitle.h < 48) await finish(false, 'the fullscreen button on the title: ' + JSON.stringify(onTitle));
 await page.waitForTimeout(500);
 await touch('Canvas/Play');
 await waitFor('the battle scene', async () => (await value('scene')) === 'GameScene', 20);
@@ -82,7 +98,8 @@ await waitFor('the character choice', async () => (await value('active Canvas/Pa
 await page.waitForTimeout(1000);  // the panel has come in
 await touch('Canvas/PanelInicio/Marco/Jugar');
 await waitFor('the character choice closing', async () => !(await value('active Canvas/PanelInicio')), 10);
-step('in the battle');
+if ((await fullscreenBox()).shown) await finish(false, 'the fullscreen button is drawn over the battle');
+step(`in the battle (the fullscreen button ${onTitle.w} CSS px on the title, none here)`);
 
 // A finger on the attack zone of every window, the door, the cactus, the bush and the skull,
 // again and again, until one of them shoots a zombie that came out there (the score counts it).
@@ -156,17 +173,36 @@ const [asker] = await value('which PreguntaSalir');
 const question = await value(`get ${asker} PreguntaSalir pregunta`);
 await waitFor('the title menu', async () => (await value('info Canvas/Play')).active, 20);
 if (await value('active ' + question)) await finish(false, `${question} is open before any back`);
-await page.touchscreen.tap(400, 3);  // the sky above the title board: no button there
-await page.waitForTimeout(300);
-await page.goBack();
+await page.goBack();  // before any touch of this load
 await waitFor('the quit question after the browser\'s back', async () => value('active ' + question), 10);
 if (!page.url().startsWith(server.origin)) await finish(false, 'the back button left the page: ' + page.url());
 step(`the browser's back opened ${question}`);
 
 if (!log.some((l) => l.includes('time service: ' + timeUrl) && l.includes(' answered '))) await finish(false, 'the time service was never answered through fetch');
-for (const needed of ['index.html', 'icon-192.png', 'westerndefense.wasm', 'westerndefense.data'])
+
+// Compressed and loaded at once: every file of the game came as its brotli copy, under its
+// hashed name, and all four were asked for before the wasm had finished arriving.
+const gameFiles = ['js', 'wasm', 'data', 'data.js'].map((ext) => new RegExp(`^westerndefense\\.[0-9a-f]{16}\\.${ext.replace('.', '\\.')}$`));
+for (const pattern of gameFiles) {
+  const name = [...server.served.keys()].find((n) => pattern.test(n));
+  if (!name) await finish(false, `the page never asked for a file named like ${pattern}`);
+  if (server.served.get(name).encoding !== 'br') await finish(false, `${name} was not sent as its brotli copy`);
+}
+const loading = await page.evaluate(() => {
+  const entries = performance.getEntriesByType('resource').filter((e) => /westerndefense\.[0-9a-f]{16}\./.test(e.name));
+  const wasm = entries.find((e) => e.name.endsWith('.wasm'));
+  return { count: entries.length, wasmEnd: wasm.responseEnd, lastStart: Math.max(...entries.map((e) => e.startTime)),
+           bar: document.getElementById('fill') ? null : 'gone', counted: westernDefensePage.arrived, total: westernDefensePage.total };
+});
+if (loading.count !== 4 || !(loading.lastStart < loading.wasmEnd))
+  await finish(false, 'the game\'s files were not loaded side by side: ' + JSON.stringify(loading));
+if (loading.counted !== loading.total) await finish(false, 'the loading bar did not count every byte: ' + JSON.stringify(loading));
+step(`the four files compressed (br) and asked for at once; the bar counted ${loading.total} bytes`);
+
+for (const needed of ['index.html', 'icon-192.png'])
   if (!server.served.has(needed)) await finish(false, `the page never asked for ${needed}`);
-// What a phone reads to put the game on its home screen: the linked manifest and its icons.
+// What a phone reads to put the game on its home screen: the linked manifest and its icons, one
+// of them maskable (opaque to its corners, as the phone cuts its own shape out of it).
 const manifest = await page.evaluate(async () => {
   const link = document.querySelector('link[rel=manifest]');
   const m = await (await fetch(link.href)).json();
@@ -174,14 +210,101 @@ const manifest = await page.evaluate(async () => {
   for (const icon of m.icons) {
     const r = await fetch(new URL(icon.src, link.href));
     const bitmap = await createImageBitmap(await r.blob());
-    icons.push({ sizes: icon.sizes, type: r.headers.get('content-type'), size: `${bitmap.width}x${bitmap.height}` });
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = canvas.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const corner = g.getImageData(0, 0, 1, 1).data[3];
+    icons.push({ sizes: icon.sizes, type: r.headers.get('content-type'), size: `${bitmap.width}x${bitmap.height}`,
+                 purpose: icon.purpose || 'any', corner });
   }
   return { name: m.name, display: m.display, orientation: m.orientation, icons };
 });
-if (manifest.name !== 'Western Defense' || manifest.orientation !== 'landscape' || manifest.icons.length < 2 ||
-    manifest.icons.some((i) => i.sizes !== i.size || i.type !== 'image/png'))
+if (manifest.name !== 'Western Defense' || manifest.orientation !== 'landscape' || manifest.icons.length < 3 ||
+    manifest.icons.some((i) => i.sizes !== i.size || i.type !== 'image/png') ||
+    !manifest.icons.some((i) => i.purpose === 'maskable' && i.corner === 255))
   await finish(false, 'the manifest or its icons are not what a phone needs: ' + JSON.stringify(manifest));
+
+// Quitting (the title's door, "Yes" to the quit question) leaves no dead page: the game is back
+// on its title and answers touches.
+const [menu] = await value('which TempMenu');
+await value(`call ${menu} TempMenu quitaJuego`);
+await waitFor('the title after quitting', async () => (await value('scene')) === 'MainScene' && (await value('info Canvas/Play')).active, 20);
+if (!log.some((l) => l.includes('quit: the window stays open'))) await finish(false, 'quitting did not go back to the title');
+await touch('Canvas/Play');
+await waitFor('the battle after quitting and Play', async () => (await value('scene')) === 'GameScene', 20);
+step('quit: back on the title, and Play still plays');
+
+// The game's own log lines come at their level: info is never a warning, and nothing so far
+// was an error.
+const misleveled = levels.filter((l) => (l.text.startsWith('[info]') && l.type !== 'info') || l.type === 'error');
+if (misleveled.length) await finish(false, 'log lines at the wrong level or errors: ' + JSON.stringify(misleveled.slice(0, 5)));
+
+// Offline: the service worker kept the page's files; with the network off a reload reaches the
+// title.
+await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+await page.context().setOffline(true);
+await page.reload();
+await waitForGame(page);
+await waitFor('the title with the network off', async () => (await value('info Canvas/Play')).active, 30);
+await page.context().setOffline(false);
+step('reloaded with the network off: the title');
+
+// Two tabs: the second waits with the notice in the game's language, and plays when asked to;
+// the first stops saving. A purchase made in the first before that stays after a reload.
+const [army] = await value('which CtrlArmy');
+await value('setstate coins 5000');
+await value(`set ${army} CtrlArmy coinsStateShop 5000`);  // the shop's copy of the balance, as when it opens
+const birdBefore = (await value('state')).birdState;
+await value(`call ${army} CtrlArmy upgradeBird`);
+const bought = await value('state');
+if (!(bought.birdState > birdBefore) || !(bought.coinsState < 5000)) await finish(false, 'the bird could not be bought: ' + JSON.stringify(bought));
+await page.waitForFunction(() => window.westernDefense.savesSynced(), null, { timeout: 10000 });
+const tab = await page.context().newPage();
+listen(tab, 'B');
+await tab.goto(server.origin + '/');
+await tab.waitForSelector('#elsewhere', { state: 'visible', timeout: 60000 });
+const notice = await tab.evaluate(() => document.getElementById('elsewhere').innerText);
+if (!notice.includes('open in another tab') || !notice.includes('Play here')) await finish(false, 'the second tab says: ' + notice);
+await tab.click('#play-here');
+await waitForGame(tab);
+await page.waitForSelector('#elsewhere', { state: 'visible', timeout: 10000 });
+if (await page.evaluate(() => window.westernDefense.playing())) await finish(false, 'the first tab still plays');
+const inB = (await consoleLine(tab, 'state')).value;
+if (inB.birdState !== bought.birdState || inB.coinsState !== bought.coinsState) await finish(false, 'the second tab did not read the purchase: ' + JSON.stringify(inB));
+await consoleLine(page, 'setstate coins 7');  // the first tab's later save: kept in its memory only
+await consoleLine(tab, 'setstate muteSfx true');  // the second tab acts and saves
+await tab.waitForFunction(() => window.westernDefense.savesSynced(), null, { timeout: 10000 });
+await tab.reload();
+await waitForGame(tab);
+const after = (await consoleLine(tab, 'state')).value;
+if (after.birdState !== bought.birdState || after.coinsState !== bought.coinsState)
+  await finish(false, `after the reload the purchase is gone: ${JSON.stringify(after)} (bought ${JSON.stringify(bought)})`);
+step(`two tabs: the second played on "Play here", the first stopped saving; the bird (${after.birdState}) and ${after.coinsState} coins stayed`);
+
+// A save the browser's storage refuses (quota, site data cleared): savesSynced() says so, the
+// game's notice shows, the log says why once; once storage works again, so does the notice.
+const [aviso] = await consoleLine(tab, 'which AvisoGuardado').then((a) => a.value);
+const failNotice = (await consoleLine(tab, `get ${aviso} AvisoGuardado falloEn`)).value;
+const backNotice = (await consoleLine(tab, `get ${aviso} AvisoGuardado recuperadoEn`)).value;
+const before = log.length;
+await tab.evaluate(() => {
+  window.realTransaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function () { throw new DOMException('the quota is used up', 'QuotaExceededError'); };
+});
+await consoleLine(tab, 'setstate coins 11');
+await consoleLine(tab, 'setstate coins 12');
+await tab.waitForTimeout(500);
+if (await tab.evaluate(() => window.westernDefense.savesSynced())) await finish(false, 'a refused save counts as synced');
+if (!(await consoleLine(tab, 'active ' + failNotice)).value) await finish(false, 'no notice of the refused save');
+const why = log.slice(before).filter((l) => l.includes("cannot write the browser's storage"));
+if (why.length !== 1) await finish(false, 'the refused saves were logged ' + why.length + ' times: ' + JSON.stringify(why));
+await tab.evaluate(() => { IDBDatabase.prototype.transaction = window.realTransaction; });
+await consoleLine(tab, 'setstate coins 13');
+await tab.waitForFunction(() => window.westernDefense.savesSynced(), null, { timeout: 10000 });
+if (!(await consoleLine(tab, 'active ' + backNotice)).value) await finish(false, 'no notice that saving works again');
+step('a refused save: savesSynced false, the notice, one log line; then saved again and said so');
+
 const errors = log.filter((l) => l.startsWith('PAGE ERROR'));
 if (errors.length) await finish(false, errors.join('; '));
 await finish(true);
-console.log('PASS: web page played with touch, coins kept over a reload');
+console.log('PASS: web page played with touch, coins kept over a reload, offline start, one tab plays');
