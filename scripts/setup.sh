@@ -28,7 +28,8 @@ packages=(
 # bench/difficulty's survival curves and python3-pil runs tools/colour_blind.py (developers'
 # tools: the game itself never needs them); Xvfb lets the window tests
 # run without a display; Emscripten builds the web page, Chromium plays it in the browser test
-# (docs/web.md), brotli writes the page's compressed copies, and npm installs playwright-core, which drives Chromium, into tools/web.
+# (docs/web.md), brotli writes the page's compressed copies, and npm installs playwright-core,
+# which drives Chromium, into tools/web.
 if [[ "$mode" == dev ]]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
