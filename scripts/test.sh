@@ -27,13 +27,13 @@ half() {
   cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" || { took "$preset build" FAILED; return 1; }
   took "$preset build" done
   step "$preset: tests"
-  local ok=0
-  run ctest --preset "$preset" -LE web || ok=1
-  took "$preset tests" "$( ((ok == 0)) && echo passed || echo FAILED)"
+  local suite=passed browser=passed
+  run ctest --preset "$preset" -LE web || suite=FAILED
+  took "$preset tests" $suite
   step "$preset: the browser test (its steps as they come)"
-  run ctest --preset "$preset" -L web --verbose || ok=1
-  took "$preset browser test" "$( ((ok == 0)) && echo passed || echo FAILED)"
-  return $ok
+  run ctest --preset "$preset" -L web --verbose || browser=FAILED
+  took "$preset browser test" $browser
+  [[ $suite == passed && $browser == passed ]]
 }
 
 # The ci half also follows the README on a fresh Debian 12 root file system where root and
