@@ -200,10 +200,13 @@ TEST_P(EachPowerUp, StartsFromTheBoxActsAndEndsSoTheNextBoxCanStartItAgain) {
     case Kind::shield: EXPECT_EQ(count("desactivaShield"), 1); break;
   }
 
-  // The box is shown again 1.5 s after the tap, under the gone bird: the next visit brings it.
+  // The box is shown again 1.5 s after the tap: back in the claws of the bird while it stays its
+  // 8 s (a quick finger draws again), or under the gone bird for its next visit.
   if (t < 1.6) run(1.6 - t);
   EXPECT_TRUE(box->activeSelf());
-  EXPECT_FALSE(bird->itemBird->activeSelf());
+  if (bird->itemBird->activeSelf()) {
+    EXPECT_TRUE(box->activeInHierarchy()) << "the staying bird carries it again";
+  }
   personaje->activaItem();
   EXPECT_EQ(count("potenciadorUsado"), 2);
   EXPECT_TRUE(running(c.kind)) << "drawn again";
