@@ -15,6 +15,7 @@
 
 #include "core/save/game_record.hpp"
 #include "core/save/record_store.hpp"
+#include "tests/support/pinned_zone.hpp"
 #include "tests/support/time_server_process.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/shell.hpp"
@@ -47,12 +48,14 @@ class TimeServiceGame : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Plays `script` with the time service at `url`, trusting `ca`.
-  GameRun play(const std::string& script, const std::string& url, const std::string& ca, const std::string& lang = "es") {
+  // `zone`, when given, is the game's local time zone (TZ).
+  GameRun play(const std::string& script, const std::string& url, const std::string& ca, const std::string& lang = "es",
+               const std::string& zone = "") {
     GameRun r;
 #ifdef WD_GAME_BINARY
     std::ofstream(dir / "run.console") << script;
     using wd::testing::shellQuote;
-    const std::string cmd = shellQuote(WD_GAME_BINARY) + " --headless --seed 1 --lang " + lang + " --data-dir " +
+    const std::string cmd = (zone.empty() ? "" : "TZ=" + shellQuote(zone) + " ") + shellQuote(WD_GAME_BINARY) + " --headless --seed 1 --lang " + lang + " --data-dir " +
                             shellQuote(dir / "data") + " --time-service " + shellQuote(url) +
                             (ca.empty() ? "" : " --time-ca " + shellQuote(ca)) + " --script " +
                             shellQuote(dir / "run.console") + " 2>" + shellQuote(dir / "log");
@@ -136,6 +139,23 @@ TEST_F(TimeServiceGame, ARewardIsDueAtOneFullDayByTheServersClockAndNotASecondEa
     ASSERT_TRUE(server.running());
     const GameRun r = play(rewardCheck(due) + "expect TimeManager TimeManager _timeData \"" + now + "\"\n", server.url,
                        server.cert);
+    EXPECT_EQ(r.code, 0) << r.out << r.log;
+  }
+}
+
+// A service that answers ISO 8601 in UTC: the game reads it as Madrid's local time (18:00 is
+// 17:00Z in December), counts the day from there and stores the opening's date in its own shape.
+TEST_F(TimeServiceGame, AnIsoAnswerInUtcIsReadAsLocalTimeAndStoredInTheGamesShape) {
+  const std::pair<const char*, bool> cases[] = {{"2026-12-02T16:59:59Z", false}, {"2026-12-02T17:00:00Z", true}};
+  for (auto [now, due] : cases) {
+    SCOPED_TRACE(now);
+    fs::remove_all(dir / "data");
+    test::TimeServerProcess server({"--at", now});
+    ASSERT_TRUE(server.running());
+    const std::string open = due ? "tap Canvas/RewardButton\n"
+                                   "expect Estado EstadoJuego fechaUltimoReward \"02/12/2026 18:00:00\"\n"
+                                 : "";
+    const GameRun r = play(rewardCheck(due) + open, server.url, server.cert, "es", test::kMadridZone);
     EXPECT_EQ(r.code, 0) << r.out << r.log;
   }
 }
