@@ -31,7 +31,7 @@ half() {
   run ctest --preset "$preset" -LE web || suite=FAILED
   took "$preset tests" $suite
   step "$preset: the browser test (its steps as they come)"
-  run ctest --preset "$preset" -L web --verbose || browser=FAILED
+  run ctest --preset "$preset" -L web --verbose --no-tests=ignore || browser=FAILED
   took "$preset browser test" $browser
   [[ $suite == passed && $browser == passed ]]
 }
