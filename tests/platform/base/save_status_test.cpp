@@ -56,6 +56,7 @@ TEST_F(SaveStatusTest, OneFileWrittenWhileAnotherStillFailsIsNoRecovery) {
 }
 
 TEST_F(SaveStatusTest, ReportsFromSeveralThreadsEndInAConsistentState) {
+  log::setSink([](log::Level, std::string_view) {});  // the capture's list is for one thread
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([t] {
