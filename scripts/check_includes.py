@@ -7,6 +7,12 @@ starts with; it may include its own folder and the ones on its line. "SDL" stand
 headers. A test file, tests/<path>, may include what <path> may, <path> itself, tests/support,
 and what a "tests/<folder>:" line adds.
 
+Every spelling of an include counts: quotes or angle brackets, spaces or tabs anywhere around
+the "#", the digraph "%:", #include_next and #import, a comment or a line continuation inside
+the directive, and a path with "./" or "../" parts (resolved from the including file's folder,
+then from the repository root). An include whose header is named by a macro cannot be followed,
+so it fails too: spell the path.
+
 Also fails when a CMakeLists.txt puts the repository root on a library's public include path,
 which would let everything that links it include anything.
 
@@ -18,7 +24,8 @@ import sys
 
 CODE_SUFFIXES = (".hpp", ".cpp", ".h", ".cc")
 SKIP_DIRS = {"build", ".git", "node_modules", "assets", "docs"}
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+DIRECTIVE = re.compile(r'^\s*(?:#|%:)\s*(include_next|include|import)\b\s*(.*)$')
+HEADER = re.compile(r'([<"])([^">]+)[">]')
 ROOT_ON_PATH = re.compile(
     r"target_include_directories\s*\([^)]*\b(PUBLIC|INTERFACE)\b[^)]*\$\{(PROJECT|CMAKE)_SOURCE_DIR\}\s*[)\s]")
 
@@ -65,10 +72,89 @@ def allowed_for(rel, graph):
     return n, graph[n] | {n}
 
 
+def logical_lines(text):
+    """(first line number, text) for each line as the compiler sees it: continuations joined,
+    comments blanked (strings, characters and raw strings kept as they are)."""
+    chars = []  # (character, line number), continuations removed
+    line = 1
+    i = 0
+    while i < len(text):
+        if text[i] == "\\" and text.startswith("\n", i + 1):
+            i += 2
+            line += 1
+            continue
+        chars.append((text[i], line))
+        if text[i] == "\n":
+            line += 1
+        i += 1
+    out = []
+    current, start = [], 1
+    i, n = 0, len(chars)
+
+    def at(k):
+        return chars[k][0] if k < n else ""
+
+    while i < n:
+        c = at(i)
+        if c == "\n":
+            out.append((start, "".join(current)))
+            current, start = [], chars[i][1] + 1
+            i += 1
+        elif c == "/" and at(i + 1) == "/":
+            while i < n and at(i) != "\n":
+                i += 1
+        elif c == "/" and at(i + 1) == "*":
+            i += 2
+            while i < n and not (at(i) == "*" and at(i + 1) == "/"):
+                i += 1
+            i += 2
+            current.append(" ")
+        elif c == "R" and at(i + 1) == '"' and not (current and (current[-1].isalnum() or current[-1] == "_")):
+            close = ")" + "".join(ch for ch, _ in chars[i + 2:i + 20]).split("(", 1)[0] + '"'
+            j = i + 2
+            while j < n and "".join(ch for ch, _ in chars[j:j + len(close)]) != close:
+                j += 1
+            current.append(" ")
+            i = j + len(close)
+        elif c in "\"'" and not (c == "'" and current and current[-1].isalnum()):
+            current.append(c)
+            i += 1
+            while i < n and at(i) not in (c, "\n"):
+                if at(i) == "\\":
+                    current.append(at(i))
+                    i += 1
+                current.append(at(i))
+                i += 1
+            if i < n and at(i) == c:
+                current.append(c)
+                i += 1
+        else:
+            current.append(c)
+            i += 1
+    out.append((start, "".join(current)))
+    return out
+
+
+def directives(text):
+    """(line number, header or None, what follows the directive) for each include directive."""
+    for number, line in logical_lines(text):
+        m = DIRECTIVE.match(line)
+        if not m:
+            continue
+        header = HEADER.match(m.group(2))
+        if header:
+            yield number, header.group(2).strip(), header.group(1)
+        else:
+            yield number, None, m.group(2).strip()
+
+
 def target_of(include, bracket, including_dir, root, graph):
+    bases = (including_dir, root)
     if bracket == "<":
-        return "SDL" if include.startswith("SDL") else None
-    for base in (including_dir, root):
+        if include.startswith("SDL"):
+            return "SDL"
+        bases = (root,)  # an angle-bracket path is looked up on the include path only
+    for base in bases:
         full = os.path.normpath(os.path.join(base, include))
         if os.path.exists(full):
             rel = os.path.relpath(full, root).replace(os.sep, "/")
@@ -112,14 +198,16 @@ def check(root):
                     continue
                 node, allowed = rule
                 with open(full, encoding="utf-8", errors="replace") as f:
-                    for number, line in enumerate(f, 1):
-                        m = INCLUDE.match(line)
-                        if not m:
-                            continue
-                        target = target_of(m.group(2), m.group(1), d, root, graph)
-                        if target is None or target in allowed:
-                            continue
-                        faults.append(f"{rel}:{number}: {node} may not include {m.group(2)} ({target})")
+                    text = f.read()
+                for number, header, bracket in directives(text):
+                    if header is None:
+                        faults.append(f"{rel}:{number}: {node} includes a header named by a macro "
+                                      f"({bracket}); the check cannot follow it: spell the path")
+                        continue
+                    target = target_of(header, bracket, d, root, graph)
+                    if target is None or target in allowed:
+                        continue
+                    faults.append(f"{rel}:{number}: {node} may not include {header} ({target})")
     return faults
 
 

@@ -80,6 +80,51 @@ class IncludeCheck(unittest.TestCase):
                 self.assertEqual(code, 1, out)
                 self.assertIn(where, out)
 
+    def test_every_spelling_of_a_forbidden_include_is_caught(self):
+        # core/bus may not include platform/backend; each text spells that include another way
+        spellings = [
+            ("angle brackets", "#include <platform/backend/window.cpp>\n", 1),
+            ("angle brackets, spaces inside", "#include < platform/backend/window.cpp >\n", 1),
+            ("spaces around the hash", "   #   include   \"platform/backend/window.cpp\"\n", 1),
+            ("tabs", "\t#\tinclude\t<platform/backend/window.cpp>\n", 1),
+            ("no space before the path", '#include"platform/backend/window.cpp"\n', 1),
+            ("digraph", '%:include "platform/backend/window.cpp"\n', 1),
+            ("include_next", "#include_next <platform/backend/window.cpp>\n", 1),
+            ("import", '#import "platform/backend/window.cpp"\n', 1),
+            ("comment inside", '# /* the window */ include "platform/backend/window.cpp"\n', 1),
+            ("comment before", '/* the\n   window */ #include "platform/backend/window.cpp"\n', 1),
+            ("continued line", '#include \\\n  "platform/backend/window.cpp"\n', 1),
+            ("continued keyword", '#inc\\\nlude "platform/backend/window.cpp"\n', 1),
+            ("relative path up", '#include "../../platform/backend/window.cpp"\n', 1),
+            ("relative path wandering", '#include "./../../core/../platform/backend/./window.cpp"\n', 1),
+            ("doubled slashes", '#include "platform//backend/window.cpp"\n', 1),
+            ("after other code", '#pragma once\n#include <string>\n\n#include <platform/backend/window.cpp>\n', 4),
+            ("after a raw string", 'auto s = R"x(/* "#include)x";\n#include "platform/backend/window.cpp"\n', 2),
+            ("by macro", '#define WINDOW "platform/backend/window.cpp"\n#include WINDOW\n', 2),
+        ]
+        for name, text, line in spellings:
+            with self.subTest(spelling=name):
+                write(self.root, "core/bus/spelled.hpp", text)
+                code, out = self.run_check()
+                os.remove(os.path.join(self.root, "core/bus/spelled.hpp"))
+                self.assertEqual(code, 1, out)
+                self.assertIn(f"core/bus/spelled.hpp:{line}:", out)
+
+    def test_allowed_includes_in_any_spelling_pass(self):
+        # the same spellings for headers the graph allows, and includes the check cannot see as
+        # includes (commented out, inside a text)
+        write(self.root, "core/bus/fine.hpp",
+              '#pragma once\n'
+              '#include <platform/engine/world.hpp>\n'
+              '#  include "../../platform/base/log.hpp"\n'
+              '%:include <vector>\n'
+              '// #include "platform/backend/window.cpp"\n'
+              '/* #include "battle/game.hpp"\n   #include <platform/backend/window.cpp> */\n'
+              'const char* text = "#include <platform/backend/window.cpp>";\n'
+              'int big = 1\'000;\n'
+              '#include "bus.hpp"\n')
+        code, out = self.run_check()
+        self.assertEqual(code, 0, out)
     def test_a_folder_missing_from_the_graph_fails(self):
         write(self.root, "platform/net/client.cpp", '#include "platform/base/log.hpp"\n')
         code, out = self.run_check()
