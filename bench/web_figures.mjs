@@ -71,7 +71,8 @@ for (let i = 0; i < loads; ++i) {
   const menu = (await page.evaluate(() => window.westernDefense.frameTimes())).slice(1);
   const clipsThen = (await consoleLine(page, 'clips')).value;
   console.log(`title frames (the first ${menu.length} after the first): page thread per frame: median ` +
-    `${median(menu).toFixed(2)} ms, p95 ${quantile(menu, 0.95).toFixed(2)} ms, max ${Math.max(...menu).toFixed(2)} ms; ` +
+    `${median(menu).toFixed(2)} ms, p95 ${quantile(menu, 0.95).toFixed(2)} ms, max ${Math.max(...menu).toFixed(2)} ms, ` +
+    `over 50 ms: ${menu.filter((t) => t > 50).length} (${menu.filter((t) => t > 50).map((t) => t.toFixed(0)).join(' ')}); ` +
     `clips made by then: ${clipsThen ? clipsThen.made + ' of ' + clipsThen.known : 'not told'}`);
   const ahead = logs.find((l) => l.includes('made ahead'));
   console.log(ahead ? ahead.replace(/^\[info\] window: /, 'the title ') : 'the title: scene files, controllers and sprites not all made ahead yet');

@@ -482,8 +482,13 @@ bool Game::windowFrame() {
     sceneShown_ = world_.sceneSerial();
     video_->sceneShown(world_.sceneName());
   }
+  const auto making = std::chrono::steady_clock::now();
   audio_.clips().makeSome(kClipMakingPerFrame);
-  if (!aheadDone_) {
+  // A piece of a clip is made whole and may run far past its budget (an effect on a slow
+  // phone); then the work ahead waits for the next frame, so no frame pays for two long pieces.
+  const bool roomLeft =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - making).count() < 2 * kClipMakingPerFrame;
+  if (!aheadDone_ && roomLeft) {
     aheadDone_ = workAhead(kWorkAheadPerFrame);
     ++aheadFrames_;
     if (aheadDone_ && aheadFrames_ > 1) {

@@ -15,23 +15,31 @@
 namespace wd::audio {
 namespace {
 
+// The browser's audio context is made at the first touch, click or key (page_glue.js calls
+// Module.wdAudio.start()), when sound may start anyway: making it costs the page's start a
+// good part of a frame on a slow phone, for a context that would stay suspended until then.
 EM_JS(int, wd_audio_open, (int rate), {
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return 0;
-  let context;
-  try {
-    context = new Context({sampleRate: rate, latencyHint: "interactive"});
-  } catch (e) {
-    context = new Context();
-  }
-  Module.wdAudio = {context: context, next: 0, loudest: 0};
+  const a = {context: null, next: 0, loudest: 0};
+  a.start = function () {
+    if (a.context) return a.context;
+    try {
+      a.context = new Context({sampleRate: rate, latencyHint: "interactive"});
+    } catch (e) {
+      a.context = new Context();
+    }
+    return a.context;
+  };
+  Module.wdAudio = a;
   return 1;
 });
 
-// Seconds already queued ahead of what plays now; -1 while the browser keeps audio suspended.
+// Seconds already queued ahead of what plays now; -1 while the browser keeps audio suspended
+// (or before the first touch made the context).
 EM_JS(double, wd_audio_ahead, (), {
   const a = Module.wdAudio;
-  if (a.context.state !== "running") return -1;
+  if (!a.context || a.context.state !== "running") return -1;
   return Math.max(0, a.next - a.context.currentTime);
 });
 

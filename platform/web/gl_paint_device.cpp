@@ -109,15 +109,19 @@ GlPaintDevice::~GlPaintDevice() {
 
 PaintTexture* GlPaintDevice::createTexture(const Image& image, bool linear) {
   if (image.empty()) return nullptr;
-  if (image.width > maxTexture_ || image.height > maxTexture_) {
-    log::error("webgl: a texture of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+  return makeTexture(image.width, image.height, linear, image.pixels.data());
+}
+
+PaintTexture* GlPaintDevice::makeTexture(int width, int height, bool linear, const void* pixels) {
+  if (width > maxTexture_ || height > maxTexture_) {
+    log::error("webgl: a texture of " + std::to_string(width) + "x" + std::to_string(height) +
                " is larger than this browser takes");
     return nullptr;
   }
   flush();  // binding a new texture changes what the batch would sample
   auto* t = new Texture;
-  t->width = image.width;
-  t->height = image.height;
+  t->width = width;
+  t->height = height;
   glGenTextures(1, &t->id);
   glBindTexture(GL_TEXTURE_2D, t->id);
   const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
@@ -126,15 +130,16 @@ PaintTexture* GlPaintDevice::createTexture(const Image& image, bool linear) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   current_ = nullptr;
   return reinterpret_cast<PaintTexture*>(t);
 }
 
 PaintTexture* GlPaintDevice::createPage(int width, int height, bool linear) {
   if (width <= 0 || height <= 0 || width > maxTexture_ || height > maxTexture_) return nullptr;
-  Image blank(width, height);  // WebGL 1 has no storage without pixels
-  return createTexture(blank, linear);
+  // No pixels: the browser gives the page's storage cleared to transparent black (WebGL clears
+  // every texture it allocates), with no 64 MiB of zeros made here and copied over.
+  return makeTexture(width, height, linear, nullptr);
 }
 
 void GlPaintDevice::uploadRegion(PaintTexture* texture, int x, int y, const Image& img) {

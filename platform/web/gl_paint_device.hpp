@@ -39,6 +39,7 @@ class GlPaintDevice final : public PaintDevice {
   [[nodiscard]] int drawCalls() const noexcept { return drawCalls_; }  // in the last frame
 
  private:
+  PaintTexture* makeTexture(int width, int height, bool linear, const void* pixels);
   struct Texture;
   struct Vertex {
     float x, y, u, v;

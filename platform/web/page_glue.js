@@ -51,7 +51,7 @@
     owner = false;
     console.info('page: the game was opened in another tab (' + (e && e.name || e) + '); this tab no longer saves');
     if (Module._wd_web_hold) Module._wd_web_hold(1);
-    if (Module.wdAudio) Module.wdAudio.context.suspend();
+    if (Module.wdAudio && Module.wdAudio.context) Module.wdAudio.context.suspend();
     const done = () => channel && channel.postMessage('released');
     if (syncing) waitSynced.push(done);
     else done();
@@ -173,7 +173,7 @@
   let heard = false;
   document.addEventListener('visibilitychange', () => {
     const audio = Module.wdAudio;
-    if (!audio) return;
+    if (!audio || !audio.context) return;
     if (document.hidden) audio.context.suspend();
     else if (heard && owner) audio.context.resume();
   });
@@ -181,7 +181,10 @@
   // Browsers keep audio silent until a touch, a click or a key; the first one starts it.
   function gesture() {
     const audio = Module.wdAudio;
-    if (audio && audio.context.state !== 'running' && !document.hidden && owner) audio.context.resume();
+    if (audio && !document.hidden && owner) {
+      const context = audio.start();
+      if (context.state !== 'running') context.resume();
+    }
     heard = heard || !!audio;
   }
   ['touchend', 'mouseup', 'keydown', 'click'].forEach((type) => document.addEventListener(type, gesture, true));
