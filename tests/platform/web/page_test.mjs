@@ -5,7 +5,8 @@
 // once, shoots a zombie, loses the game so its coins are saved, takes a screenshot, reloads the
 // page and reads the same coins back, and presses the browser's back button. Then the page as an
 // app: its files compressed and loaded in parallel, quitting returns to the title, a start with
-// the network off, two tabs (one plays, a purchase survives the other), a refused save told.
+// the network off, two tabs (one plays, a purchase survives the other), a refused save told, a
+// new version taken at the next start, and the shipped page starting without a warning.
 //   node page_test.mjs PAGE_DIR OUT_DIR TIME_SERVER_URL
 import fs from 'node:fs';
 import path from 'node:path';
@@ -23,7 +24,8 @@ const started = Date.now();
 // The page's files; settings.json is this test's own.
 const settings = JSON.parse(fs.readFileSync(path.join(pageDir, 'settings.json'), 'utf8'));
 settings.timeServiceUrl = timeUrl;
-const server = await servePage(pageDir, { 'settings.json': JSON.stringify(settings) });
+const served = { 'settings.json': JSON.stringify(settings) };  // (the test changes sw.js later)
+const server = await servePage(pageDir, served);
 const { browser, page } = await openPhone();
 const log = [], levels = [];
 const listen = (p, tab) => {
@@ -303,6 +305,47 @@ await consoleLine(tab, 'setstate coins 13');
 await tab.waitForFunction(() => window.westernDefense.savesSynced(), null, { timeout: 10000 });
 if (!(await consoleLine(tab, 'active ' + backNotice)).value) await finish(false, 'no notice that saving works again');
 step('a refused save: savesSynced false, the notice, one log line; then saved again and said so');
+
+// A new version is taken at the next start, never in the middle of a game: with a new service
+// worker on the server, the open tab finds it and keeps it waiting; once no tab of the old
+// version is open, the next start runs the new one (and the old copy is gone).
+const workerText = fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8');
+const oldVersion = /const VERSION = '([0-9a-f]+)'/.exec(workerText)[1];
+served['sw.js'] = workerText.replace(`const VERSION = '${oldVersion}'`, `const VERSION = '${oldVersion}next'`);
+const waiting = await tab.evaluate(async () => {
+  const r = await navigator.serviceWorker.getRegistration();
+  await r.update();  // what the browser does when the page starts
+  for (let i = 0; i < 100 && !(r.waiting && r.waiting.state === 'installed'); ++i) await new Promise((ok) => setTimeout(ok, 100));
+  return { waiting: !!r.waiting && r.waiting.state, active: r.active && r.active.state, caches: await caches.keys() };
+});
+if (waiting.waiting !== 'installed' || waiting.active !== 'activated' || !waiting.caches.includes(`westerndefense-${oldVersion}next`))
+  await finish(false, 'the new version was not kept waiting beside the old: ' + JSON.stringify(waiting));
+if (!(await consoleLine(tab, 'scene')).ok) await finish(false, 'the tab stopped answering when the new version came');
+await tab.close();
+await page.close();
+const next = await page.context().newPage();
+listen(next, 'C');
+await next.goto(server.origin + '/');
+await waitForGame(next);
+const afterStart = await next.evaluate(async () => ({ caches: await caches.keys() }));
+if (afterStart.caches.length !== 1 || afterStart.caches[0] !== `westerndefense-${oldVersion}next`)
+  await finish(false, 'the next start did not take the new version alone: ' + JSON.stringify(afterStart));
+step('a new version waited while the game was open and started at the next start');
+
+// The page as shipped (its own settings.json, no time service set up) logs no error at a start.
+const shipped = await servePage(pageDir);
+const fresh = await page.context().browser().newContext({ viewport: { width: 800, height: 360 }, hasTouch: true, isMobile: true });
+const clean = await fresh.newPage();
+const cleanLog = [];
+clean.on('console', (m) => cleanLog.push({ type: m.type(), text: m.text() }));
+clean.on('pageerror', (e) => cleanLog.push({ type: 'error', text: 'PAGE ERROR: ' + e.message }));
+await clean.goto(shipped.origin + '/');
+await waitForGame(clean);
+await consoleLine(clean, 'wait 3');
+shipped.close();
+const shippedErrors = cleanLog.filter((l) => l.type === 'error' || l.type === 'warning');
+if (shippedErrors.length) await finish(false, 'the shipped page logged at its start: ' + JSON.stringify(shippedErrors));
+step('the shipped page started without a warning or an error');
 
 const errors = log.filter((l) => l.startsWith('PAGE ERROR'));
 if (errors.length) await finish(false, errors.join('; '));
