@@ -70,6 +70,25 @@ TEST_F(InputTest, WorldTouchRegionsTakeTapsInWorldUnits) {
   EXPECT_EQ(clicks.size(), 2u);
 }
 
+// A region on top that yields to the zones under it where they overlap: the zone takes the tap
+// there, the region everywhere else, and a zone it does not yield to, or one switched off,
+// changes nothing.
+TEST_F(InputTest, ARegionLeavesItsOverlapWithTheZonesItYieldsTo) {
+  Button& door = zone("Door", {0, 0}, {2, 2});     // screen x 852..1068
+  zone("Bush", {2.5f, 0}, {2, 2});                 // screen x 1122..1338
+  Button& bones = zone("Bones", {1.5f, 0}, {2, 2});  // screen x 1014..1230, on top of both
+  bones.yieldTo = {Ref<GameObject>(door.gameObject())};
+  world.flush();
+  EXPECT_EQ(topTargetAt(world, {1040, 540}), &door.gameObject()) << "over the door zone";
+  EXPECT_EQ(topTargetAt(world, {1095, 540}), &bones.gameObject()) << "its own part";
+  EXPECT_EQ(topTargetAt(world, {1200, 540}), &bones.gameObject()) << "over a zone it does not yield to";
+  EXPECT_TRUE(tapAt(world, {1040, 540}));
+  EXPECT_TRUE(tapAt(world, {1095, 540}));
+  door.gameObject().setActive(false);
+  EXPECT_EQ(topTargetAt(world, {1040, 540}), &bones.gameObject()) << "the door zone is off";
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Door", "Bones"}));
+}
+
 // What happens to a tap at the centre of the screen, where a world zone lies under
 // something on the canvas.
 struct CoverCase {
