@@ -168,6 +168,30 @@ TEST_F(SpecialPieces, TheHostageDiesOnlyWhenAFingerLandsOnHerWhileSheStandsThere
   EXPECT_EQ(bus.posts, std::vector<std::string>{"muerteV1"});
 }
 
+// The power-ups (and the zones) strike points through the kill notifications, which the hostage
+// does not observe: every one of them, posted while she stands in a window or the doorway,
+// leaves her standing; only a finger on her shoots her.
+TEST_F(SpecialPieces, NoKillNotificationShootsAHostageStandingAtItsPoint) {
+  for (const char* at : {"p4/Z5|p4/puertaON", "p2/Z5|p2/v2ON"}) {
+    const std::string s(at);
+    const std::string who = s.substr(0, s.find('|')), marker = s.substr(s.find('|') + 1);
+    SCOPED_TRACE(who);
+    bringOut(who, marker);
+    GameObject* her = world.find("Slots/" + who + "/Body/Hit");
+    ASSERT_NE(her, nullptr);
+    ASSERT_LT(until([&] { return her->activeInHierarchy(); }, 2.0), 1.0);
+    bus.clear();
+    for (const char* kill : {"muerteV1", "muerteV2", "muerteV3", "muertePuerta", "muerteBush", "muerteCactus",
+                             "muerteSkull", "muerteCielo", "dinamitaExplotada"})
+      post(kill);
+    world.step(kStep);
+    EXPECT_EQ(bus.count("girlMuerta"), 0);
+    EXPECT_EQ(bus.count("DisparoZombie"), 0) << "no life lost";
+    EXPECT_TRUE(her->activeInHierarchy()) << "still standing there";
+    until([&] { return !her->activeInHierarchy(); }, 8.0);  // she leaves by herself
+  }
+}
+
 TEST_F(SpecialPieces, ATapOnTheRunnerOrTheFatZombieInFrontOfAHostageHitsThemNotHer) {
   bringOut("p4/Z5", "p4/puertaON");
   GameObject* her = world.find("Slots/p4/Z5/Body/Hit");
