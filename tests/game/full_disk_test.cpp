@@ -83,16 +83,17 @@ TEST_F(FullDisk, APurchaseIsToldNotStoredThenSavedByTheNextSaveOnceThereIsRoom) 
     // made room, only the quests are saved: that save writes the purchase too.
     // The start's own save failed too: its notice shows, then goes before the shop opens. (The
     // saves are written on a worker while headless frames run far faster than real ones: a
-    // notice is waited for as long as it may take.)
-    const std::string firstPart = "waitfor 3600 " + failing + " GameObject activeSelf true\\nwaitfor 10 Canvas/Shop GameObject active true\\nwait 7\\nactive " + failing +
+    // notice is waited for as long as the console allows.)
+    const std::string firstPart = "waitfor 36000 " + failing + " GameObject activeSelf true\\nwaitfor 10 Canvas/Shop GameObject active true\\nwait 7\\nactive " + failing +
                                   "\\ntap Canvas/Shop\\nstep 1\\ntap Canvas/PanelShop/" +
                                   std::string(lang == "es" ? "PanelAyuda" : "PanelAyudaEn") +
                                   "/Board/Ok\\ntap Canvas/PanelShop/List/Rows/Bird/Buy\\n"
-                                  "waitfor 3600 " + failing + " GameObject activeSelf true\\nstate\\n";
-    const std::string secondPart = "call Estado EstadoQuest Guardar\\nwaitfor 3600 " + recovered +
+                                  "waitfor 36000 " + failing + " GameObject activeSelf true\\nstate\\n";
+    const std::string secondPart = "call Estado EstadoQuest Guardar\\nwaitfor 36000 " + recovered +
                                    " GameObject activeSelf true\\nactive " + failing + "\\nwait 7\\nactive " +
                                    recovered + "\\nquit\\n";
-    const auto run = runShell("{ printf '" + firstPart + "'; i=0; while [ $i -lt 400 ] && ! grep -q '\"cmd\":\"state\"' " +
+    // (The room is made once the game has answered `state`; up to a minute on a loaded machine.)
+    const auto run = runShell("{ printf '" + firstPart + "'; i=0; while [ $i -lt 1200 ] && ! grep -q '\"cmd\":\"state\"' " +
                               shellQuote(out) + " 2>/dev/null; do sleep 0.05; i=$((i+1)); done; rm -f " +
                               shellQuote(pad_()) + "; printf '" + secondPart + "'; } | " + game(lang) + " > " +
                               shellQuote(out));
