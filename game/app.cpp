@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "core/save/folder_lock.hpp"
@@ -23,6 +25,7 @@
 #include "game/frame_clock.hpp"
 #include "game/game_classes.hpp"
 #include "game/game_commands.hpp"
+#include "game/replay_run.hpp"
 #include "game/web_address.hpp"
 #include "platform/anim/anim_commands.hpp"
 #include "platform/anim/controller.hpp"
@@ -156,10 +159,14 @@ void applyTimeServiceOptions(const Options& options) {
 // the run ends.
 class Game {
  public:
-  // Null, with a log line, when the window the options ask for cannot be opened.
-  static std::unique_ptr<Game> open(const Options& options, std::chrono::steady_clock::time_point started);
+  // Null, with a log line, when the window the options ask for cannot be opened. A recorded
+  // run hands its recording (game/replay_run.hpp), a replay its recording to play.
+  static std::unique_ptr<Game> open(const Options& options, std::chrono::steady_clock::time_point started,
+                                    GameRecording* recording = nullptr, GameReplay* replay = nullptr);
 
   int play();
+  // What the run ended on (score, coins, the state store), taken before its world ended.
+  [[nodiscard]] const EndState& endState() const noexcept { return endState_; }
 
  private:
   Game(const Options& options, std::chrono::steady_clock::time_point started);
@@ -180,6 +187,11 @@ class Game {
   void windowLoop();
   // One pass of the window loop: events, due steps, one picture. False once the run is over.
   bool windowFrame();
+  // A replay: headless as fast as it goes, or in a window at --speed with pause and step keys.
+  void replayHeadless();
+  void replayStep();
+  bool replayWindowFrame();
+  [[nodiscard]] GameReplay::Handlers replayHandlers();
 
   const Options& options_;
   const std::chrono::steady_clock::time_point started_;  // when the process began the run
@@ -214,6 +226,15 @@ class Game {
   int sceneShown_ = -1;  // the scene serial the window was last told of
   bool aheadDone_ = false;
   int aheadFrames_ = 0;
+
+  GameRecording* rec_ = nullptr;
+  GameReplay* replay_ = nullptr;
+  GameReplay::Handlers replayHandlers_;
+  EndState endState_;
+  // The replay viewer: paused, a frame step asked for, speed.
+  bool viewerPaused_ = false;
+  bool viewerStep_ = false;
+  double viewerSpeed_ = 1;
 };
 
 Game::Game(const Options& options, std::chrono::steady_clock::time_point started)
@@ -242,9 +263,22 @@ Game::Game(const Options& options, std::chrono::steady_clock::time_point started
   if (!options.headless) anim::ControllerLibrary::global().readInSlices();
 }
 
-std::unique_ptr<Game> Game::open(const Options& options, std::chrono::steady_clock::time_point started) {
+std::unique_ptr<Game> Game::open(const Options& options, std::chrono::steady_clock::time_point started,
+                                 GameRecording* recording, GameReplay* replay) {
   std::unique_ptr<Game> game(new Game(options, started));
   Game& g = *game;
+  g.rec_ = recording;
+  g.replay_ = replay;
+  g.viewerSpeed_ = options.speed;
+  if (recording) {
+    recording->setWorld(&g.world_);
+    g.session_.onCommand = [recording](const std::string& line) { recording->console(line); };
+    g.session_.failureNote = [recording] { return "; this game's recording: " + recording->recorder().file().string(); };
+  }
+  if (replay) {
+    replay->setWorld(&g.world_);
+    g.replayHandlers_ = g.replayHandlers();
+  }
   if (!options.headless) {
     WindowOptions w;
     w.width = options.width;
@@ -304,11 +338,13 @@ std::unique_ptr<Game> Game::open(const Options& options, std::chrono::steady_clo
 }
 
 void Game::followScreen() {
+  if (replay_) return;  // a replay's screen is the recording's
   const ScreenShape shape = video_->screenShape();
   world_.setDisplay(Display{shape.width, shape.portrait});
   // Shake and flashes: off by the settings, the command line, or the system's preference.
   ScreenFeedback::motionAllowed =
       !(currentSettings().reduceMotion || options_.reduceMotion || video_->prefersReducedMotion());
+  if (rec_) rec_->screen(shape.width, shape.portrait, ScreenFeedback::motionAllowed);
 }
 
 bool Game::screenshot(const std::filesystem::path& file, std::string& error) {
@@ -358,6 +394,8 @@ void Game::startFirstScene() {
 void Game::oneFrame() {
   world_.step(static_cast<float>(kStep));
   audio_.tick(world_);
+  if (rec_) rec_->frameDone();
+  if (replay_) replay_->afterStep();
   session_.afterFrame();
 }
 
@@ -373,16 +411,22 @@ void Game::limitedFrame() {
 
 int Game::play() {
   if (options_.headless) stopOnSignals();
+  if (replay_) replay_->applyDue(replayHandlers_);  // the screen it starts on
   startFirstScene();
   // One frame before any command, so the scene's objects have started when the first one runs.
   oneFrame();
   if (options_.autoplay) startAutoplay(world_, options_);
   startTime_ = world_.time();
   const bool scripted = options_.script || options_.console;
-  if (!options_.headless) windowLoop();
+  if (replay_ && options_.headless) replayHeadless();
+  else if (replay_) {
+    last_ = std::chrono::steady_clock::now();
+    video_->runFrames([this] { return replayWindowFrame(); });
+  } else if (!options_.headless) windowLoop();
   else if (options_.autoplay && !scripted) autoplayHeadless();
   else if (!scripted) headlessUntilLimit();
   else headlessScript();
+  endState_ = EndState::of(world_);
 
   if (limitReached())
     log::info("stopped after " + std::to_string(framesRun_) + " frames (" + std::to_string(world_.time() - startTime_) +
@@ -447,14 +491,25 @@ bool Game::windowFrame() {
       case InputEvent::Kind::quit: world_.quit(); break;
       case InputEvent::Kind::pause:
         paused_ = true;
+        if (rec_) rec_->input(e);
         pointer_.cancelAll();
         break;
-      case InputEvent::Kind::resume: paused_ = false; break;
-      case InputEvent::Kind::back:
-        if (!paused_ && !world_.display().portrait) pressBack(world_);
+      case InputEvent::Kind::resume:
+        paused_ = false;
+        if (rec_) rec_->input(e);
         break;
+      case InputEvent::Kind::back:
+        if (!paused_ && !world_.display().portrait) {
+          if (rec_) rec_->input(e);
+          pressBack(world_);
+        }
+        break;
+      case InputEvent::Kind::key: break;  // the replay viewer's keys
       default:
-        if (!paused_) pointer_.handle(world_, e);
+        if (!paused_) {
+          if (rec_) rec_->input(e);
+          pointer_.handle(world_, e);
+        }
     }
   }
   if (stdinLines_)
@@ -469,7 +524,11 @@ bool Game::windowFrame() {
   const int due = paused_ ? 0 : clock_.advance(elapsed);
   const bool upright = world_.display().portrait;
   const int steps = upright ? 0 : due;
-  if (upright && !paused_) world_.step(0.f);
+  if (upright && !paused_) {
+    if (rec_) rec_->stillFrame();
+    world_.step(0.f);
+    if (rec_) rec_->frameDone();
+  }
   for (int i = 0; i < steps && !world_.quitRequested() && !session_.quitRequested() && !limitReached(); ++i) {
     session_.pump();
     limitedFrame();
@@ -511,6 +570,80 @@ bool Game::windowFrame() {
   return true;
 }
 
+GameReplay::Handlers Game::replayHandlers() {
+  GameReplay::Handlers h;
+  h.pointer = [this](const InputEvent& e) { pointer_.handle(world_, e); };
+  h.back = [this] { pressBack(world_); };
+  h.pause = [this] { pointer_.cancelAll(); };
+  h.resume = [] {};
+  h.screen = [this](float width, bool portrait, bool motion) {
+    world_.setDisplay(Display{width, portrait});
+    ScreenFeedback::motionAllowed = motion;  // a shake moves the camera the taps go through
+  };
+  h.console = [this](const std::string& line) {
+    ConsoleContext ctx{world_, host_, &session_};
+    (void)CommandRegistry::global().execute(ctx, line);
+  };
+  return h;
+}
+
+void Game::replayStep() {
+  if (replay_->stillNext()) {
+    world_.step(0.f);
+    replay_->afterStep();
+  } else {
+    oneFrame();
+  }
+}
+
+void Game::replayHeadless() {
+  while (true) {
+    replay_->applyDue(replayHandlers_);
+    if (replay_->over() || world_.quitRequested() || stopRequested()) break;
+    replayStep();
+  }
+}
+
+bool Game::replayWindowFrame() {
+  events_.clear();
+  video_->pollEvents(events_);
+  for (const InputEvent& e : events_) {
+    if (e.kind == InputEvent::Kind::quit) return false;
+    if (e.kind != InputEvent::Kind::key) continue;  // the viewer plays the recording's inputs only
+    if (e.key == ' ') {
+      viewerPaused_ = !viewerPaused_;
+      log::info(std::string("replay: ") + (viewerPaused_ ? "paused at frame " : "playing from frame ") +
+                std::to_string(world_.frameCount()));
+    } else if (e.key == '.') {
+      viewerPaused_ = true;
+      viewerStep_ = true;
+    } else if (e.key == '+' || e.key == '-') {
+      viewerSpeed_ = std::clamp(e.key == '+' ? viewerSpeed_ * 2 : viewerSpeed_ / 2, 0.0625, 64.0);
+      log::info("replay: speed " + std::to_string(viewerSpeed_));
+    }
+  }
+  const auto now = std::chrono::steady_clock::now();
+  const double elapsed = std::chrono::duration<double>(now - last_).count();
+  last_ = now;
+  int due = viewerPaused_ ? 0 : clock_.advance(elapsed * viewerSpeed_);
+  if (viewerStep_) {
+    due = 1;
+    viewerStep_ = false;
+  }
+  bool over = false;
+  for (int i = 0; i < due; ++i) {
+    replay_->applyDue(replayHandlers_);
+    if ((over = replay_->over() || world_.quitRequested())) break;
+    replayStep();
+  }
+  renderer_.build(world_, frame_);
+  video_->present(frame_);
+  audio_.clips().makeSome(kClipMakingPerFrame);
+  if (!aheadDone_) aheadDone_ = workAhead(kWorkAheadPerFrame);
+  if (viewerPaused_) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  return !over;
+}
+
 bool Game::workAhead(double budgetSeconds) {
   // One kind at a time, in the order a load needs them: the files that say what to build, the
   // controllers its animators read as they wake, then the pictures it draws. Each does at least
@@ -549,17 +682,229 @@ int checkData(const Options& options) {
   return ok ? 0 : 1;
 }
 
-int run(const Options& options) noexcept {
+namespace {
+
+// Where a crash says this run's recording is: written by the signal handler without allocating.
+char g_recordingPath[4096];
+
+void crashed(int sig) {
+  const char head[] = "[error] the game crashed (signal ";
+  char num[8];
+  int n = 0;
+  for (int v = sig; v > 0 && n < 6; v /= 10) num[n++] = static_cast<char>('0' + v % 10);
+  [[maybe_unused]] ssize_t w = ::write(2, head, sizeof head - 1);
+  while (n > 0) w = ::write(2, &num[--n], 1);
+  const char mid[] = "); this game's recording, up to its last frame: ";
+  w = ::write(2, mid, sizeof mid - 1);
+  w = ::write(2, g_recordingPath, std::strlen(g_recordingPath));
+  w = ::write(2, "\n", 1);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+std::optional<std::string> fileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool writeBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+// The file this run records to: --record's, else, in a window or the page, a new one among the
+// few kept in the data folder. Empty: this run is not recorded.
+std::filesystem::path recordingFile(const Options& options) {
+  if (options.record) return *options.record;
+  const int keep = currentSettings().keepRecordings;
+  if (options.headless || keep <= 0) return {};
+  const auto folder = device::dataFolder() / "recordings";
+  if (!device::ensureFolder(folder)) return {};
+  return nextKeptRecording(folder, keep, std::chrono::system_clock::now());
+}
+
+std::unique_ptr<GameRecording> startRecording(Options& options) {
+  const auto file = recordingFile(options);
+  if (file.empty()) return nullptr;
+  // The seed is chosen here when none was given, so the recording can say it.
+  if (!options.seed) options.seed = std::random_device{}();
+  RecordedStart s;
+  s.version = version();
+  s.seed = *options.seed;
+  s.language = device::language();
+  s.scene = options.scene;
+  s.width = options.width;
+  s.height = options.height;
+  s.utcOffset = device::utcOffsetAt(std::chrono::system_clock::now());
+  s.settings = settingsJson(currentSettings());
+  s.datos = fileBytes(device::dataFolder() / "datos.dat");
+  s.quest = fileBytes(device::dataFolder() / "quest.dat");
+  s.autoplay = options.autoplay;
+  s.autoplayGames = options.autoplayGames;
+  std::string error;
+  auto recorder = Recorder::open(file, s, error);
+  if (!recorder) {
+    // A run that cannot be recorded still plays: --record was asked for, so say it loudly.
+    (options.record ? log::error : log::warn)(error + "; this run is not recorded");
+    return nullptr;
+  }
+  log::info("recording: " + file.string());
+  std::snprintf(g_recordingPath, sizeof g_recordingPath, "%s", file.c_str());
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, crashed);
+  return std::make_unique<GameRecording>(std::move(recorder));
+}
+
+// A replay's private data folder: --data-dir when it holds no saves (a replay starts from the
+// recording's and must not overwrite a player's), else a new temporary folder.
+std::optional<std::filesystem::path> replayFolder(const Options& options, bool& temporary, std::string& error) {
+  temporary = false;
+  if (options.dataDir) {
+    std::error_code ec;
+    for (const char* name : {"datos.dat", "quest.dat"})
+      if (std::filesystem::exists(*options.dataDir / name, ec)) {
+        error = "--data-dir " + options.dataDir->string() +
+                " holds saves; a replay starts from the recording's own and would overwrite them: give an empty folder";
+        return std::nullopt;
+      }
+    if (!device::ensureFolder(*options.dataDir)) {
+      error = "cannot make the folder " + options.dataDir->string();
+      return std::nullopt;
+    }
+    return *options.dataDir;
+  }
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "westerndefense-replay-XXXXXX").string();
+  if (ec || !::mkdtemp(pattern.data())) {
+    error = "cannot make a temporary folder for the replay's saves";
+    return std::nullopt;
+  }
+  temporary = true;
+  return std::filesystem::path(pattern);
+}
+
+int replay(const Options& given, std::chrono::steady_clock::time_point started) {
+  std::string error;
+  auto recording = readRecording(*given.replay, error);
+  if (!recording) {
+    log::error("replay: " + error);
+    return 1;
+  }
+  const RecordedStart& s = recording->start;
+  Options options = given;
+  options.seed = s.seed;
+  options.language = s.language;
+  options.scene = s.scene;
+  if (options.headless) {
+    options.width = s.width;
+    options.height = s.height;
+  }
+  options.autoplay = s.autoplay;
+  options.autoplayGames = s.autoplayGames;
+  options.timeServiceUrl.reset();
+  options.timeServiceCaFile.reset();
+  bool temporary = false;
+  const auto folder = replayFolder(options, temporary, error);
+  if (!folder) {
+    log::error("replay: " + error);
+    return 1;
+  }
+  options.dataDir = *folder;
+  for (const auto& [name, bytes] : {std::pair{"datos.dat", &s.datos}, std::pair{"quest.dat", &s.quest}})
+    if (*bytes && !writeBytes(*folder / name, **bytes)) {
+      log::error("replay: cannot write " + (*folder / name).string());
+      return 1;
+    }
+  configureDevice(options);
+  setCurrentSettings(settingsFrom(s.settings));
+  log::info("replay: " + given.replay->string() + " (" + std::to_string(recording->events.size()) + " records, to frame " +
+            std::to_string(recording->end ? recording->end->frame : 0) + ")");
+  int code = 1;
+  std::uint64_t hash = 0, posts = 0, frames = 0;
+  std::optional<std::string> drift;
+  std::optional<RecordedEvent> recorded;
+  bool cut = false;
+  {
+    const save::FolderLock lock = save::claimDataFolder(device::dataFolder());
+    registerEverything();
+    GameReplay replaying(std::move(*recording));
+    std::unique_ptr<Game> game = Game::open(options, started, nullptr, &replaying);
+    if (!game) return 1;
+    code = game->play();
+    frames = replaying.frame();
+    const EndState end = game->endState();
+    replaying.setWorld(nullptr);
+    game.reset();  // the last saves are written
+    hash = finalHash(replaying.hash(), end, *folder);
+    posts = replaying.hash().posts();
+    drift = replaying.drift();
+    recorded = replaying.recording().end;
+    cut = replaying.recording().cut;
+  }
+  std::string verdict;
+  if (drift) {
+    verdict = "drift";
+    log::error("replay: " + *drift);
+  } else if (!recorded) {
+    verdict = "unchecked";
+    log::warn(std::string("replay: the recording has no end (the run ") +
+              (cut ? "outgrew the recording's size cap" : "crashed or is still going") +
+              "): played to its last record, nothing to compare the end with");
+  } else if (recorded->hash != hash || recorded->posts != posts || recorded->frame != frames) {
+    verdict = "different";
+    log::error("replay: the replay ended at frame " + std::to_string(frames) + " with " + std::to_string(posts) +
+               " notifications and hash " + hex(hash) + "; the recording ended at frame " +
+               std::to_string(recorded->frame) + " with " + std::to_string(recorded->posts) + " and hash " +
+               hex(recorded->hash) + " (its score, coins or save files differ)");
+  } else {
+    verdict = "same";
+  }
+  std::printf("replay: result=%s frames=%llu posts=%llu hash=%s recorded=%s\n", verdict.c_str(),
+              static_cast<unsigned long long>(frames), static_cast<unsigned long long>(posts), hex(hash).c_str(),
+              recorded ? hex(recorded->hash).c_str() : "none");
+  std::fflush(stdout);
+  if (temporary) {
+    std::error_code ec;
+    std::filesystem::remove_all(*folder, ec);
+  }
+  return verdict == "same" || verdict == "unchecked" ? code : 1;
+}
+
+}  // namespace
+
+int run(const Options& given) noexcept {
   const auto started = std::chrono::steady_clock::now();
+  if (given.replay) return replay(given, started);
+  Options options = given;
   configureDevice(options);
   // Held until the game ends: a second copy on the same folder runs without saving.
   const save::FolderLock dataFolderLock = save::claimDataFolder(device::dataFolder());
   registerEverything();
   applyTimeServiceOptions(options);
+  const std::unique_ptr<GameRecording> recording = startRecording(options);
   // Held here for the whole run: a browser page's frame loop never returns (runFrames), and
   // nothing unwinds this frame, so the game lives as long as the page.
-  const std::unique_ptr<Game> game = Game::open(options, started);
-  return game ? game->play() : 1;
+  std::unique_ptr<Game> game = Game::open(options, started, recording.get());
+  if (!game) return 1;
+  const int code = game->play();
+  if (!recording) return code;
+  const EndState end = game->endState();
+  const std::uint64_t frames = recording->frame();
+  recording->setWorld(nullptr);
+  game.reset();  // the last saves are written
+  const std::uint64_t hash = recording->end(frames, end, device::dataFolder());
+  const std::string line = "record: frames=" + std::to_string(frames) + " posts=" +
+                           std::to_string(recording->hash().posts()) + " hash=" + hex(hash) + " file=" +
+                           recording->recorder().file().string();
+  // --record asked for it: the line goes to standard output, where a replay's own line goes.
+  if (options.record) {
+    std::puts(line.c_str());
+    std::fflush(stdout);
+  } else {
+    log::info(line);
+  }
+  return code;
 }
 
 }  // namespace wd::game

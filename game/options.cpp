@@ -7,6 +7,7 @@
 #endif
 
 #include "core/settings/settings.hpp"
+#include "platform/base/decimal.hpp"
 #include "game/autoplay_option.hpp"
 
 namespace wd::game {
@@ -116,6 +117,16 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return r;
       if (v.empty()) return r.error = "--time-ca needs a file", r;
       o.timeServiceCaFile = v;
+    } else if (a == "--record" || a == "--replay") {
+      if (!value(v)) return r;
+      if (v.empty()) return r.error = a + " needs a file", r;
+      (a == "--record" ? o.record : o.replay) = v;
+    } else if (a == "--speed") {
+      if (!value(v)) return r;
+      const auto s = parseDecimal(v);
+      if (!s || !(*s >= 0.05 && *s <= 64)) return r.error = "--speed takes a number from 0.05 to 64, not '" + v + "'", r;
+      o.speed = *s;
+      o.speedGiven = true;
     } else if (a == "--assets") {
       if (!value(v)) return r;
       if (v.empty()) return r.error = "--assets needs a folder", r;
@@ -125,6 +136,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       return r;
     }
   }
+  if (o.record && o.replay) return r.error = "--record and --replay do not go together", r;
+  if (o.speedGiven && !o.replay) return r.error = "--speed is for --replay", r;
+  if (o.replay && (o.script || o.console || o.autoplay || o.seed || o.maxFrames > 0 || o.maxSeconds > 0))
+    return r.error = "--replay plays the recording's own inputs: no --script, --console, --autoplay, --seed, --frames or --seconds", r;
   return r;
 }
 
@@ -150,6 +165,9 @@ std::string usageText() {
          "  --version          the version\n"
          "  --time-service URL the daily reward's time service (https://host[:port]), or off\n"
          "  --time-ca FILE     PEM certificates to trust for the time service (still verified)\n"
+         "  --record FILE      record this run to FILE (docs/replay.md)\n"
+         "  --replay FILE      play a recording again and check it ends the same (exit 1 if not)\n"
+         "  --speed N          with --replay in a window: N times real time (Space pauses, Right steps)\n"
          "  --help             this text\n" +
          std::string(autoplayUsage());
 }

@@ -38,6 +38,12 @@ struct Options {
   double maxSeconds = 0;
   int untilWave = 0;  // --until-wave N: an autoplay run ends once the battle reaches wave N; 0: never
   int autoplayGames = 0;  // --games N: games in a row, each left by the game-over panel's play again
+  // --record FILE: this run's recording; --replay FILE: plays one again (docs/replay.md), in a
+  // window at --speed N times real time.
+  std::optional<std::filesystem::path> record;
+  std::optional<std::filesystem::path> replay;
+  double speed = 1;
+  bool speedGiven = false;
 };
 
 struct ParseResult {

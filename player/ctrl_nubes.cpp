@@ -16,7 +16,7 @@ void CtrlNubes::start() {
   powerup::required(*this, bool(origen), "origen");
   if (!powerup::required(*this, bool(rig), "rig")) return;
   const float a = gameObject().rotation() * 3.14159265f / 180.f;
-  rig->velocity = Vec2{std::cos(a), std::sin(a)} * speed;
+  rig->velocity = Vec2{gameCos(a), gameSin(a)} * speed;
 }
 
 void CtrlNubes::onTriggerEnter(GameObject& other) {

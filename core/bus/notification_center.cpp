@@ -209,6 +209,8 @@ void NotificationCenter::PostNotification(const Notification& n) {
   }
   if (g_postTrace) [[unlikely]]
     g_postTrace(id, n.sender.get());
+  if (g_postRecord) [[unlikely]]
+    g_postRecord(id, n.sender.get());
   // This version of the list stays as it is while it is walked (writable), so handlers may
   // post, register or destroy freely.
   ++list->walkers;

@@ -332,6 +332,20 @@ void applyReduceMotion(const json& object, const fs::path& file, const ParseFind
   settings.reduceMotion = found->get<bool>();
 }
 
+// The optional `keepRecordings`: how many of its last runs' recordings a window keeps, 0 to 20.
+// Missing: the fallback, silently.
+void applyKeepRecordings(const json& object, const fs::path& file, Settings& settings) {
+  const auto found = object.find("keepRecordings");
+  if (found == object.end()) return;
+  if (!found->is_number_integer() || found->get<long long>() < 0 || found->get<long long>() > kMaxKeptRecordings) {
+    log::warn("settings: " + file.string() + ": \"keepRecordings\" must be a whole number from 0 to " +
+              std::to_string(kMaxKeptRecordings) + ", got " + shortDump(*found) + "; using " +
+              std::to_string(settings.keepRecordings));
+    return;
+  }
+  settings.keepRecordings = found->get<int>();
+}
+
 // Applies every key of the file; a missing or refused one keeps its fallback, with a log line.
 void applyFile(const json& object, const fs::path& file, const ParseFindings& findings, Settings& settings) {
   for (const auto& key : keys()) {
@@ -354,12 +368,14 @@ void applyFile(const json& object, const fs::path& file, const ParseFindings& fi
   for (const auto& item : object.items()) {
     const std::string& name = item.key();  // a plain reference: lambdas may capture it
     const bool known = name == "autoplay" || name == "timeServiceCaFile" || name == "reduceMotion" ||
+                       name == "keepRecordings" ||
                        std::any_of(keys().begin(), keys().end(), [&](const Key& k) { return name == k.name; });
     if (!known) log::warn("settings: " + file.string() + ": unknown key " + shownKey(name) + " ignored");
   }
   applyAutoplay(object, file, findings, settings);
   applyCaFile(object, file, settings);
   applyReduceMotion(object, file, findings, settings);
+  applyKeepRecordings(object, file, settings);
 }
 
 std::optional<Settings>& current() {

@@ -32,6 +32,8 @@ struct Settings {
   std::string timeServiceCaFile;     // PEM certificates trusted for the time service instead of the system's
   AutoplaySettings autoplay;         // only the self-playing mode reads it
   bool reduceMotion = false;         // true: no screen shake and no flashes (optional in the file)
+  // How many recordings of its last runs a window or the web page keeps (docs/replay.md); 0: none.
+  int keepRecordings = 3;
 
   bool operator==(const Settings&) const = default;
 };
@@ -39,6 +41,7 @@ struct Settings {
 // The file's name inside the data folder; the game loads it from there at start-up
 // (setCurrentSettings), so --assets carries it along.
 inline constexpr const char* kSettingsFile = "settings.json";
+inline constexpr int kMaxKeptRecordings = 20;
 
 // Reads `file`; never throws. A file that is missing, unreadable, too large or not a JSON
 // object gives one log line and every fallback.

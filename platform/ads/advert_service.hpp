@@ -6,6 +6,7 @@
 //
 // The only implementation is the test-mode service (test_advert_service.hpp): its adverts
 // are our own full-screen panel (AdvertScreen) with a countdown and a skip button.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ namespace wd::ads {
 enum class ShowResult { failed, skipped, finished };
 
 [[nodiscard]] std::string_view resultName(ShowResult r) noexcept;
+
+// Hears how every advert ended, after its listeners did (a recorded game notes the outcomes,
+// game/replay). Null when nobody watches.
+inline std::function<void(std::string_view placement, ShowResult result)> g_outcomeWatch;
 
 // The two placements of the game: the rewarded video and the default full-screen advert.
 inline constexpr std::string_view kRewardedPlacement = "rewardedVideo";

@@ -86,6 +86,7 @@ void TestAdvertService::show(std::string_view placement) {
     log::warn("adverts: cannot show '" + std::string(placement) + "': " + why);
     for (AdvertListener* l : liveListeners()) l->onAdvertError(why);
     for (AdvertListener* l : liveListeners()) l->onAdvertFinished(placement, ShowResult::failed);
+    if (g_outcomeWatch) g_outcomeWatch(placement, ShowResult::failed);
     return;
   }
   showing_ = std::string(placement);
@@ -111,6 +112,7 @@ void TestAdvertService::finishShowing(ShowResult result) {
   const std::string placement = std::exchange(showing_, {});
   log::info("adverts: '" + placement + "' " + std::string(resultName(result)));
   for (AdvertListener* l : liveListeners()) l->onAdvertFinished(placement, result);
+  if (g_outcomeWatch) g_outcomeWatch(placement, result);
   // The placement is loaded again for the next advert.
   if (!isShowing())
     for (AdvertListener* l : liveListeners()) l->onAdvertReady(placement);

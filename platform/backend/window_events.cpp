@@ -70,6 +70,18 @@ WindowEvents::Action WindowEvents::translate(const SDL_Event& e, std::vector<Inp
         ev.kind = InputEvent::Kind::back;
         out.push_back(ev);
       }
+      // The replay viewer's keys (the game itself ignores them).
+      int viewer = 0;
+      if (key == SDLK_SPACE || key == SDLK_p) viewer = ' ';
+      else if (key == SDLK_RIGHT || key == SDLK_PERIOD) viewer = '.';
+      else if (key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS || key == SDLK_UP) viewer = '+';
+      else if (key == SDLK_MINUS || key == SDLK_KP_MINUS || key == SDLK_DOWN) viewer = '-';
+      if (viewer && (viewer == '.' || !e.key.repeat)) {
+        InputEvent ev;
+        ev.kind = InputEvent::Kind::key;
+        ev.key = viewer;
+        out.push_back(ev);
+      }
       return Action::none;
     }
     case SDL_MOUSEBUTTONDOWN:

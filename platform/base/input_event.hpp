@@ -14,10 +14,12 @@ struct InputEvent {
     quit,         // the window was closed
     pause,        // hidden or lost focus: the game pauses
     resume,
+    key,          // a key a replay viewer listens to (`key`): ' ' pause, '.' one frame, '+' '-' speed
   };
   Kind kind = Kind::pointerDown;
   Vec2 canvas{};    // position in reference canvas pixels: origin top-left, 1920 x 1080, y down
   long finger = 0;  // -1 for the mouse
+  int key = 0;
 };
 
 }  // namespace wd

@@ -293,7 +293,7 @@ void ConsoleSession::finish(const Reply& r, const Entry& e) {
   if (!r.ok) {
     // The script goes on (the next lines may still tell something); the run fails at the end.
     failed_ = true;
-    log::warn(e.where + ": " + e.text + ": " + r.error);
+    log::warn(e.where + ": " + e.text + ": " + r.error + (failureNote ? failureNote() : std::string()));
   }
 }
 
@@ -303,6 +303,7 @@ void ConsoleSession::pump() {
     Entry e = std::move(queue_.front());
     queue_.pop_front();
     ConsoleContext ctx{world_, host_, this};
+    if (onCommand) onCommand(e.text);
     Reply r = registry_.execute(ctx, e.text);
     if (r.ok && (r.frames > 0 || r.seconds > 0)) {
       waitFrames_ = r.frames;

@@ -186,6 +186,10 @@ class ConsoleSession {
 
   // Where answers go (default: standard output, flushed per line).
   std::function<void(const std::string&)> output;
+  // Hears each command line just before it runs (a recorded game keeps the ones that change it).
+  std::function<void(const std::string&)> onCommand;
+  // Appended to the log line of a command that failed (where this run's recording is).
+  std::function<std::string()> failureNote;
 
  private:
   struct Entry {

@@ -99,12 +99,38 @@ bool ensureFolder(const std::filesystem::path& folder) {
   return true;
 }
 
+namespace {
+std::optional<long>& fixedOffset() {
+  static std::optional<long> offset;
+  return offset;
+}
+}  // namespace
+
 std::tm localTime(std::chrono::system_clock::time_point t) noexcept {
   std::time_t tt = std::chrono::system_clock::to_time_t(t);
   std::tm out{};
+  if (const auto& offset = fixedOffset()) {
+    tt += static_cast<std::time_t>(*offset);
+    gmtime_r(&tt, &out);
+    return out;
+  }
   localtime_r(&tt, &out);
   return out;
 }
+
+long utcOffsetAt(std::chrono::system_clock::time_point t) noexcept {
+  if (const auto& offset = fixedOffset()) return *offset;
+  std::time_t tt = std::chrono::system_clock::to_time_t(t);
+  std::tm local{}, utc{};
+  localtime_r(&tt, &local);
+  gmtime_r(&tt, &utc);
+  // The two calendars are at most a day apart (a year's end between them counts as one day).
+  long days = local.tm_yday - utc.tm_yday;
+  if (local.tm_year != utc.tm_year) days = local.tm_year > utc.tm_year ? 1 : -1;
+  return ((days * 24 + local.tm_hour - utc.tm_hour) * 60 + local.tm_min - utc.tm_min) * 60 + local.tm_sec - utc.tm_sec;
+}
+
+void fixUtcOffset(std::optional<long> secondsEast) noexcept { fixedOffset() = secondsEast; }
 
 Device detect(const Options& options, const EnvLookup& env) {
   Device d;

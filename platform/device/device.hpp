@@ -65,6 +65,11 @@ class FixedClock final : public Clock {
 };
 // Local calendar time of a clock reading (the phone shows local dates).
 [[nodiscard]] std::tm localTime(std::chrono::system_clock::time_point t) noexcept;
+// The local time zone's offset from UTC at `t`, seconds east (the recording of a game notes it).
+[[nodiscard]] long utcOffsetAt(std::chrono::system_clock::time_point t) noexcept;
+// From now on local time is UTC plus this offset, whatever the system's zone says (a replayed
+// game keeps the zone it was recorded in); nullopt: the system's zone again.
+void fixUtcOffset(std::optional<long> secondsEast) noexcept;
 
 struct Options {
   std::optional<std::filesystem::path> dataDir;  // --data-dir
