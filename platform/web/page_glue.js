@@ -141,6 +141,20 @@
       if (String(to).startsWith(SAVES + '/')) persist();
       return result;
     };
+    // ?replay=FILE plays a recording served beside the page (docs/replay.md): headless, its saves
+    // in a folder of its own (never the player's), the result line on the page's console.
+    const replay = new URLSearchParams(location.search).get('replay');
+    if (replay) {
+      addRunDependency('replay');
+      fetch(replay, {cache: 'no-store'})
+          .then((r) => (r.ok ? r.text() : Promise.reject(new Error('HTTP ' + r.status))))
+          .then((text) => {
+            FS.writeFile('/replay.wdr', text);
+            Module.arguments.push('--replay', '/replay.wdr', '--headless', '--data-dir', '/tmp/replay');
+          })
+          .catch((e) => console.warn('replay: cannot fetch ' + replay + ' (' + e.message + ')'))
+          .finally(() => removeRunDependency('replay'));
+    }
     // The settings file is served beside the page, so a host changes it without a rebuild.
     addRunDependency('settings');
     (page.settings || fetch('settings.json', {cache: 'no-store'})
@@ -233,10 +247,38 @@
     });
   }
 
+  // The newest recording the page keeps (this game's, as far as it has gone): {name, text}, or
+  // null; downloadRecording() hands it to the browser as a file.
+  const RECORDINGS = SAVES + '/westerndefense/recordings';
+  function recording() {
+    let names = [];
+    try {
+      names = FS.readdir(RECORDINGS).filter((n) => n.endsWith('.wdr')).sort();
+    } catch (e) {
+      return null;
+    }
+    if (!names.length) return null;
+    const name = names[names.length - 1];
+    return {name: name, text: FS.readFile(RECORDINGS + '/' + name, {encoding: 'utf8'})};
+  }
+  function downloadRecording() {
+    const r = recording();
+    if (!r) return false;
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([r.text], {type: 'text/plain'}));
+    link.download = r.name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    return true;
+  }
+
   // savesSynced: every save so far is in IndexedDB (a reload now finds it).
   // frameTimes: milliseconds of the page's thread per frame, the last 1200; firstFrameAt: when
   // the first frame was drawn (performance.now()).
   window.westernDefense = {console: consoleLine, fullscreen: fullscreen, module: Module,
+                           recording: recording, downloadRecording: downloadRecording,
                            savesSynced: () => owner && !syncing && !again && !storageFailed,
                            playing: () => owner,
                            frameTimes: () => (Module.wdFrameTimes || []).slice(),

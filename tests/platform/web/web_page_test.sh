@@ -2,9 +2,10 @@
 # The web build's test: builds the page (scripts/build-web.sh into BUILD_DIR), starts the time
 # server for it, and plays it in headless Chromium (page_test.mjs). Skipped (exit 77) with the
 # reason when Emscripten, Chromium or playwright-core is missing; scripts/setup.sh installs them.
-#   web_page_test.sh SOURCE_DIR BUILD_DIR MAKE_ICONS
+# Then replay_test.mjs plays recordings between the page and the desktop game (GAME).
+#   web_page_test.sh SOURCE_DIR BUILD_DIR MAKE_ICONS GAME
 set -euo pipefail
-src=$1 build=$2 icons=$3
+src=$1 build=$2 icons=$3 game=$4
 skip() {
   echo "SKIPPED: $* (scripts/setup.sh installs it)"
   exit 77
@@ -27,3 +28,4 @@ for _ in $(seq 50); do
 done
 url=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["url"])' "$info")
 node "$src/tests/platform/web/page_test.mjs" "$build/page" "$out" "$url"
+node "$src/tests/platform/web/replay_test.mjs" "$build/page" "$out" "$url" "$game"
