@@ -193,7 +193,8 @@ class Game {
   bool replayWindowFrame();
   [[nodiscard]] GameReplay::Handlers replayHandlers();
 
-  const Options& options_;
+  // A copy: in the browser the frame loop outlives the frames of the calls that made the game.
+  const Options options_;
   const std::chrono::steady_clock::time_point started_;  // when the process began the run
   gfx::SpriteBank sprites_;
   const gfx::Font font_;
@@ -230,6 +231,9 @@ class Game {
   GameRecording* rec_ = nullptr;
   GameReplay* replay_ = nullptr;
   GameReplay::Handlers replayHandlers_;
+  // What the window's loop calls each pass, kept here for the same reason as options_: the page
+  // keeps calling it after the stack it was handed from is gone.
+  std::function<bool()> frameLoop_ = [this] { return replay_ ? replayWindowFrame() : windowFrame(); };
   EndState endState_;
   // The replay viewer: paused, a frame step asked for, speed.
   bool viewerPaused_ = false;
@@ -421,7 +425,7 @@ int Game::play() {
   if (replay_ && options_.headless) replayHeadless();
   else if (replay_) {
     last_ = std::chrono::steady_clock::now();
-    video_->runFrames([this] { return replayWindowFrame(); });
+    video_->runFrames(frameLoop_);
   } else if (!options_.headless) windowLoop();
   else if (options_.autoplay && !scripted) autoplayHeadless();
   else if (!scripted) headlessUntilLimit();
@@ -474,7 +478,7 @@ void Game::headlessScript() {
 
 void Game::windowLoop() {
   last_ = std::chrono::steady_clock::now();
-  video_->runFrames([this] { return windowFrame(); });
+  video_->runFrames(frameLoop_);
 }
 
 bool Game::windowFrame() {

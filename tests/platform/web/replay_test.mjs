@@ -54,6 +54,7 @@ if (!line.includes('result=same') || !line.includes('hash=' + deskHash[1]))
 // 3. A game played in the page with touches: its recording goes to the desktop.
 await page.goto(server.origin + '/');
 await waitForGame(page);
+step('the page is playing');
 const run = (l) => consoleLine(page, l);
 const centre = async (objectPath) => {
   const info = (await run('info ' + objectPath)).value;
@@ -72,8 +73,14 @@ const touch = async (objectPath) => {
 await run('waitfor 20 Canvas/Play GameObject active true');
 await touch('Canvas/Play');
 await run('waitfor 20 Canvas/ComoJugar/Practica/zombieHowTo GameObject active true');
+await run('wait 0.5');
 await touch('Canvas/ComoJugar/Practica/zombieHowTo');
-await run('wait 2');
+await run('waitfor 20 Canvas/PanelInicio/Marco/Jugar GameObject active true');
+await run('wait 1');  // the panel has come in
+await touch('Canvas/PanelInicio/Marco/Jugar');
+if (!(await run('waitfor 10 Canvas/PanelInicio GameObject active false')).ok) await finish(false, 'the touches did not start the battle');
+await run('wait 5');
+step('touched through to the battle');
 const kept = await page.evaluate(() => window.westernDefense.recording());
 if (!kept || !kept.text.startsWith('wdreplay ')) await finish(false, 'the page keeps no recording of its game');
 if (!/^\d+ d [\d.]+ [\d.]+ /m.test(kept.text) || !/^\d+ u /m.test(kept.text))
@@ -90,6 +97,7 @@ const result = /^replay: .*$/m.exec(replayed.stdout || '');
 step('the desktop: ' + (result ? result[0] : '(nothing)'));
 if (replayed.status !== 0 || !result || !result[0].includes('result=unchecked'))
   fail(`the desktop's replay of the page's recording parts from it (exit ${replayed.status}): ${replayed.stderr.split('\n').filter((l) => l.includes('replay')).join(' | ')}`);
-const frames = Number(/frames=(\d+)/.exec(result[0])[1]);
-if (frames < 120) fail(`the desktop replayed only ${frames} frames of the page's game`);
+// The battle has begun: its zombies come out, and every frame that posted was compared.
+const posts = Number(/posts=(\d+)/.exec(result[0])[1]);
+if (posts < 3) fail(`the desktop's replay of the page's game posted only ${posts} notifications`);
 step('ok');
