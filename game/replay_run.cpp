@@ -340,18 +340,19 @@ void GameReplay::afterStep() {
     std::string s;
     for (const auto& n : names) s += (s.empty() ? "" : ", ") + n;
     if (count > names.size()) s += ", ...";
-    return std::to_string(count) + " posted by the replay: " + (s.empty() ? "none" : s);
+    return count == 0 ? std::string("the replay posted none in that frame")
+                      : "in that frame the replay posted " + std::to_string(count) + ": " + s;
   };
   const bool recordedCheck = next_ < rec_.events.size() && rec_.events[next_].kind == K::check &&
                              rec_.events[next_].frame == now;
   if (recordedCheck) {
     const RecordedEvent& e = rec_.events[next_++];
     if (e.hash != hash_.value())
-      drifted("the notifications part from the recording at " + atFrame(now) + " (recorded hash " + hex(e.hash) +
-              ", replayed " + hex(hash_.value()) + "; " + whatPosted() + ")");
+      drifted("the notifications part from the recording at " + atFrame(now) + ": recorded hash " + hex(e.hash) +
+              ", replayed " + hex(hash_.value()) + "; " + whatPosted());
   } else if (posted && !pastCut_) {
     drifted("the notifications part from the recording at " + atFrame(now) +
-            ": the recording posted none in that frame (" + whatPosted() + ")");
+            ": the recording posted none in that frame; " + whatPosted());
   }
 }
 

@@ -123,6 +123,7 @@ struct QuarterTurns {
 
 // Rotates v counter-clockwise by deg degrees (world y points up).
 [[nodiscard]] inline Vec2 rotate(Vec2 v, float deg) noexcept {
+  if (deg == 0) return v;  // most objects: what cos 0 = 1 and sin 0 = 0 give, without computing them
   float r = deg * kDegToRad, c = gameCos(r), s = gameSin(r);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
