@@ -67,7 +67,7 @@ void ScreenFeedback::lateUpdate() {
       const float fade = (shakeLeft_ / shakeSeconds_) * (shakeLeft_ / shakeSeconds_);
       constexpr float kTau = 6.2831853f;
       // Half as much up and down: the town's backdrop has less to spare above and below.
-      offset_ = Vec2{std::sin(t * kTau * 23.f), 0.5f * std::cos(t * kTau * 17.f + 1.3f)} * (amplitude_ * fade);
+      offset_ = Vec2{gameSin(t * kTau * 23.f), 0.5f * gameCos(t * kTau * 17.f + 1.3f)} * (amplitude_ * fade);
       gameObject().setLocalPosition(base_ + offset_);
     }
   }
