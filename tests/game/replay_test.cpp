@@ -353,4 +353,13 @@ TEST_F(ReplayFiles, TheWindowKeepsItsLastRecordingsAndTheyReplay) {
   }
 }
 
+TEST_F(ReplayFiles, TheViewerPlaysARecordingInAWindow) {
+  writeAll(dir_ / "taps.console", kTapScript);
+  const fs::path file = recordAndReplay("--seed 6 --lang en --script " + shellQuote((dir_ / "taps.console").string()), "viewed");
+  const GameRun w = runGame("--replay " + shellQuote(file.string()) + " --speed 64", dir_,
+                            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
+  EXPECT_EQ(w.code, 0) << w.log;
+  EXPECT_EQ(field(w.out, "replay:", "result"), "same") << w.out << w.log;
+}
+
 }  // namespace
