@@ -226,15 +226,19 @@ if (manifest.name !== 'Western Defense' || manifest.orientation !== 'landscape' 
     !manifest.icons.some((i) => i.purpose === 'maskable' && i.corner === 255))
   await finish(false, 'the manifest or its icons are not what a phone needs: ' + JSON.stringify(manifest));
 
-// Quitting (the title's door, "Yes" to the quit question) leaves no dead page: the game is back
-// on its title and answers touches.
-const [menu] = await value('which TempMenu');
-await value(`call ${menu} TempMenu quitaJuego`);
-await waitFor('the title after quitting', async () => (await value('scene')) === 'MainScene' && (await value('info Canvas/Play')).active, 20);
-if (!log.some((l) => l.includes('quit: the window stays open'))) await finish(false, 'quitting did not go back to the title');
+// Quitting ("Yes" to the quit question the back opened, then the title's exit door) leaves no
+// dead page: each time the game is back on its title and answers touches.
+const quits = () => log.filter((l) => l.includes('quit: the window stays open')).length;
+const backOnTitle = async (what, count) => waitFor(what, async () => quits() === count &&
+    (await value('scene')) === 'MainScene' && (await value('info Canvas/Play')).active, 20);
+await touch(`${question}/Board/Yes`);
+await backOnTitle('the title after "Yes" to the quit question', 1);
+await waitFor('the exit door', async () => (await value('info Canvas/Exit')).active, 10);
+await touch('Canvas/Exit');
+await backOnTitle('the title after the exit door', 2);
 await touch('Canvas/Play');
 await waitFor('the battle after quitting and Play', async () => (await value('scene')) === 'GameScene', 20);
-step('quit: back on the title, and Play still plays');
+step('quit ("Yes", then the exit door): back on the title each time, and Play still plays');
 
 // The game's own log lines come at their level: info is never a warning, and nothing so far
 // was an error.
