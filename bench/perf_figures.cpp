@@ -8,10 +8,13 @@
 //   the renderer's frame against a bare SDL loop drawing the same frame (bench/window_bench)
 //   saving both save files
 //   the longest battle step and the step that loads the battle
+//   instructions per battle step against 0, 100, 400 and 1000 extra objects (zombies that walk,
+//   touch, listen on the bus and die, and still colliders), counted by callgrind
 // Options: --runs N (repetitions of each timed figure, default 5), --seconds S (game seconds of
 // each autoplay run; by default a new player's campaign runs until the game is lost, and the
 // in-process battle for 300 s), --seeds N (autoplay runs, seeds 1..N, default 3),
-// --quick (leaves out the two slow rows: callgrind's instruction count and the renderer).
+// --quick (leaves out the slow rows: callgrind's instruction counts and the renderer),
+// --scaling (only the rows of instructions against extra objects).
 // The machine is shared: CPU times (user + system) are printed beside the wall times, and
 // medians are taken over the repetitions.
 #include <fcntl.h>
@@ -40,6 +43,7 @@
 #include "platform/anim/controller.hpp"
 #include "platform/base/log.hpp"
 #include "platform/device/device.hpp"
+#include "platform/engine/physics.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/gfx/sprite_bank.hpp"
 #include "platform/render/draw.hpp"
@@ -47,6 +51,11 @@
 #include "platform/scene/json_scene_source.hpp"
 #include "platform/sound/audio_service.hpp"
 #include "player/autoplay.hpp"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define WD_HAVE_CALLGRIND 1
+#endif
 
 extern char** environ;
 
@@ -64,6 +73,7 @@ struct Options {
   double seconds = 0;  // 0: campaigns until the game is lost, the in-process battle 300 s
   int seeds = 3;
   bool quick = false;
+  bool scalingOnly = false;
 } g_options;
 
 double median(std::vector<double> v) {
@@ -439,6 +449,174 @@ void rendererAgainstBareSdl() {
       format("%.2fx wall, 300 sprites, 40 labels, 2 bursts", ratio), "<= 1.5x", ratio <= 1.5);
 }
 
+
+// The engine's scaling: the battle played by autoplay with K extra objects in it. Half are
+// walking zombies (a trigger collider, a rigid body, a listener on the bus, an update), each
+// living two seconds before it is destroyed and a new one takes its place, so K/240 die and as
+// many are made every step; the other half are still trigger colliders (the zone kind). They
+// spread over a strip of screens (a level that scrolls), 25 to a screen's width, about what the
+// busiest wave shows at once, so that each object has as many neighbours at any count and the
+// figure is the engine's cost of an object, not of a crowd that grows denser. Run under callgrind by the parent, which reads the instructions of the
+// measured steps only (the child starts and stops callgrind's counting around them).
+class ExtraZombie : public Component {
+ public:
+  WD_CLASS(ExtraZombie)
+  int life = 120;
+  long heard = 0;
+  static void reflect(Reflect<ExtraZombie>& r) { r.op("extraZombieCalled", &ExtraZombie::extraZombieCalled); }
+  void extraZombieCalled() { ++heard; }
+  void start() override { NotificationCenter::DefaultCenter(world())->AddObserver(this, "extraZombieCalled"); }
+  void update() override {
+    if (--life == 0) world().destroy(gameObject());
+  }
+};
+
+class ExtraSpawner : public Component {
+ public:
+  WD_CLASS(ExtraSpawner)
+  int zombies = 0;
+  float width = 17;  // of the strip they are spread over
+  uint32_t seed = 12345;
+  std::vector<Ref<GameObject>> alive;
+  static void reflect(Reflect<ExtraSpawner>&) {}
+  float next() {  // its own numbers: the game's random stream stays the game's
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.f;
+  }
+  void spawn(int life) {
+    GameObject& o = world().createObject("ExtraZombie");
+    o.setPosition({next() * width - 8.5f, next() * 9 - 4.5f});
+    auto& c = o.addComponent<Collider2D>();
+    c.size = {0.8f, 1.7f};
+    o.addComponent<Rigidbody2D>().velocity = {-0.5f - next(), 0};
+    o.addComponent<ExtraZombie>().life = life;
+    alive.emplace_back(o);
+  }
+  void update() override {
+    std::erase_if(alive, [](const Ref<GameObject>& r) { return !r.alive() || r->destroyPending(); });
+    while (static_cast<int>(alive.size()) < zombies) spawn(240);
+  }
+};
+
+void scalingChild(int extra, int steps) {
+  const std::string root = WD_SOURCE_DIR;
+  device::Options dev;
+  dev.dataDir = freshFolder("scaling");
+  dev.language = device::Language::english;
+  device::configure(device::detect(dev, device::processEnvironment()));
+  gfx::SpriteBank sprites;
+  sprites.loadFolder(root + "/assets/sprites");
+  const NativeSizesFrom nativeSizes(sprites);
+  AudioService audio(AudioService::Output::silent);
+  audio.clips().setMaking(audio::ClipBank::Making::lengthsOnly);
+  const AudioService::Installation audioInstalled(audio);
+  anim::ControllerLibrary::global().setDirectory(root + "/assets/anim");
+  Settings settings = currentSettings();
+  settings.timeServiceUrl.clear();
+  setCurrentSettings(std::move(settings));
+  World world(7);
+  JsonSceneSource source(root + "/assets");
+  source.parseAll();
+  anim::ControllerLibrary::global().readAll();
+  world.setSceneSource(&source);
+  AssetLookup assets;
+  assets.sprite = [&sprites](std::string_view n) { return sprites.find(n); };
+  assets.sound = [](std::string_view n) { return AudioService::knows(n); };
+  world.setAssets(assets);
+  constexpr float kStep = 1.f / 60;
+  world.setFixedDeltaTime(kStep);
+  world.loadSceneNow("MainScene");
+  world.step(kStep);
+  AutoPlay::enable(world);
+  // Into the battle, and ten seconds of it.
+  for (int i = 0; i < 60 * 60 && world.sceneName() != "GameScene"; ++i) world.step(kStep);
+  for (int i = 0; i < 600; ++i) world.step(kStep);
+  GameObject& home = world.createObject("ExtraObjects");
+  world.dontDestroyOnLoad(home);
+  auto& spawner = home.addComponent<ExtraSpawner>();
+  spawner.zombies = extra / 2;
+  spawner.width = std::max(17.f, 17.f * static_cast<float>(extra) / 25);
+  for (int i = 0; i < extra - extra / 2; ++i) {
+    GameObject& o = world.createObject("ExtraCollider");
+    o.setPosition({spawner.next() * spawner.width - 8.5f, spawner.next() * 9 - 4.5f});
+    o.addComponent<Collider2D>().size = {1.2f, 1.2f};
+  }
+  // The first zombies die over two seconds, not all at once.
+  for (int i = 0; i < spawner.zombies; ++i) spawner.spawn(1 + i * 240 / std::max(1, spawner.zombies));
+  for (int i = 0; i < 480; ++i) world.step(kStep);  // every zombie replaced at least once
+#ifdef WD_HAVE_CALLGRIND
+  CALLGRIND_START_INSTRUMENTATION;
+  CALLGRIND_TOGGLE_COLLECT;
+#endif
+  for (int i = 0; i < steps; ++i) {
+    world.step(kStep);
+    audio.tick(world);
+  }
+#ifdef WD_HAVE_CALLGRIND
+  CALLGRIND_TOGGLE_COLLECT;
+  CALLGRIND_STOP_INSTRUMENTATION;
+#endif
+  std::printf("scene=%s wave=%d objects=%zu components=%zu\n", world.sceneName().c_str(),
+              [&] {
+                for (Component* c : world.allComponents())
+                  if (auto* g = dynamic_cast<GameCtrl*>(c)) return g->waveActual;
+                return -1;
+              }(),
+              world.objectCount(), world.allComponents().size());
+  world.shutdown();
+}
+
+void scaling() {
+  if (g_options.quick) return;
+#ifndef WD_HAVE_CALLGRIND
+  std::printf("  (scaling not measured: built without valgrind's callgrind.h)\n");
+  return;
+#else
+  constexpr int kSteps = 600;
+  const int extras[] = {0, 100, 400, 1000};
+  double perStep[4] = {};
+  std::printf("  (callgrind: the battle with 0, 100, 400 and 1000 extra objects, %d steps each)\n", kSteps);
+  std::fflush(stdout);
+  char self[4096] = {};
+  const ssize_t len = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (len <= 0) return;
+  for (int i = 0; i < 4; ++i) {
+    const fs::path out = freshFolder("callgrind") / "scaling.out";
+    const Child c = runProgram({"valgrind", "--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
+                                "--callgrind-out-file=" + out.string(), self, "--scaling-child",
+                                std::to_string(extras[i]), std::to_string(kSteps)}, "", false);
+    std::string text;
+    if (std::FILE* f = std::fopen(out.c_str(), "rb")) {
+      char buf[4096];
+      size_t n = 0;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+      std::fclose(f);
+    }
+    const auto at = text.find("\ntotals: ");
+    if (!c.ok || at == std::string::npos) {
+      std::printf("  (scaling not measured: callgrind failed; is valgrind installed?)\n%s", c.out.c_str());
+      return;
+    }
+    perStep[i] = std::atof(text.c_str() + at + 9) / kSteps;
+    std::string about = c.out;
+    while (!about.empty() && about.back() == '\n') about.pop_back();
+    std::printf("  %4d extra objects: %9.0f instructions a step (%s)\n", extras[i], perStep[i], about.c_str());
+  }
+  // The cost of one more object, fitted over 100..1000 (least squares), and each span's own.
+  double mx = 0, my = 0;
+  for (int i = 1; i < 4; ++i) mx += extras[i] / 3.0, my += perStep[i] / 3.0;
+  double sxy = 0, sxx = 0;
+  for (int i = 1; i < 4; ++i) sxy += (extras[i] - mx) * (perStep[i] - my), sxx += (extras[i] - mx) * (extras[i] - mx);
+  const double slope = sxy / sxx;
+  double most = 0;
+  for (int i = 1; i < 4; ++i) most = std::max(most, (perStep[i] - perStep[i - 1]) / (extras[i] - extras[i - 1]));
+  std::printf("  per extra object: 0-100 %.0f, 100-400 %.0f, 400-1000 %.0f instructions\n",
+              (perStep[1] - perStep[0]) / 100, (perStep[2] - perStep[1]) / 300, (perStep[3] - perStep[2]) / 600);
+  row("instructions per extra object (fit 100..1000)", format("%.0f a step, the costliest span %.0f", slope, most),
+      "<= 500, flat", slope <= 500 && most <= 500);
+#endif
+}
+
 void saves() {
   const fs::path dir = freshFolder("saves");
   const save::GameRecord game{};
@@ -466,12 +644,21 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
+    if (a == "--scaling-child" && i + 2 < argc) {
+      wd::log::setThreshold(wd::log::Level::warn);
+      wd::registerEngineClasses();
+      wd::registerGameClasses();
+      wd::registerClasses<wd::ExtraZombie, wd::ExtraSpawner>();
+      wd::scalingChild(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+      return 0;
+    }
     if (a == "--quick") wd::g_options.quick = true;
+    else if (a == "--scaling") wd::g_options.scalingOnly = true;
     else if (a == "--runs" && hasValue) wd::g_options.runs = std::max(1, std::atoi(argv[++i]));
     else if (a == "--seconds" && hasValue) wd::g_options.seconds = std::max(1.0, std::atof(argv[++i]));
     else if (a == "--seeds" && hasValue) wd::g_options.seeds = std::max(1, std::atoi(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--seconds S] [--seeds N] [--quick]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--runs N] [--seconds S] [--seeds N] [--quick] [--scaling]\n", argv[0]);
       return 2;
     }
   }
@@ -480,9 +667,14 @@ int main(int argc, char** argv) {
   wd::registerGameClasses();
   wd::registerClasses<wd::Listener>();
   std::printf("%-46s %-44s %-22s %s\n", "what", "measured", "goal", "");
+  if (wd::g_options.scalingOnly) {
+    wd::scaling();
+    return 0;
+  }
   wd::startUpAndCampaign();
   wd::windowStartUp();
   wd::instructionsPerStep();
+  wd::scaling();
   wd::battleSteps();
   wd::busPost();
   wd::rendererAgainstBareSdl();

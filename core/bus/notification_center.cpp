@@ -36,24 +36,51 @@ void NotificationCenter::AddObserver(Component* observer, std::string_view name)
   }
   Name id(name);
   // Entries of destroyed components (a finished battle's) go here as well as at a post of the
-  // name, so a list never holds more than its live observers plus those of the last scene,
-  // however many battles are played. Only dead entries go: the live keep their order.
+  // name, so a list never holds many more than its live observers, however many battles are
+  // played; they are looked for once the list has doubled since it was last cleared of them.
+  // Only dead entries go: the live keep their order.
   const Ref<Component> ref(observer);
-  bool known = false;
-  if (const Observers* list = listOf(id)) {
-    const auto& refs = list->refs;
-    const bool anyDead = std::any_of(refs.begin(), refs.end(), [](const Ref<Component>& r) { return !r.alive(); });
-    known = std::find(refs.begin(), refs.end(), ref) != refs.end();
-    if (!anyDead && known) return;
+  const bool known = registered(ref, id);
+  const Observers* list = listOf(id);
+  const bool due = list && list->refs.size() >= list->pruneAt;
+  if (known && (!due || std::all_of(list->refs.begin(), list->refs.end(), [](const Ref<Component>& r) { return r.alive(); })))
+    return;
+  Observers& l = writable(id.id());
+  if (due) {
+    eraseObservers(l, [](const Ref<Component>& r) { return !r.alive(); });
+    l.pruneAt = 2 * l.refs.size() + 4;
   }
-  Observers& list = writable(id.id());
-  eraseObservers(list, [](const Ref<Component>& r) { return !r.alive(); });
   if (known) return;
-  list.refs.push_back(ref);
-  Binding& b = list.bound.emplace_back();
+  l.refs.push_back(ref);
+  Binding& b = l.bound.emplace_back();
+  noteRegistered(ref, id);
   if (!observer) return;
   bind(b, observer->gameObject(), id);
   if (!observer->gameObject().hasOperation(id)) observer->gameObject().reportUnreached(id, "a notification it observes");
+}
+
+bool NotificationCenter::registered(const Ref<Component>& observer, Name name) {
+  const Handle h = observer.handle();
+  if (h.index >= registered_.size() || registered_[h.index].gen != h.gen) return false;
+  const auto& names = registered_[h.index].names;
+  return std::find(names.begin(), names.end(), name.id()) != names.end();
+}
+
+void NotificationCenter::noteRegistered(const Ref<Component>& observer, Name name) {
+  const Handle h = observer.handle();
+  if (h.index >= registered_.size()) registered_.resize(h.index + 1);
+  Registered& r = registered_[h.index];
+  if (r.gen != h.gen) {
+    r.gen = h.gen;
+    r.names.clear();  // a component before it in the same slot
+  }
+  r.names.push_back(name.id());
+}
+
+void NotificationCenter::forgetRegistered(const Ref<Component>& observer, Name name) {
+  const Handle h = observer.handle();
+  if (h.index >= registered_.size() || registered_[h.index].gen != h.gen) return;
+  std::erase(registered_[h.index].names, name.id());
 }
 
 void NotificationCenter::AddObserver(Component* observer, std::string_view name, Component*) {
@@ -66,6 +93,7 @@ void NotificationCenter::RemoveObserver(Component* observer, std::string_view na
   const Ref<Component> ref(observer);
   Observers& list = writable(id.id());
   eraseObservers(list, [&ref](const Ref<Component>& r) { return r == ref; });
+  forgetRegistered(ref, id);
   if (list.refs.empty()) unlist(id.id());
 }
 
@@ -81,9 +109,11 @@ NotificationCenter::Observers& NotificationCenter::writable(uint32_t id) {
     spare_.pop_back();
   }
   fresh->current = true;
+  fresh->pruneAt = 0;
   if (now) {
     fresh->refs.assign(now->refs.begin(), now->refs.end());
     fresh->bound.assign(now->bound.begin(), now->bound.end());
+    fresh->pruneAt = now->pruneAt;
     now->current = false;  // its deliveries go on with it; the last one retires it
   }
   lists_[id] = fresh;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/bus/notification.hpp"
+#include "platform/base/block_pool.hpp"
 #include "platform/engine/object.hpp"
 
 namespace wd {
@@ -84,7 +85,21 @@ class NotificationCenter : public Component {
     std::vector<Binding> bound;
     uint32_t walkers = 0;  // deliveries walking this version
     bool current = true;   // false once a newer version took its place
+    // A registration looks for destroyed entries only once the list has grown this long
+    // since it was last cleared of them (twice its live entries then, and a few), so that
+    // registering many observers costs each the same, however long the list.
+    size_t pruneAt = 0;
   };
+  // The names each live component has registered for, by its handle's slot: a second
+  // registration of the same name is found without walking the name's list.
+  struct Registered {
+    uint32_t gen = 0;
+    PooledVector<uint32_t> names;
+  };
+  [[nodiscard]] bool registered(const Ref<Component>& observer, Name name);
+  void noteRegistered(const Ref<Component>& observer, Name name);
+  void forgetRegistered(const Ref<Component>& observer, Name name);
+  std::vector<Registered> registered_;
 
   static void bind(Binding& b, const GameObject& o, Name name);
   static void eraseObservers(Observers& list, auto&& drop);

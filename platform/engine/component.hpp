@@ -2,6 +2,7 @@
 // Base of every behaviour component. The world calls the lifecycle hooks; the game's
 // classes override the ones they need and declare their fields and named operations
 // once, in a static `reflect` function (see reflect.hpp).
+#include <cstdint>
 #include <string_view>
 
 #include "platform/engine/handle.hpp"
@@ -63,6 +64,7 @@ class Component : public Entity {
  private:
   friend class GameObject;
   friend class World;
+  friend class Scheduler;
   GameObject* object_ = nullptr;
   const ClassInfo* class_ = nullptr;
   bool enabled_ = true;
@@ -70,6 +72,18 @@ class Component : public Entity {
   bool started_ = false;
   bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
   bool destroyPending_ = false;
+  // It has started a routine or asked for a delayed call at some time: only then do its
+  // destruction and its object's deactivation look through the scheduler's lists for it.
+  bool scheduled_ = false;
+  // Where the world keeps it, so leaving its lists takes no search: its place in each of the
+  // world's own lists (allComponents, the unstarted, the three passes; kNotListed when not on
+  // it), and in up to two kept lists (list << 24 | place). One on more kept lists than that is
+  // searched for in the lists it could not note.
+  static constexpr uint32_t kNotListed = UINT32_MAX;
+  uint32_t listPlace_[5] = {kNotListed, kNotListed, kNotListed, kNotListed, kNotListed};
+  uint32_t keptPlaces_[2] = {};
+  uint8_t keptCount_ = 0;
+  bool keptFull_ = false;
 };
 
 }  // namespace wd

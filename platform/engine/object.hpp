@@ -103,6 +103,7 @@ class GameObject final : public Entity {
   bool survivesLoad_ = false;
   int sceneSerial_ = 0;
   uint32_t componentsVersion_ = 1;
+  uint32_t worldSlot_ = 0;  // its place in the world's table of objects
   Vec2 localPos_{};
   float localRot_ = 0;
   Vec2 localScale_{1, 1};

@@ -23,6 +23,7 @@ void Scheduler::start(Component& owner, Name label, Routine routine) {
     return;
   }
   h.promise().scheduler = this;
+  owner.scheduled_ = true;
   tasks_.push_back(Task{h, Ref<Component>(owner), label});
   resume(tasks_.size() - 1);
 }
@@ -52,6 +53,7 @@ void Scheduler::stop(const Component& owner, Name label) {
 }
 
 void Scheduler::stopAll(const Component& owner) {
+  if (!owner.scheduled_) return;  // nothing of its own here
   for (auto& t : tasks_)
     if (!t.cancelled && t.owner.get() == &owner) {
       t.cancelled = true;
@@ -79,15 +81,18 @@ void Scheduler::cancelAll() {
 }
 
 void Scheduler::invoke(Component& owner, Name op, double delay, double repeatRate) {
+  owner.scheduled_ = true;
   invokes_.push_back(Invoke{Ref<Component>(owner), op, now_ + std::max(0.0, delay), repeatRate});
 }
 
 void Scheduler::cancelInvoke(const Component& owner, Name op) {
+  if (!owner.scheduled_) return;
   for (auto& i : invokes_)
     if (i.owner.get() == &owner && (op.empty() || i.op == op)) i.cancelled = true;
 }
 
 bool Scheduler::isInvoking(const Component& owner, Name op) const {
+  if (!owner.scheduled_) return false;
   return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invoke& i) {
     return !i.cancelled && i.owner.get() == &owner && (op.empty() || i.op == op);
   });

@@ -35,6 +35,7 @@ World::~World() {
 GameObject& World::createObject(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& o = *objects_.back();
+  o.worldSlot_ = static_cast<uint32_t>(objects_.size() - 1);
   o.sceneSerial_ = sceneSerial_;
   if (parent) {
     o.parent_ = parent;
@@ -79,36 +80,111 @@ void World::endBatch() {
 }
 
 void World::registerComponent(Component& c) {
-  components_.push_back(&c);
-  unstarted_.push_back(&c);
-  if (c.class_->runsFixedUpdate) fixedUpdaters_.push_back(&c);
-  if (c.class_->runsUpdate) updaters_.push_back(&c);
-  if (c.class_->runsLateUpdate) lateUpdaters_.push_back(&c);
-  for (auto& l : keptLists_)
-    if (l->pick(c)) l->items.push_back(&c);
+  enlist(kAll, c);
+  enlist(kUnstarted, c);
+  if (c.class_->runsFixedUpdate) enlist(kFixed, c);
+  if (c.class_->runsUpdate) enlist(kUpdate, c);
+  if (c.class_->runsLateUpdate) enlist(kLate, c);
+  for (size_t k = 0; k < keptLists_.size(); ++k)
+    if (keptLists_[k]->pick(c)) enlist(kFirstKept + static_cast<uint32_t>(k), c);
   if (c.object_->activeInHierarchy()) wake(c);
+}
+
+std::vector<Component*>& World::list(uint32_t number) const {
+  switch (number) {
+    case kAll: return const_cast<std::vector<Component*>&>(components_);
+    case kUnstarted: return const_cast<std::vector<Component*>&>(unstarted_);
+    case kFixed: return const_cast<std::vector<Component*>&>(fixedUpdaters_);
+    case kUpdate: return const_cast<std::vector<Component*>&>(updaters_);
+    case kLate: return const_cast<std::vector<Component*>&>(lateUpdaters_);
+    default: return keptLists_[number - kFirstKept]->items;
+  }
+}
+
+namespace {
+constexpr uint32_t kPlaceBits = 24, kPlaceMask = (1u << kPlaceBits) - 1;
+}  // namespace
+
+void World::enlist(uint32_t number, Component& c) const {
+  std::vector<Component*>& l = list(number);
+  const auto at = static_cast<uint32_t>(l.size());
+  l.push_back(&c);
+  if (number < kFirstKept) c.listPlace_[number] = at;
+  else if (c.keptCount_ < 2 && at <= kPlaceMask) c.keptPlaces_[c.keptCount_++] = number << kPlaceBits | at;
+  else c.keptFull_ = true;
 }
 
 const std::vector<Component*>& World::keptList(const void* key, std::function<bool(const Component&)> pick) const {
   for (auto& l : keptLists_)
     if (l->key == key) return l->items;
+  const auto number = kFirstKept + static_cast<uint32_t>(keptLists_.size());
   auto& l = *keptLists_.emplace_back(std::make_unique<KeptList>(KeptList{key, std::move(pick), {}}));
   for (Component* c : components_)
-    if (c && l.pick(*c)) l.items.push_back(c);
+    if (c && l.pick(*c)) enlist(number, *c);
   return l.items;
 }
 
 // A destroyed component leaves allComponents and every kept list (nulled now, compacted at the
-// end of the frame, so a pass walking a list meanwhile keeps its places).
+// end of the frame, so a pass walking a list meanwhile keeps its places). Each place is noted
+// on the component, so this is the same work with ten components in the scene or ten thousand.
 void World::forget(Component* c) {
-  constexpr auto none = static_cast<Component*>(nullptr);
   forgotAny_ = true;
-  std::replace(components_.begin(), components_.end(), c, none);
-  std::replace(unstarted_.begin(), unstarted_.end(), c, none);
-  if (c->class_->runsFixedUpdate) std::replace(fixedUpdaters_.begin(), fixedUpdaters_.end(), c, none);
-  if (c->class_->runsUpdate) std::replace(updaters_.begin(), updaters_.end(), c, none);
-  if (c->class_->runsLateUpdate) std::replace(lateUpdaters_.begin(), lateUpdaters_.end(), c, none);
-  for (auto& l : keptLists_) std::replace(l->items.begin(), l->items.end(), c, static_cast<Component*>(nullptr));
+  for (uint32_t n = 0; n < kFirstKept; ++n)
+    if (const uint32_t at = c->listPlace_[n]; at != Component::kNotListed) {
+      list(n)[at] = nullptr;
+      c->listPlace_[n] = Component::kNotListed;
+      gapsOf(n).add(at);
+    }
+  for (uint8_t i = 0; i < c->keptCount_; ++i) {
+    const uint32_t p = c->keptPlaces_[i], n = p >> kPlaceBits;
+    list(n)[p & kPlaceMask] = nullptr;
+    gapsOf(n).add(p & kPlaceMask);
+  }
+  c->keptCount_ = 0;
+  if (c->keptFull_) {
+    // On more kept lists than it could note: those are searched.
+    for (uint32_t n = kFirstKept; n < kFirstKept + keptLists_.size(); ++n) {
+      auto& l = list(n);
+      const auto at = std::find(l.begin(), l.end(), c);
+      if (at == l.end()) continue;
+      gapsOf(n).add(static_cast<size_t>(at - l.begin()));
+      std::replace(at, l.end(), c, static_cast<Component*>(nullptr));
+    }
+  }
+}
+
+World::Gaps& World::gapsOf(uint32_t number) const {
+  return number < kFirstKept ? gaps_[number] : keptLists_[number - kFirstKept]->gaps;
+}
+
+// From `from` on (the entries before it have no gaps).
+void World::compact(uint32_t number, size_t from) {
+  std::vector<Component*>& l = list(number);
+  gapsOf(number) = Gaps{};
+  if (from >= l.size()) return;
+  size_t kept = from;
+  if (number < kFirstKept) {
+    const bool dropStarted = number == kUnstarted;
+    for (size_t i = from; i < l.size(); ++i) {
+      Component* c = l[i];
+      if (!c) continue;
+      if (dropStarted && c->started_) {
+        c->listPlace_[number] = Component::kNotListed;
+        continue;
+      }
+      c->listPlace_[number] = static_cast<uint32_t>(kept);
+      l[kept++] = c;
+    }
+  } else {
+    for (size_t at = from; at < l.size(); ++at) {
+      Component* c = l[at];
+      if (!c) continue;
+      for (uint8_t i = 0; i < c->keptCount_; ++i)
+        if (c->keptPlaces_[i] >> kPlaceBits == number) c->keptPlaces_[i] = number << kPlaceBits | static_cast<uint32_t>(kept);
+      l[kept++] = c;
+    }
+  }
+  l.resize(kept);
 }
 
 void World::wake(Component& c) {
@@ -156,10 +232,14 @@ void World::deactivate(GameObject& root) {
     for (GameObject* ch : g.children_) self(self, *ch);
   };
   visit(visit, root);
-  scheduler_.cancelUnder(root);
   auto comps = componentLists_.lease();
+  bool scheduled = false;  // routines run only on active objects: those just hidden hold them all
   for (GameObject* g : hidden)
-    for (auto& c : g->components_) comps->emplace_back(c.get());
+    for (auto& c : g->components_) {
+      comps->emplace_back(c.get());
+      scheduled = scheduled || c->scheduled_;
+    }
+  if (scheduled) scheduler_.cancelUnder(root);
   for (auto& r : *comps)
     if (Component* c = r.get(); c && c->enableCalled_) {
       c->enableCalled_ = false;
@@ -371,7 +451,10 @@ void World::destroyNow(GameObject& root) {
       c->destroyPending_ = true;
       c->onDestroy();
     }
-  scheduler_.cancelUnder(root);
+  bool scheduled = false;
+  for (auto& r : comps)
+    if (Component* c = r.get()) scheduled = scheduled || c->scheduled_;
+  if (scheduled) scheduler_.cancelUnder(root);
   for (auto& r : comps)
     if (Component* c = r.get()) {
       scheduler_.cancelInvoke(*c, Name());
@@ -385,24 +468,32 @@ void World::destroyNow(GameObject& root) {
     GameObject* g = *it;
     g->components_.clear();
     ++g->componentsVersion_;
-    auto pos = std::find_if(objects_.begin(), objects_.end(), [g](auto& p) { return p.get() == g; });
-    if (pos != objects_.end()) {
-      std::swap(*pos, objects_.back());
+    // Its place in the table is noted on it: the last object takes it.
+    const uint32_t at = g->worldSlot_;
+    if (at < objects_.size() && objects_[at].get() == g) {
+      std::swap(objects_[at], objects_.back());
+      objects_[at]->worldSlot_ = at;
       objects_.pop_back();
     }
   }
 }
 
 void World::compactComponents() {
-  if (startedAny_) std::erase_if(unstarted_, [](const Component* c) { return !c || c->started_; });
+  if (startedAny_ || gaps_[kUnstarted].count > 0) compact(kUnstarted, 0);
   startedAny_ = false;
   if (!forgotAny_) return;
   forgotAny_ = false;
-  std::erase(components_, nullptr);
   std::erase(pendingWake_, nullptr);
-  std::erase(unstarted_, nullptr);
-  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase(*list, nullptr);
-  for (auto& l : keptLists_) std::erase(l->items, nullptr);
+  // allComponents and the kept lists are read by others: they have no nulls between frames.
+  // The three passes skip nulls, and close their gaps once they are a quarter of the list.
+  const auto lists = kFirstKept + static_cast<uint32_t>(keptLists_.size());
+  for (uint32_t n = 0; n < lists; ++n) {
+    if (n == kUnstarted) continue;
+    const Gaps g = gapsOf(n);
+    if (g.count == 0) continue;
+    const bool pass = n == kFixed || n == kUpdate || n == kLate;
+    if (!pass || g.count * 4 > list(n).size()) compact(n, g.first);
+  }
 }
 
 }  // namespace wd

@@ -10,6 +10,8 @@
 // fixed step, routine, delayed call or delayed destruction runs, so everything resumes where
 // it stopped. Only what must move while the game waits (an advert over it) reads
 // unscaledDeltaTime.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -149,13 +151,33 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   PooledVector<GameObject*> roots_;  // the same kind of list as an object's children
   std::vector<Component*> components_;  // creation order; null once destroyed
+  // The nulls of a list since it was last compacted: how many, and the first one's place.
+  struct Gaps {
+    size_t first = SIZE_MAX, count = 0;
+    void add(size_t at) noexcept {
+      first = std::min(first, at);
+      ++count;
+    }
+  };
   struct KeptList {
     const void* key;
     std::function<bool(const Component&)> pick;
     std::vector<Component*> items;
+    Gaps gaps;
   };
   mutable std::vector<std::unique_ptr<KeptList>> keptLists_;
   void forget(Component* c);
+  // The world's lists of components by number: 0 allComponents, 1 the unstarted, 2 to 4 the
+  // fixedUpdate, update and lateUpdate passes, then the kept lists in the order they were made.
+  // A component notes its place in each (Component::listPlace_, keptPlaces_).
+  static constexpr uint32_t kAll = 0, kUnstarted = 1, kFixed = 2, kUpdate = 3, kLate = 4, kFirstKept = 5;
+  [[nodiscard]] std::vector<Component*>& list(uint32_t number) const;
+  void enlist(uint32_t number, Component& c) const;
+  // Drops the nulls of a list (and, for the unstarted, those that have started), noting each
+  // moved component's new place.
+  void compact(uint32_t number, size_t from);
+  [[nodiscard]] Gaps& gapsOf(uint32_t number) const;
+  mutable Gaps gaps_[5];  // of the world's own lists
   // The frame's passes, each over the components whose class has that hook, in creation order;
   // and those not started yet (started ones leave it at the end of the frame).
   std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_, unstarted_;
