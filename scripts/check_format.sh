@@ -1,0 +1,14 @@
+#!/bin/sh
+# Fails when a C++ source is not as clang-format (the repository's .clang-format) would write it.
+#   scripts/check_format.sh [repository root]    (clang-format 14 or newer on PATH, or $CLANG_FORMAT)
+# To apply the style: the same file list with clang-format -i.
+set -e
+root=${1:-$(dirname "$0")/..}
+cd "$root"
+tool=${CLANG_FORMAT:-$(command -v clang-format-14 || command -v clang-format || true)}
+[ -n "$tool" ] || { echo "clang-format is not installed" >&2; exit 2; }
+# Every tracked C++ file but the third-party ones (none are tracked today).
+files=$(git ls-files '*.cpp' '*.hpp' '*.h' '*.cc')
+[ -n "$files" ] || { echo "no sources found under $root" >&2; exit 2; }
+# shellcheck disable=SC2086
+"$tool" --style=file --dry-run -Werror $files
