@@ -29,7 +29,8 @@ packages=(
 # tools: the game itself never needs them); Xvfb lets the window tests
 # run without a display; Emscripten builds the web page, Chromium plays it in the browser test
 # (docs/web.md), brotli writes the page's compressed copies, and npm installs playwright-core,
-# which drives Chromium, into tools/web.
+# which drives Chromium, into tools/web. clang-format (14 in Debian 12) checks the code's style
+# (scripts/check_format.sh).
 if [[ "$mode" == dev ]]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -37,6 +38,7 @@ if [[ "$mode" == dev ]]; then
     xvfb xauth
     emscripten chromium
     brotli  # the web page's compressed copies (scripts/build-web.sh)
+    clang-format
   )
   command -v npm >/dev/null || packages+=(npm)
 fi
