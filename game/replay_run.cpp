@@ -20,6 +20,18 @@ std::int64_t millisOf(std::chrono::system_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
+// What a recorded or replayed run installed goes back to the game's own: no watches, the system's
+// time service client and clock, the system's time zone.
+void uninstallHooks() {
+  g_postRecord = nullptr;
+  ads::g_outcomeWatch = nullptr;
+  net::HttpClient::install(nullptr);
+  device::Device d = device::current();
+  d.clock = std::make_shared<device::SystemClock>();
+  device::configure(std::move(d));
+  device::fixUtcOffset(std::nullopt);
+}
+
 std::string atFrame(std::uint64_t frame) {
   char buf[80];
   std::snprintf(buf, sizeof buf, "frame %llu (%.2f s of game time)", static_cast<unsigned long long>(frame),
@@ -110,14 +122,7 @@ GameRecording::GameRecording(std::unique_ptr<Recorder> recorder) : recorder_(std
   device::configure(std::move(d));
 }
 
-GameRecording::~GameRecording() {
-  g_postRecord = nullptr;
-  ads::g_outcomeWatch = nullptr;
-  net::HttpClient::install(nullptr);
-  device::Device d = device::current();
-  d.clock = std::make_shared<device::SystemClock>();
-  device::configure(std::move(d));
-}
+GameRecording::~GameRecording() { uninstallHooks(); }
 
 std::uint64_t GameRecording::frame() const noexcept { return world_ ? world_->frameCount() : 0; }
 
@@ -268,15 +273,7 @@ GameReplay::GameReplay(Recording recording) : rec_(std::move(recording)) {
   device::fixUtcOffset(rec_.start.utcOffset);
 }
 
-GameReplay::~GameReplay() {
-  g_postRecord = nullptr;
-  ads::g_outcomeWatch = nullptr;
-  net::HttpClient::install(nullptr);
-  device::Device d = device::current();
-  d.clock = std::make_shared<device::SystemClock>();
-  device::configure(std::move(d));
-  device::fixUtcOffset(std::nullopt);
-}
+GameReplay::~GameReplay() { uninstallHooks(); }
 
 std::uint64_t GameReplay::frame() const noexcept { return world_ ? world_->frameCount() : 0; }
 

@@ -13,7 +13,9 @@ class Random {
   // [lo, hi) like the game's integer ranges; returns lo when the range is empty.
   [[nodiscard]] int range(int lo, int hiExclusive) {
     if (hiExclusive <= lo) return lo;
-    return lo + static_cast<int>(below(static_cast<uint64_t>(static_cast<int64_t>(hiExclusive) - lo)));
+    // In 64 bits: the draw alone may be above the largest int (a range wider than half of them).
+    const auto n = static_cast<uint64_t>(static_cast<int64_t>(hiExclusive) - lo);
+    return static_cast<int>(static_cast<int64_t>(lo) + static_cast<int64_t>(below(n)));
   }
   // [lo, hi], both bounds included.
   [[nodiscard]] float range(float lo, float hi) {
