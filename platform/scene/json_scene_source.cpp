@@ -51,6 +51,20 @@ std::string labelFor(const std::filesystem::path& file) {
 bool readWhole(const std::filesystem::path& file, std::string& out) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
+  // One read of the whole size (a copy through a string stream went a character at a time in
+  // the web build's C++ library: 20 ms for a template file on a slow phone); a file whose size
+  // cannot be told is copied through the stream.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size >= 0) {
+    in.seekg(0, std::ios::beg);
+    out.resize(static_cast<size_t>(size));
+    if (size == 0 || in.read(out.data(), size)) return in.gcount() == size || size == 0;
+    in.clear();
+    in.seekg(0, std::ios::beg);
+  } else {
+    in.clear();
+  }
   std::ostringstream ss;
   ss << in.rdbuf();
   out = ss.str();
