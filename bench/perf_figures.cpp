@@ -14,9 +14,11 @@
 // each autoplay run; by default a new player's campaign runs until the game is lost, and the
 // in-process battle for 300 s), --seeds N (autoplay runs, seeds 1..N, default 3),
 // --quick (leaves out the slow rows: callgrind's instruction counts and the renderer),
-// --scaling (only the rows of instructions against extra objects).
+// --scaling (only the rows of instructions against extra objects), --alloc-sites (only the
+// battle's steps, then the call stacks of their allocations; links with -rdynamic for names).
 // The machine is shared: CPU times (user + system) are printed beside the wall times, and
 // medians are taken over the repetitions.
+#include <execinfo.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -61,6 +63,7 @@ extern char** environ;
 
 // Heap allocations of this process so far (bench/counting_new.cpp).
 extern std::atomic<long> g_allocations;
+extern void (*g_onAllocation)();
 
 namespace wd {
 namespace {
@@ -74,7 +77,49 @@ struct Options {
   int seeds = 3;
   bool quick = false;
   bool scalingOnly = false;
+  bool allocationSites = false;
 } g_options;
+
+// --alloc-sites: the call stacks of the steady battle steps' allocations, recorded in place
+// (a fixed table, so recording allocates nothing) and printed by count at the end.
+struct AllocationSites {
+  static constexpr int kDepth = 10, kMost = 20000;
+  void* frames[kMost][kDepth];
+  int depth[kMost];
+  int count = 0;
+  bool on = false;
+};
+AllocationSites* g_sites = nullptr;
+void recordAllocation() {
+  AllocationSites& s = *g_sites;
+  if (!s.on || s.count >= AllocationSites::kMost) return;
+  s.on = false;  // backtrace itself must not recurse here
+  s.depth[s.count] = ::backtrace(s.frames[s.count], AllocationSites::kDepth);
+  ++s.count;
+  s.on = true;
+}
+void printAllocationSites() {
+  AllocationSites& s = *g_sites;
+  std::vector<std::pair<int, std::string>> stacks;
+  std::vector<std::string> keys;
+  for (int i = 0; i < s.count; ++i) {
+    char** names = ::backtrace_symbols(s.frames[i], s.depth[i]);
+    std::string key;
+    for (int f = 2; f < s.depth[i] && f < 9; ++f) key += std::string("\n      ") + (names ? names[f] : "?");
+    std::free(names);
+    keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  for (size_t i = 0; i < keys.size();) {
+    size_t j = i;
+    while (j < keys.size() && keys[j] == keys[i]) ++j;
+    stacks.emplace_back(static_cast<int>(j - i), keys[i]);
+    i = j;
+  }
+  std::sort(stacks.begin(), stacks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::printf("  allocations of the steady steps by call stack (%d recorded):\n", s.count);
+  for (size_t i = 0; i < stacks.size() && i < 12; ++i) std::printf("    %d:%s\n", stacks[i].first, stacks[i].second.c_str());
+}
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -311,6 +356,7 @@ void battleSteps() {
       }
       if (battle && (battle->playerDead || world.time() - battleStart > limitSeconds)) break;
       const unsigned long saves0 = save::saveCount();
+      if (g_sites) g_sites->on = battle && world.time() - battleStart > 5;
       const long a0 = g_allocations.load();
       const double c0 = threadCpuMs();
       const int serial = world.sceneSerial();
@@ -318,6 +364,7 @@ void battleSteps() {
       audio.tick(world);
       const double ms = threadCpuMs() - c0;
       const long n = g_allocations.load() - a0;
+      if (g_sites) g_sites->on = false;
       if (world.sceneSerial() != serial) loadMs = std::max(loadMs, ms);
       if (battle && world.sceneSerial() == serial) battleAllocs += n;
       if (world.sceneSerial() != serial && world.sceneName() == "GameScene") {
@@ -654,11 +701,12 @@ int main(int argc, char** argv) {
     }
     if (a == "--quick") wd::g_options.quick = true;
     else if (a == "--scaling") wd::g_options.scalingOnly = true;
+    else if (a == "--alloc-sites") wd::g_options.allocationSites = true;
     else if (a == "--runs" && hasValue) wd::g_options.runs = std::max(1, std::atoi(argv[++i]));
     else if (a == "--seconds" && hasValue) wd::g_options.seconds = std::max(1.0, std::atof(argv[++i]));
     else if (a == "--seeds" && hasValue) wd::g_options.seeds = std::max(1, std::atoi(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--seconds S] [--seeds N] [--quick] [--scaling]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--runs N] [--seconds S] [--seeds N] [--quick] [--scaling] [--alloc-sites]\n", argv[0]);
       return 2;
     }
   }
@@ -669,6 +717,17 @@ int main(int argc, char** argv) {
   std::printf("%-46s %-44s %-22s %s\n", "what", "measured", "goal", "");
   if (wd::g_options.scalingOnly) {
     wd::scaling();
+    return 0;
+  }
+  if (wd::g_options.allocationSites) {
+    static wd::AllocationSites sites;
+    void* warm[4];
+    ::backtrace(warm, 4);  // its first call loads the unwinder, which allocates
+    wd::g_sites = &sites;
+    g_onAllocation = wd::recordAllocation;
+    wd::battleSteps();
+    g_onAllocation = nullptr;
+    wd::printAllocationSites();
     return 0;
   }
   wd::startUpAndCampaign();
