@@ -158,6 +158,30 @@ TEST(WindowEvents, MouseAndFingersArriveInCanvasPixelsThroughTheBars) {
   EXPECT_EQ(out[4].kind, InputEvent::Kind::pointerUp);
 }
 
+// The replay viewer's keys: pause, one frame (held down it repeats), faster, slower.
+TEST(WindowEvents, TheReplayViewersKeysArriveAsKeys) {
+  struct Case {
+    SDL_Keycode sym;
+    Uint8 repeat;
+    int expected;  // 0: no key event
+  };
+  const Case cases[] = {{SDLK_SPACE, 0, ' '}, {SDLK_p, 0, ' '},    {SDLK_SPACE, 1, 0},   {SDLK_RIGHT, 0, '.'},
+                        {SDLK_RIGHT, 1, '.'}, {SDLK_PERIOD, 0, '.'}, {SDLK_PLUS, 0, '+'}, {SDLK_EQUALS, 0, '+'},
+                        {SDLK_UP, 0, '+'},    {SDLK_MINUS, 0, '-'},  {SDLK_DOWN, 0, '-'}, {SDLK_a, 0, 0}};
+  for (const Case& c : cases) {
+    WindowEvents ev;
+    std::vector<InputEvent> out;
+    ev.translate(key(c.sym, 0, c.repeat), out);
+    if (c.expected == 0) {
+      EXPECT_TRUE(out.empty()) << SDL_GetKeyName(c.sym);
+      continue;
+    }
+    ASSERT_EQ(out.size(), 1u) << SDL_GetKeyName(c.sym);
+    EXPECT_EQ(out[0].kind, InputEvent::Kind::key);
+    EXPECT_EQ(out[0].key, c.expected) << SDL_GetKeyName(c.sym);
+  }
+}
+
 TEST(WindowEvents, IgnoresMouseCopiesOfTouchesOtherButtonsAndIdleMotion) {
   WindowEvents ev;
   std::vector<InputEvent> out;
