@@ -14,7 +14,8 @@
 
 #include "platform/audio/clip_bank.hpp"
 #include "platform/audio/mixer.hpp"
-#include "platform/audio/recipes/recipes.hpp"
+#include "platform/audio/recipe.hpp"
+#include "sounds/sounds.hpp"
 
 namespace {
 
@@ -53,6 +54,7 @@ struct Timed {
 
 int main(int argc, char** argv) {
   using namespace wd::audio;
+  wd::sounds::install();
   std::size_t top = 8;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--top") == 0) top = static_cast<std::size_t>(std::atoi(argv[i + 1]));

@@ -14,6 +14,7 @@
 #include "menu/classes.hpp"
 #include "platform/ads/classes.hpp"
 #include "player/classes.hpp"
+#include "sounds/sounds.hpp"
 #include "spawn/classes.hpp"
 
 namespace wd {
@@ -29,6 +30,8 @@ void registerGameClasses() {
   registerBossesClasses();
   registerPlayerClasses();
   registerMenuClasses();
+  // The game's sounds and music, for the clip bank (and the data check) to know by name.
+  sounds::install();
 }
 
 }  // namespace wd

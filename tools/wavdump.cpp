@@ -16,6 +16,7 @@
 #include "platform/audio/clip_bank.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/audio/wav_writer.hpp"
+#include "sounds/sounds.hpp"
 
 namespace {
 
@@ -124,6 +125,7 @@ int menuMix(const std::string& out, const std::string& clickName) {
 
 int main(int argc, char** argv) {
   using namespace wd::audio;
+  wd::sounds::install();
   if (argc < 2) return usage();
   std::string_view first = argv[1];
   if (first == "--list") {

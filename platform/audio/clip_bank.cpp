@@ -3,11 +3,21 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/audio/recipes/recipes.hpp"
+#include "platform/audio/recipe.hpp"
 #include "platform/audio/synth/buffer.hpp"
 #include "platform/base/log.hpp"
 
 namespace wd::audio {
+
+namespace recipes {
+namespace {
+std::span<const Recipe> gCatalogue;
+}  // namespace
+
+void useCatalogue(std::span<const Recipe> recipes) noexcept { gCatalogue = recipes; }
+std::span<const Recipe> catalogue() noexcept { return gCatalogue; }
+}  // namespace recipes
+
 namespace {
 
 const recipes::Recipe* findRecipe(std::string_view name) noexcept {

@@ -12,8 +12,8 @@
 //   every other clip in turn, as the worker does; a clip asked for before its samples are made
 //   plays silently until they arrive, as in the ahead mode;
 // - lengths only: never; a silent output needs each clip's length and nothing else.
-// The length is the recipe's own (recipes.hpp), so a source plays for exactly as long whatever
-// the mode.
+// The length is the recipe's own (recipe.hpp; the game hands the bank its catalogue), so a
+// source plays for exactly as long whatever the mode.
 #include <atomic>
 #include <cstddef>
 #include <condition_variable>

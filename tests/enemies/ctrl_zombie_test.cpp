@@ -11,9 +11,13 @@
 #include "player/ctrl_personaje.hpp"
 #include "tests/support/engine_test_support.hpp"
 #include "tests/support/bus_recorder.hpp"
+#include "sounds/sounds.hpp"
 
 namespace wd {
 namespace {
+
+// The sounds the game plays are its own.
+[[maybe_unused]] const bool kSoundsInstalled = (sounds::install(), true);
 
 constexpr const char* kZombieAnim = R"({
   "parameters": {"aSalir": false},

@@ -15,9 +15,13 @@
 #include "platform/sound/audio_service.hpp"
 #include "platform/sound/audio_source.hpp"
 #include "tests/support/bus_recorder.hpp"
+#include "sounds/sounds.hpp"
 
 namespace wd {
 namespace {
+
+// The sounds the game plays are its own.
+[[maybe_unused]] const bool kSoundsInstalled = (sounds::install(), true);
 
 class EnemySounds : public ::testing::Test {
  protected:

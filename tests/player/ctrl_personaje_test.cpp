@@ -12,9 +12,13 @@
 #include "player/ctrl_personaje.hpp"
 #include "tests/support/bus_recorder.hpp"
 #include "tests/support/log_capture.hpp"
+#include "sounds/sounds.hpp"
 
 namespace wd {
 namespace {
+
+// The sounds the game plays are its own.
+[[maybe_unused]] const bool kSoundsInstalled = (sounds::install(), true);
 
 constexpr const char* kHandAnim = R"({
   "states": {"idle": {"length": 1, "loop": true}, "DUp": {"length": 0.2, "next": "idle"},

@@ -16,11 +16,15 @@
 #include "platform/render/components.hpp"
 #include "platform/sound/audio_service.hpp"
 #include "platform/sound/audio_source.hpp"
+#include "sounds/sounds.hpp"
 #include "tests/support/engine_test_support.hpp"
 #include "tests/support/scratch_folder.hpp"
 
 namespace wd {
 namespace {
+
+// The manager plays the game's own music and effects.
+[[maybe_unused]] const bool kSoundsInstalled = (sounds::install(), true);
 
 namespace fs = std::filesystem;
 

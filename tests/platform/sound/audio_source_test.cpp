@@ -7,9 +7,13 @@
 
 #include "platform/engine/world.hpp"
 #include "platform/sound/audio_service.hpp"
+#include "sounds/sounds.hpp"
 
 namespace wd {
 namespace {
+
+// The service plays the game's own sounds.
+[[maybe_unused]] const bool kSoundsInstalled = (sounds::install(), true);
 
 class AudioSourceTest : public ::testing::Test {
  protected:

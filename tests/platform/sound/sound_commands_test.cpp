@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio/recipes/recipes.hpp"
+#include "platform/audio/recipe.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/sound/audio_service.hpp"
 #include "platform/sound/audio_source.hpp"
+#include "sounds/sounds.hpp"
 
 namespace wd {
 namespace {
+
+// The service plays the game's own sounds.
+[[maybe_unused]] const bool kSoundsInstalled = (sounds::install(), true);
 
 TEST(SoundCommands, AudioDescribesEachSourceOfTheObject) {
   AudioService service(AudioService::Output::silent);

@@ -1,9 +1,9 @@
 // Guns, blasts and metal.
-#include "platform/audio/recipes/kit.hpp"
-#include "platform/audio/recipes/recipes.hpp"
+#include "sounds/kit.hpp"
+#include "sounds/sounds.hpp"
 #include "platform/audio/synth/instruments.hpp"
 
-namespace wd::audio::recipes {
+namespace wd::sounds {
 namespace {
 
 struct Blast {
@@ -175,4 +175,4 @@ Samples canHit() {
   });
 }
 
-}  // namespace wd::audio::recipes
+}  // namespace wd::sounds

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "platform/audio/clip_bank.hpp"
-#include "platform/audio/recipes/recipes.hpp"
-#include "platform/audio/recipes/song.hpp"
+#include "platform/audio/recipe.hpp"
+#include "sounds/sounds.hpp"
+#include "platform/audio/song.hpp"
 #include "platform/audio/synth/buffer.hpp"
 
 namespace wd::audio {
 namespace {
+
+// The bank knows the game's own sounds.
+[[maybe_unused]] const bool kSoundsInstalled = (wd::sounds::install(), true);
 
 std::vector<std::string> allNames() {
   std::vector<std::string> out;

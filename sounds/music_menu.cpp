@@ -2,12 +2,12 @@
 // with a whistle joining an octave up in the second half.
 #include <algorithm>
 
-#include "platform/audio/recipes/kit.hpp"
-#include "platform/audio/recipes/recipes.hpp"
-#include "platform/audio/recipes/song.hpp"
+#include "sounds/kit.hpp"
+#include "sounds/sounds.hpp"
+#include "platform/audio/song.hpp"
 #include "platform/audio/synth/instruments.hpp"
 
-namespace wd::audio::recipes {
+namespace wd::sounds {
 
 Song musicMenu() {
   Song song(100, 8);  // 19.2 s
@@ -35,4 +35,4 @@ Song musicMenu() {
   return song;
 }
 
-}  // namespace wd::audio::recipes
+}  // namespace wd::sounds

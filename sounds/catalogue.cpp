@@ -1,6 +1,6 @@
-#include "platform/audio/recipes/recipes.hpp"
+#include "sounds/sounds.hpp"
 
-namespace wd::audio::recipes {
+namespace wd::sounds {
 namespace {
 
 constexpr Recipe kCatalogue[] = {
@@ -71,4 +71,6 @@ constexpr Recipe kCatalogue[] = {
 
 std::span<const Recipe> catalogue() noexcept { return kCatalogue; }
 
-}  // namespace wd::audio::recipes
+void install() noexcept { audio::recipes::useCatalogue(kCatalogue); }
+
+}  // namespace wd::sounds

@@ -1,6 +1,6 @@
-#include "platform/audio/recipes/kit.hpp"
+#include "sounds/kit.hpp"
 
-namespace wd::audio::recipes {
+namespace wd::sounds {
 
 void addEcho(Samples& s, double delaySeconds, float feedback, int repeats, double darkenHz) {
   const long delay = toFrames(delaySeconds);
@@ -19,4 +19,4 @@ void place(Samples& out, const Samples& sound, double atSeconds, float gain) {
   mixInto(out, sound, toFrames(atSeconds), gain, false);
 }
 
-}  // namespace wd::audio::recipes
+}  // namespace wd::sounds

@@ -1,10 +1,10 @@
 // Bonus stage: bright and quick in D major. Glockenspiel tune, banjo rolls, oom-pah bass.
-#include "platform/audio/recipes/kit.hpp"
-#include "platform/audio/recipes/recipes.hpp"
-#include "platform/audio/recipes/song.hpp"
+#include "sounds/kit.hpp"
+#include "sounds/sounds.hpp"
+#include "platform/audio/song.hpp"
 #include "platform/audio/synth/instruments.hpp"
 
-namespace wd::audio::recipes {
+namespace wd::sounds {
 
 Song musicBonus() {
   Song song(176, 8);  // about 10.9 s
@@ -33,4 +33,4 @@ Song musicBonus() {
   return song;
 }
 
-}  // namespace wd::audio::recipes
+}  // namespace wd::sounds

@@ -1,10 +1,10 @@
 // Zombies, people, bosses and the bird. Voices come from the formant model in synth/voice.
-#include "platform/audio/recipes/kit.hpp"
-#include "platform/audio/recipes/recipes.hpp"
+#include "sounds/kit.hpp"
+#include "sounds/sounds.hpp"
 #include "platform/audio/synth/instruments.hpp"
 #include "platform/audio/synth/voice.hpp"
 
-namespace wd::audio::recipes {
+namespace wd::sounds {
 namespace {
 
 // Loudness that rises in `attack`, holds, and falls over the last `release` seconds.
@@ -268,4 +268,4 @@ Samples dozorLaugh() {
   return laugh(4, 0.16, 210, 0.97, 1.05, 0.0f, 218);
 }
 
-}  // namespace wd::audio::recipes
+}  // namespace wd::sounds

@@ -11,9 +11,13 @@
 
 #include "platform/audio/clip_bank.hpp"
 #include "platform/audio/mixer.hpp"
-#include "platform/audio/recipes/recipes.hpp"
+#include "platform/audio/recipe.hpp"
+#include "sounds/sounds.hpp"
 
 namespace {
+
+// The bank knows the game's own sounds.
+[[maybe_unused]] const bool kSoundsInstalled = (wd::sounds::install(), true);
 
 using namespace wd::audio;
 

@@ -1,11 +1,11 @@
 // Battle: a driving western gallop in A minor. Banjo tune over boom-chick guitar and a
 // shaker playing the "da-da-DUM" of hooves.
-#include "platform/audio/recipes/kit.hpp"
-#include "platform/audio/recipes/recipes.hpp"
-#include "platform/audio/recipes/song.hpp"
+#include "sounds/kit.hpp"
+#include "sounds/sounds.hpp"
+#include "platform/audio/song.hpp"
 #include "platform/audio/synth/instruments.hpp"
 
-namespace wd::audio::recipes {
+namespace wd::sounds {
 
 Song musicBattle() {
   Song song(150, 8);  // 12.8 s
@@ -38,4 +38,4 @@ Song musicBattle() {
   return song;
 }
 
-}  // namespace wd::audio::recipes
+}  // namespace wd::sounds

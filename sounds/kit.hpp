@@ -3,15 +3,19 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/audio/song.hpp"
 #include "platform/audio/synth/buffer.hpp"
 #include "platform/audio/synth/envelope.hpp"
 #include "platform/audio/synth/filter.hpp"
 #include "platform/audio/synth/noise.hpp"
 #include "platform/audio/synth/osc.hpp"
 
-namespace wd::audio::recipes {
+namespace wd::sounds {
 
-using namespace synth;  // recipes are written in the synth vocabulary
+using namespace audio;         // recipes are written in the engine's audio vocabulary,
+using namespace audio::synth;  // the synthesiser's above all
+using audio::recipes::repeat;
+using audio::recipes::Song;
 
 // Fills `seconds` of sound from f(t).
 template <class F>
@@ -44,4 +48,4 @@ void addEcho(Samples& s, double delaySeconds, float feedback, int repeats, doubl
 // Adds a note of `make`'s sound at `atSeconds`.
 void place(Samples& out, const Samples& sound, double atSeconds, float gain = 1.f);
 
-}  // namespace wd::audio::recipes
+}  // namespace wd::sounds

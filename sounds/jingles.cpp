@@ -1,12 +1,12 @@
 // Short tunes for moments: a wave won, a game lost, a reward, a task done.
 #include <memory>
 
-#include "platform/audio/recipes/kit.hpp"
-#include "platform/audio/recipes/recipes.hpp"
-#include "platform/audio/recipes/song.hpp"
+#include "sounds/kit.hpp"
+#include "sounds/sounds.hpp"
+#include "platform/audio/song.hpp"
 #include "platform/audio/synth/instruments.hpp"
 
-namespace wd::audio::recipes {
+namespace wd::sounds {
 namespace {
 
 // A jingle is a song that does not loop: its tail is allowed to ring out past the last note.
@@ -66,4 +66,4 @@ Song questComplete() {
               {0.7f, 0.4f, 0.4f});
 }
 
-}  // namespace wd::audio::recipes
+}  // namespace wd::sounds

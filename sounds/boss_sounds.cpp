@@ -1,9 +1,9 @@
 // Rodiv-Ired's machine and the energy balls the last two bosses throw.
-#include "platform/audio/recipes/kit.hpp"
-#include "platform/audio/recipes/recipes.hpp"
+#include "sounds/kit.hpp"
+#include "sounds/sounds.hpp"
 #include "platform/audio/synth/voice.hpp"
 
-namespace wd::audio::recipes {
+namespace wd::sounds {
 
 Samples ballCharge() {
   // An energy ball gathering in a hand: a hum that climbs and trembles faster as it fills.
@@ -93,4 +93,4 @@ Samples machineWail() {
   return out;
 }
 
-}  // namespace wd::audio::recipes
+}  // namespace wd::sounds

@@ -1,10 +1,10 @@
 // Boss fight: D minor, faster, a pedal-note ostinato under trembling strings and a brass riff.
-#include "platform/audio/recipes/kit.hpp"
-#include "platform/audio/recipes/recipes.hpp"
-#include "platform/audio/recipes/song.hpp"
+#include "sounds/kit.hpp"
+#include "sounds/sounds.hpp"
+#include "platform/audio/song.hpp"
 #include "platform/audio/synth/instruments.hpp"
 
-namespace wd::audio::recipes {
+namespace wd::sounds {
 
 Song musicBoss() {
   Song song(170, 8);  // about 11.3 s
@@ -40,4 +40,4 @@ Song musicBoss() {
   return song;
 }
 
-}  // namespace wd::audio::recipes
+}  // namespace wd::sounds

@@ -1,4 +1,4 @@
-#include "platform/audio/recipes/song.hpp"
+#include "platform/audio/song.hpp"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 // Menu, shop and pickup sounds: short, clean and friendly.
 #include <cmath>
 
-#include "platform/audio/recipes/kit.hpp"
-#include "platform/audio/recipes/recipes.hpp"
-#include "platform/audio/recipes/song.hpp"
+#include "sounds/kit.hpp"
+#include "sounds/sounds.hpp"
+#include "platform/audio/song.hpp"
 #include "platform/audio/synth/instruments.hpp"
 
-namespace wd::audio::recipes {
+namespace wd::sounds {
 namespace {
 
 // A soft square blip, the voice of the interface.
@@ -175,4 +175,4 @@ Song lifeUp() {
   return song;
 }
 
-}  // namespace wd::audio::recipes
+}  // namespace wd::sounds
