@@ -829,6 +829,7 @@ int replay(const Options& given, std::chrono::steady_clock::time_point started) 
   std::optional<std::string> drift;
   std::optional<RecordedEvent> recorded;
   bool cut = false;
+  bool replayReachedEnd = false;
   {
     const save::FolderLock lock = save::claimDataFolder(device::dataFolder());
     registerEverything();
@@ -837,6 +838,7 @@ int replay(const Options& given, std::chrono::steady_clock::time_point started) 
     if (!game) return 1;
     code = game->play();
     frames = replaying.frame();
+    replayReachedEnd = replaying.over();
     const EndState end = game->endState();
     replaying.setWorld(nullptr);
     game.reset();  // the last saves are written
@@ -855,6 +857,10 @@ int replay(const Options& given, std::chrono::steady_clock::time_point started) 
     log::warn(std::string("replay: the recording has no end (the run ") +
               (cut ? "outgrew the recording's size cap" : "crashed or is still going") +
               "): played to its last record, nothing to compare the end with");
+  } else if (frames < recorded->frame && !replayReachedEnd) {
+    verdict = "stopped";
+    log::warn("replay: stopped at frame " + std::to_string(frames) + " of " + std::to_string(recorded->frame) +
+              " (the window was closed, or a signal): every frame up to there matched; the end is not compared");
   } else if (recorded->hash != hash || recorded->posts != posts || recorded->frame != frames) {
     verdict = "different";
     log::error("replay: the replay ended at frame " + std::to_string(frames) + " with " + std::to_string(posts) +
@@ -872,7 +878,7 @@ int replay(const Options& given, std::chrono::steady_clock::time_point started) 
     std::error_code ec;
     std::filesystem::remove_all(*folder, ec);
   }
-  return verdict == "same" || verdict == "unchecked" ? code : 1;
+  return verdict == "same" || verdict == "unchecked" || verdict == "stopped" ? code : 1;
 }
 
 }  // namespace
