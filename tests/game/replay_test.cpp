@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -223,6 +224,36 @@ TEST(ReplayFormat, DamagedOrForeignRecordingsAreRefusedWithTheirReason) {
   }
   std::string error;
   EXPECT_TRUE(parseRecording(good, version(), error)) << error;
+}
+
+// Damage anywhere in a real recording: the reader answers with a recording or a reason, never
+// a crash (the sanitizer build runs this too).
+TEST(ReplayFormat, AnyDamageGivesARecordingOrAReason) {
+  const std::string good = readAll(fs::path(WD_SOURCE_DIR) / "tests/replays/console-battle.wdr");
+  ASSERT_FALSE(good.empty());
+  std::string error;
+  ASSERT_TRUE(parseRecording(good, version(), error)) << error;  // a version refusal would hide the rest
+  std::mt19937 g(28);
+  int refused = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string t = good;
+    const int edits = 1 + static_cast<int>(g() % 4);
+    for (int k = 0; k < edits; ++k) {
+      const size_t at = g() % t.size();
+      switch (g() % 3) {
+        case 0: t[at] = static_cast<char>(g() % 256); break;
+        case 1: t.erase(at, 1 + g() % 40); break;
+        default: t.insert(at, t.substr(g() % t.size(), 1 + g() % 40)); break;
+      }
+      if (t.empty()) t = "x";
+    }
+    error.clear();
+    if (!parseRecording(t, version(), error)) {
+      ++refused;
+      EXPECT_FALSE(error.empty());
+    }
+  }
+  EXPECT_GT(refused, 1000);
 }
 
 TEST(ReplayFormat, Base64CarriesAnyBytes) {
