@@ -1,5 +1,6 @@
 #include "battle/game_ctrl.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "battle/scene_util.hpp"
 #include "core/bus/notification_center.hpp"
 #include "core/settings/settings.hpp"
@@ -114,7 +115,7 @@ bool GameCtrl::english() const noexcept {
   return EstadoJuego::estadoJuego && EstadoJuego::estadoJuego->languageDetected == 1;
 }
 
-void GameCtrl::post(std::string_view name) { battle::post(*this, name); }
+void GameCtrl::post(Name name) { wd::post(*this, name); }
 
 void GameCtrl::save() { estado(world()).Guardar(); }
 
@@ -178,7 +179,7 @@ void GameCtrl::selectChar(int n) {
 
 void GameCtrl::comienzaJuego() {
   if (SoundManager* s = SoundManager::soundManager) s->playMusicInGame(0.3f);
-  post("nuevaPartida");
+  post(notify::nuevaPartida);
   setText(textRonda, (english() ? "Wave " : "Ronda ") + std::to_string(waveActual));
   waveOverload = 10;
   waveZombies = waveActual >= 3 ? waveActual : 10;
@@ -217,7 +218,7 @@ void GameCtrl::desactivaPrimeras() {
 void GameCtrl::zombieMuerto() {
   ++puntuacionActual;
   ++zombiesEliminados;
-  post("enemigoMuerto");
+  post(notify::enemigoMuerto);
   setText(textoPuntuacion, puntuacionActual);
 }
 
@@ -237,7 +238,7 @@ void GameCtrl::DisparoZombie() {
     if (!playerDead) {
       if (!efectoGolpe.empty()) world().instantiate(efectoGolpe, hitAt);
       playSfx(shield, 0.3f);
-      post("ataqueEvitado");
+      post(notify::ataqueEvitado);
     }
     return;
   }
@@ -254,7 +255,7 @@ void GameCtrl::DisparoZombie() {
   const Ref<GameObject>* icons[] = {&vida1, &vida2, &vida3, &vida4};
   if (vidasActuales <= 4) hide(*icons[vidasActuales - 1]);
   --vidasActuales;
-  post("vidaPerdida");
+  post(notify::vidaPerdida);
   if (vidasActuales == 0) activaGameOver();
 }
 

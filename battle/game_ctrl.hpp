@@ -162,7 +162,7 @@ class GameCtrl : public Component {
  private:
   void slotStopped(bool& flag);
   [[nodiscard]] bool allSlotsStopped() const noexcept;
-  void post(std::string_view name);
+  void post(Name name);
   void save();
   void playSfx(const SoundRef& clip, float volume);
   void showLivesUpTo(int n);

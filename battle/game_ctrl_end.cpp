@@ -1,5 +1,6 @@
 // The end of a game, the ways back to the menu, the rating prompt, the boss flow and the reward TV.
 #include "battle/game_ctrl.hpp"
+#include "core/bus/notifications.hpp"
 #include "battle/scene_util.hpp"
 #include "battle/wave_table.hpp"
 #include "core/settings/settings.hpp"
@@ -19,7 +20,7 @@ using battle::show;
 void GameCtrl::activaGameOver() { startRoutine(gameOver(), Name("gameOver")); }
 
 Routine GameCtrl::gameOver() {
-  post("personajeMuerto");
+  post(notify::personajeMuerto);
   playerDead = true;
   if (!efectoMuerte.empty()) world().instantiate(efectoMuerte, posicionEfectosPers);
   hide(personaje);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/bus/notifications.hpp"
 #include "battle/scene_util.hpp"
 #include "battle/wave_table.hpp"
 #include "core/state/estado_juego.hpp"
@@ -44,7 +45,7 @@ void GameCtrl::desactivaPiscinas() {
 void GameCtrl::actualizaPiscinas() {
   const int passed = std::min(waveActual - 1, battle::kLastTableWave);
   for (int w = 1; w <= passed; ++w)
-    if (const battle::WaveRow& row = battle::waveRow(w); !row.unlock.empty()) post(row.unlock);
+    if (const battle::WaveRow& row = battle::waveRow(w); !row.unlock.empty()) post(Name(row.unlock));
 }
 
 void GameCtrl::tintSky(gfx::Color c) {
@@ -63,7 +64,7 @@ void GameCtrl::nextWave() {
   const Ref<GameObject>* rowBoss = row.boss == BossObject::none ? nullptr : bosses[static_cast<int>(row.boss)];
   SoundManager* sound = SoundManager::soundManager;
 
-  if (!row.unlock.empty()) post(row.unlock);
+  if (!row.unlock.empty()) post(Name(row.unlock));
   if (row.kind == RowKind::boss && row.checkpoint && e) {
     e->VidasCheck = vidasActuales;
     e->SpecialCheckWave = waveActual;
@@ -88,20 +89,20 @@ void GameCtrl::nextWave() {
     show(healthBar);
     if (rowBoss) show(*rowBoss);
     if (sound) sound->playMusicInBoss(0.4f);
-    post("bossBattle");
+    post(notify::bossBattle);
     bossFightended = false;
     if (row.sky == Sky::tinted) tintSky(kDarkSky);
   }
 
   setText(textRonda, (english() ? "Wave " : "Ronda ") + std::to_string(waveActual));
-  post("startWave");
+  post(notify::startWave);
   hide(panelWaveCompleted);
   zombiesEliminados = 0;
 }
 
 void GameCtrl::zombieGenerado() {
   --waveZombies;
-  if (waveZombies < 0 && !battle::countNeverEndsWave(waveActual)) post("endingWave");
+  if (waveZombies < 0 && !battle::countNeverEndsWave(waveActual)) post(notify::endingWave);
 }
 
 bool GameCtrl::allSlotsStopped() const noexcept {
@@ -129,7 +130,7 @@ void GameCtrl::spaceParada() { slotStopped(spacestop); }
 void GameCtrl::checkWave() {
   if (!(allSlotsStopped() && bossFightended && waveunLocked)) return;
   waveunLocked = false;
-  post("celebraCompletada");
+  post(notify::celebraCompletada);
   invoke(Name("actualizaOleada"), 3.0);
 }
 

@@ -1,5 +1,6 @@
 #include "battle/rewarded_video.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "battle/game_ctrl.hpp"
 #include "battle/scene_util.hpp"
 #include "core/settings/settings.hpp"
@@ -55,8 +56,8 @@ void RewardedVideo::onAdvertReady(std::string_view p) { makeReady(myButton, p, m
 void RewardedVideo::onAdvertFinished(std::string_view, ads::ShowResult result) {
   if (result == ads::ShowResult::failed) log::warn(kFailed);
   if (result != ads::ShowResult::finished) return;
-  battle::post(*this, "anuncioVisto");
-  battle::post(*this, "anuncioVisto2");
+  battle::post(*this, notify::anuncioVisto);
+  battle::post(*this, notify::anuncioVisto2);
 }
 
 void RewardedVideo2::reflect(Reflect<RewardedVideo2>& r) {

@@ -10,9 +10,6 @@ void playState(const Ref<GameObject>& o, std::string_view state) {
     if (auto* a = g->getComponent<Animator>()) a->play(state);
 }
 
-void post(Component& sender, std::string_view name) {
-  if (NotificationCenter* c = NotificationCenter::DefaultCenter(sender.world())) c->PostNotification(&sender, name);
-}
 
 namespace {
 bool colorFirst(GameObject& o, gfx::Color c) {

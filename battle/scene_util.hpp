@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/bus/notifications.hpp"
 #include "core/state/null_safe.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/render/components.hpp"
@@ -17,7 +18,7 @@ using wd::show;
 void playState(const Ref<GameObject>& o, std::string_view state);
 
 // Posts through the bus with `sender` as sender.
-void post(Component& sender, std::string_view name);
+using wd::post;  // core/bus/notifications.hpp
 
 // The first sprite or image on `root`'s descendants (inactive ones included), else on `root`.
 void setFirstImageColor(GameObject& root, gfx::Color c);

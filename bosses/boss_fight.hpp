@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "core/bus/notifications.hpp"
 #include "core/bus/notification_center.hpp"
 #include "core/state/boss_waves.hpp"
 #include "core/state/estado_juego.hpp"
@@ -41,9 +42,7 @@ struct Rules {
 // What a counted hit came to.
 enum class Hit { ignored, counted, ranAway, beaten };
 
-inline void post(Component& sender, const char* name) {
-  NotificationCenter::DefaultCenter(sender.world())->PostNotification(&sender, name);
-}
+using wd::post;  // core/bus/notifications.hpp
 
 inline void playSfx(const SoundRef& clip, float volume) {
   if (SoundManager::soundManager && !clip.empty()) SoundManager::soundManager->playSfx(clip, volume);
@@ -117,7 +116,7 @@ void leaveFight(B& b) {
 
 template <class B>
 void abandonaPelea(B& b, const Rules& r) {
-  post(b, "endingWave");
+  post(b, notify::endingWave);
   b.invoke(Name("finDeRonda"), r.bossEndDelay);
 }
 
@@ -157,7 +156,7 @@ Hit countHit(B& b, const Rules& r, Animator* anim) {
   setBar(b, b.fillMaxValue > 0 ? b.fillValue / b.fillMaxValue : 0.f);
   if (b.fillValue < b.fillMaxValue * 0.5f && b.waveActual == r.firstWave) {
     b.rondaTerminada = true;
-    post(b, "endingWave");
+    post(b, notify::endingWave);
     b.invoke(Name("finDeRonda"), r.bossEndDelay);
     if (r.fleeAnimation && anim) anim->setBool("aHuir", true);
     playSfx(b.deadSFX, 0.8f);
@@ -173,8 +172,8 @@ template <class B>
 void die(B& b, GameObject& burstAt) {
   setBar(b, 0.f);
   b.rondaTerminada = true;
-  post(b, "endingWave");
-  post(b, "bossKilled");
+  post(b, notify::endingWave);
+  post(b, notify::bossKilled);
   effect(b.world(), b.efectoMuerte, burstAt.position());
   playSfx(b.deadSFX, 0.8f);
   b.world().destroy(b.gameObject(), 0.1);
@@ -183,7 +182,7 @@ void die(B& b, GameObject& burstAt) {
 // The delayed end of a round it ran away from.
 template <class B>
 void finDeRonda(B& b, const Rules& r) {
-  if (!b.playerDead) post(b, "bossEnd");
+  if (!b.playerDead) post(b, notify::bossEnd);
   if (r.barBackOnEnd) setBar(b, 1.f);
 }
 

@@ -1,3 +1,4 @@
+#include "core/bus/notifications.hpp"
 #include "bosses/ctrl_bill.hpp"
 
 namespace wd {
@@ -91,7 +92,7 @@ void CtrlBill::recibeDisparo() { boss::takeHit(*this, kRules); }
 // hit counts. Only the killing shot ends him.
 void CtrlBill::oneShot() {
   if (boss::countHit(*this, kRules, billAnim.get()) != boss::Hit::beaten) return;
-  boss::post(*this, "endingWave");
+  boss::post(*this, notify::endingWave);
   if (Animator* a = billAnim.get()) a->setBoolName(kFinalAttack, true);
   rondaTerminada = true;
 }
@@ -141,8 +142,8 @@ void CtrlBill::disparoFinal() {
   killed_ = true;
   show(buttonFinal, false);
   rondaTerminada = true;
-  boss::post(*this, "endingWave");
-  boss::post(*this, "bossKilled");
+  boss::post(*this, notify::endingWave);
+  boss::post(*this, notify::bossKilled);
   boss::effect(world(), efectoMuerte, boss::childOr(gameObject(), 1).position());
   boss::playSfx(deadSFX, 0.8f);
   if (GameObject* body = billCuerpo.get()) world().destroy(*body, 0.1);

@@ -1,5 +1,6 @@
 #include "bosses/ctrl_bomba.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "bosses/boss_fight.hpp"
 #include "platform/render/screen_feedback.hpp"
 
@@ -29,10 +30,10 @@ void CtrlBomba::changeLayer() {
 }
 
 void CtrlBomba::explotaBomba() {
-  boss::post(*this, "dispara");
+  boss::post(*this, notify::dispara);
   boss::playSfx(bombSFX, 0.8f);
   ScreenFeedback::shake(world(), 0.2f, 0.35f);
-  boss::post(*this, "bombaDestruida");
+  boss::post(*this, notify::bombaDestruida);
   boss::effect(world(), efectoBomba, gameObject().position());
   world().destroy(gameObject());
 }
@@ -46,7 +47,7 @@ void CtrlBomba::explotaBombaSola() {
 
 void CtrlBomba::disparoZombie() {
   explotaBombaSola();
-  if (!(finalBoss && rondaTerminada)) boss::post(*this, "DisparoZombie");
+  if (!(finalBoss && rondaTerminada)) boss::post(*this, notify::DisparoZombie);
 }
 
 void CtrlBomba::endingWave() { explotaBombaSola(); }

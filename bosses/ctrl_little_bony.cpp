@@ -1,5 +1,6 @@
 #include "bosses/ctrl_little_bony.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "enemies/enemy_fx.hpp"
 #include "platform/render/components.hpp"
 
@@ -55,7 +56,7 @@ void CtrlLittleBony::onTriggerEnter(GameObject& other) {
 void CtrlLittleBony::disparoZombie() {
   if (muerto) return;
   enemy::playSfx(disparoZ, 0.5f);
-  enemy::post(*this, "DisparoZombie");
+  enemy::post(*this, notify::DisparoZombie);
 }
 
 // Still walking in, it is out of the door shots' reach.
@@ -70,13 +71,13 @@ void CtrlLittleBony::recibeDisparo() {
   enemy::effect(world(), recibeGolpe, gameObject().position() + efectoPos);
   drawOffset();
   if (vidaZombie != 0) {
-    enemy::post(*this, "disparaFrente");
+    enemy::post(*this, notify::disparaFrente);
     return;
   }
   muerto = true;
-  enemy::post(*this, "esqueletoEliminado");
+  enemy::post(*this, notify::esqueletoEliminado);
   enemy::playSfx(zombieSfx, 0.5f);
-  enemy::post(*this, "disparaFrente");
+  enemy::post(*this, notify::disparaFrente);
   enemy::effect(world(), efectoSangre, gameObject().position() + Vec2{0, 1});
   destroyCopy();
 }

@@ -1,5 +1,6 @@
 #include "bosses/final_homing_ball.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "bosses/homing.hpp"
 #include "enemies/enemy_fx.hpp"
 #include "platform/anim/animator.hpp"
@@ -66,7 +67,7 @@ void FinalHomingBall::recibeDisparo() {
   }
   changed = true;
   if (auto* a = gameObject().getComponent<Animator>()) a->setBoolName(kVuelta, true);
-  enemy::post(*this, "activaColliderBill");  // Rodiv-Ired shows his trigger now
+  enemy::post(*this, notify::activaColliderBill);  // Rodiv-Ired shows his trigger now
   target = world().findWithTag("Bill");
   if (!target) {
     // Nothing to fly back to: it breaks the cockpit at once rather than hang in the air.
@@ -80,18 +81,18 @@ void FinalHomingBall::onTriggerEnter(GameObject& other) {
     hitBill();
   } else if (other.compareTag("Player") && !changed) {
     disparoZombie();
-    enemy::post(*this, "DisparoZombie");
+    enemy::post(*this, notify::DisparoZombie);
   }
 }
 
 void FinalHomingBall::hitBill() {
   explotaSola();
-  enemy::post(*this, "impactoColliderBill");
+  enemy::post(*this, notify::impactoColliderBill);
 }
 
 void FinalHomingBall::disparoZombie() {
   burst();
-  for (int i = 0; i < 5; ++i) enemy::post(*this, "DisparoZombie");
+  for (int i = 0; i < 5; ++i) enemy::post(*this, notify::DisparoZombie);
   rearm();
 }
 

@@ -1,5 +1,6 @@
 #include "bosses/homing_ball.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "bosses/homing.hpp"
 #include "enemies/enemy_fx.hpp"
 
@@ -54,20 +55,20 @@ void HomingBall::fixedUpdate() {
 void HomingBall::explotaSola() {
   enemy::playSfx(ballSFX, volume());
   enemy::effect(world(), ballEfect, gameObject().position());
-  if (!rondaTerminada) enemy::post(*this, "dispara");
+  if (!rondaTerminada) enemy::post(*this, notify::dispara);
   world().destroy(gameObject());
 }
 
 void HomingBall::disparoZombie() {
   explotaSola();
-  if (!(finalBoss && rondaTerminada)) enemy::post(*this, "DisparoZombie");
+  if (!(finalBoss && rondaTerminada)) enemy::post(*this, notify::DisparoZombie);
 }
 
 // A ball that reaches the player hits twice.
 void HomingBall::onTriggerEnter(GameObject& other) {
   if (!other.compareTag("Player")) return;
   disparoZombie();
-  enemy::post(*this, "DisparoZombie");
+  enemy::post(*this, notify::DisparoZombie);
 }
 
 void HomingBall::suenaCreciendo() { enemy::playSfx(ballGrowSFX, volume()); }

@@ -1,5 +1,6 @@
 #include "enemies/ctrl_bomba_random.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "enemies/enemy_fx.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/screen_feedback.hpp"
@@ -28,7 +29,7 @@ void CtrlBombaRandom::muerteSkull() { explotaBombaSola(); }
 // No credit. Called again in the frame it was destroyed (several shots in a row), it explodes
 // again and frees the random point once more.
 void CtrlBombaRandom::explotaBombaSola() {
-  enemy::post(*this, "randomfree");
+  enemy::post(*this, notify::randomfree);
   enemy::playSfx(bombSFX, 0.8f);
   ScreenFeedback::shake(world(), 0.2f, 0.35f);
   enemy::effect(world(), efectoBomba, gameObject().position());
@@ -36,18 +37,18 @@ void CtrlBombaRandom::explotaBombaSola() {
 }
 
 void CtrlBombaRandom::explotaBomba() {
-  enemy::post(*this, "randomfree");
-  enemy::post(*this, "dispara");
+  enemy::post(*this, notify::randomfree);
+  enemy::post(*this, notify::dispara);
   enemy::playSfx(bombSFX, 0.8f);
   ScreenFeedback::shake(world(), 0.2f, 0.35f);
-  enemy::post(*this, "bombaDestruida");
+  enemy::post(*this, notify::bombaDestruida);
   enemy::effect(world(), efectoBomba, gameObject().position());
   world().destroy(gameObject());
 }
 
 void CtrlBombaRandom::disparoZombie() {
   explotaBombaSola();
-  enemy::post(*this, "DisparoZombie");
+  enemy::post(*this, notify::DisparoZombie);
 }
 
 void CtrlBombaRandom::changeLayer() {

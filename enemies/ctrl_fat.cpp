@@ -1,5 +1,6 @@
 #include "enemies/ctrl_fat.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "enemies/enemy_fx.hpp"
 #include "platform/render/components.hpp"
 #include "player/ctrl_personaje.hpp"
@@ -97,8 +98,8 @@ void CtrlFat::zombieMuerto() {
   wd::playSfxVaried(zombieSfx, 0.5f);  // a hit, a little different each time
   if (CtrlPersonaje* p = ctrlPerson.get()) p->dispara(tipeOfZombie);
   enemy::effect(world(), efectoSangre, enemy::firstGrandChild(gameObject()).position() + Vec2{0, 1});
-  enemy::post(*this, "obesoMuerto");
-  enemy::post(*this, "zombieMuerto");
+  enemy::post(*this, notify::obesoMuerto);
+  enemy::post(*this, notify::zombieMuerto);
   dejaLibre();
 }
 
@@ -106,16 +107,16 @@ void CtrlFat::dejaLibre() {
   onScene = false;
   vidaZombie = 5;
   if (Animator* a = zombieAnimator.get()) a->setBoolName(enemy::aSalir(), false);
-  enemy::post(*this, "fatfree");
+  enemy::post(*this, notify::fatfree);
 }
 
 void CtrlFat::disparoZombie() {
   if (muerto) return;
   enemy::playSfx(disparoZ, 0.5f);
-  enemy::post(*this, "DisparoZombie");
+  enemy::post(*this, notify::DisparoZombie);
 }
 
-void CtrlFat::explotaDinamita() { enemy::post(*this, "explotaDinamita"); }
+void CtrlFat::explotaDinamita() { enemy::post(*this, notify::explotaDinamita); }
 
 void CtrlFat::vueltaAPool() { muerto = false; }
 

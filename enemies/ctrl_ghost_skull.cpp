@@ -1,5 +1,6 @@
 #include "enemies/ctrl_ghost_skull.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "enemies/enemy_fx.hpp"
 
 namespace wd {
@@ -26,17 +27,17 @@ void CtrlGhostSkull::start() {
 }
 
 void CtrlGhostSkull::explotaSkullSola() {
-  if (isRandom) enemy::post(*this, "randomfree");
+  if (isRandom) enemy::post(*this, notify::randomfree);
   enemy::playSfx(skullSFX, 0.4f);
   enemy::effect(world(), skullEfect, gameObject().position());
   world().destroy(gameObject());
 }
 
 void CtrlGhostSkull::explotaSkull() {
-  enemy::post(*this, "calaveraMuerta");
-  enemy::post(*this, "dispara");
+  enemy::post(*this, notify::calaveraMuerta);
+  enemy::post(*this, notify::dispara);
   enemy::playSfx(skullSFX, 0.4f);
-  if (isRandom) enemy::post(*this, "randomfree");
+  if (isRandom) enemy::post(*this, notify::randomfree);
   enemy::effect(world(), skullEfect, gameObject().position());
   world().destroy(gameObject());
 }
@@ -46,7 +47,7 @@ void CtrlGhostSkull::muerteV3() { explotaSkullSola(); }
 
 void CtrlGhostSkull::disparoZombie() {
   explotaSkullSola();
-  if (!(finalBoss && rondaTerminada)) enemy::post(*this, "DisparoZombie");
+  if (!(finalBoss && rondaTerminada)) enemy::post(*this, notify::DisparoZombie);
 }
 
 void CtrlGhostSkull::endingWave() {

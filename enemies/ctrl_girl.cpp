@@ -1,5 +1,6 @@
 #include "enemies/ctrl_girl.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "enemies/enemy_fx.hpp"
 #include "player/ctrl_personaje.hpp"
 
@@ -37,11 +38,11 @@ void CtrlGirl::girlOut() { enemy::playSfx(girlSfx, 0.5f); }
 void CtrlGirl::girlMuerta() {
   if (Animator* a = zombieAnimator.get()) a->setBoolName(enemy::aSalir(), false);
   enemy::playSfx(girlDeath, 0.6f);
-  enemy::post(*this, "DisparoZombie");
+  enemy::post(*this, notify::DisparoZombie);
   if (CtrlPersonaje* p = ctrlPerson.get()) p->dispara(tipeOfZombie);
   Vec2 at = tipeOfZombie == 7 ? enemy::firstGrandChild(gameObject()).position() : gameObject().position();
   enemy::effect(world(), efectoSangre, at + efectoPos);
-  enemy::post(*this, "girlMuerta");
+  enemy::post(*this, notify::girlMuerta);
   dejaLibre();
 }
 

@@ -1,5 +1,6 @@
 #include "enemies/ctrl_little_bony_random.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "enemies/enemy_fx.hpp"
 #include "platform/render/components.hpp"
 
@@ -56,7 +57,7 @@ void CtrlLittleBonyRandom::onTriggerEnter(GameObject& other) {
 void CtrlLittleBonyRandom::disparoZombie() {
   if (muerto) return;
   enemy::playSfx(disparoZ, 0.5f);
-  enemy::post(*this, "DisparoZombie");
+  enemy::post(*this, notify::DisparoZombie);
 }
 
 // Wherever it walks, the lower shots reach it.
@@ -78,14 +79,14 @@ void CtrlLittleBonyRandom::recibeDisparo() {
   enemy::effect(world(), recibeGolpe, gameObject().position() + efectoPos);
   drawOffset();
   if (vidaZombie != 0) {
-    enemy::post(*this, "disparaFrente");
+    enemy::post(*this, notify::disparaFrente);
     return;
   }
-  enemy::post(*this, "esqueletoEliminado");
+  enemy::post(*this, notify::esqueletoEliminado);
   muerto = true;
   enemy::playSfx(zombieSfx, 0.5f);
-  enemy::post(*this, "disparaFrente");
-  enemy::post(*this, "randomfree");
+  enemy::post(*this, notify::disparaFrente);
+  enemy::post(*this, notify::randomfree);
   enemy::effect(world(), efectoSangre, gameObject().position() + Vec2{0, 1});
   destroyCopy();
 }
@@ -104,7 +105,7 @@ void CtrlLittleBonyRandom::removeQuietly() {
   destroyCopy();
 }
 
-void CtrlLittleBonyRandom::explotaDinamita() { enemy::post(*this, "explotaDinamita"); }
+void CtrlLittleBonyRandom::explotaDinamita() { enemy::post(*this, notify::explotaDinamita); }
 
 // The whole copy the random point made: two levels up.
 void CtrlLittleBonyRandom::destroyCopy() { enemy::destroySkeletonCopy(world(), gameObject()); }

@@ -1,5 +1,6 @@
 #include "enemies/ctrl_rifle.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "enemies/enemy_fx.hpp"
 #include "player/ctrl_personaje.hpp"
 
@@ -98,8 +99,8 @@ void CtrlRifle::zombieMuerto() {
   if (CtrlPersonaje* p = ctrlPerson.get()) p->dispara(tipeOfZombie);
   Vec2 at = tipeOfZombie == 7 ? enemy::firstGrandChild(gameObject()).position() : gameObject().position();
   enemy::effect(world(), efectoSangre, at + efectoPos);
-  enemy::post(*this, "escopeteroMuerto");
-  enemy::post(*this, "zombieMuerto");
+  enemy::post(*this, notify::escopeteroMuerto);
+  enemy::post(*this, notify::zombieMuerto);
   dejaLibre();
 }
 
@@ -117,7 +118,7 @@ void CtrlRifle::dejaLibre() {
 void CtrlRifle::disparoZombie() {
   if (muerto) return;
   enemy::playSfx(disparoZ, 0.3f);
-  enemy::post(*this, "DisparoZombie");
+  enemy::post(*this, notify::DisparoZombie);
 }
 
 void CtrlRifle::recargaRifle() { enemy::playSfx(recargaSfx, 0.5f); }

@@ -1,5 +1,6 @@
 #include "enemies/ctrl_space_zombie.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "enemies/enemy_fx.hpp"
 #include "platform/render/components.hpp"
 #include "player/ctrl_personaje.hpp"
@@ -108,8 +109,8 @@ void CtrlSpaceZombie::zombieMuerto() {
   if (Animator* a = zombieAnimator.get()) a->setBoolName(enemy::aSalir(), false);
   wd::playSfxVaried(zombieSfx, 0.5f);  // a hit, a little different each time
   if (CtrlPersonaje* p = ctrlPerson.get()) p->dispara(tipeOfZombie);
-  enemy::post(*this, "zombieMuerto");
-  enemy::post(*this, "astronautaEliminado");
+  enemy::post(*this, notify::zombieMuerto);
+  enemy::post(*this, notify::astronautaEliminado);
   dejaLibre();
 }
 
@@ -119,13 +120,13 @@ void CtrlSpaceZombie::dejaLibre() {
   if (Animator* a = zombieAnimator.get()) a->setBoolName(enemy::aSalir(), false);
   if (GameObject* glass = cristal.get()) glass->setActive(true);
   if (GameObject* b = spaceBody.get()) b->setActive(true);
-  enemy::post(*this, "spacefree");
+  enemy::post(*this, notify::spacefree);
 }
 
 // The clip plays the ray gun's sound itself (suenaDisparo); the shot only hurts.
 void CtrlSpaceZombie::disparoZombie() {
   if (muerto) return;
-  enemy::post(*this, "DisparoZombie");
+  enemy::post(*this, notify::DisparoZombie);
   if (GameObject* b = bola.get()) enemy::effect(world(), efectoBola, b->position() + Vec2{-2, -1});
 }
 

@@ -1,5 +1,6 @@
 #include "enemies/ctrl_zombie.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "core/bus/notification_center.hpp"
 #include "core/state/null_safe.hpp"
 #include "core/state/sound_manager.hpp"
@@ -86,7 +87,6 @@ void CtrlZombie::start() {
     bus->AddObserver(this, n);
 }
 
-void CtrlZombie::post(const char* name) { NotificationCenter::DefaultCenter(world())->PostNotification(this, name); }
 
 void CtrlZombie::muerteV1() { if (onV1) zombieMuerto(); }
 void CtrlZombie::muerteV2() { if (onV2) zombieMuerto(); }
@@ -114,10 +114,10 @@ void CtrlZombie::clearFlags() { onV1 = onV2 = onV3 = onPuerta = onBush = onSkull
 void CtrlZombie::disparoZombie() {
   if (muerto) return;
   playSfx(disparoZ, 0.15f);
-  post("DisparoZombie");
+  post(notify::DisparoZombie);
 }
 
-void CtrlZombie::explotaDinamita() { post("explotaDinamita"); }
+void CtrlZombie::explotaDinamita() { post(notify::explotaDinamita); }
 
 void CtrlZombie::zombieMuerto() {
   clearFlags();
@@ -137,12 +137,12 @@ void CtrlZombie::zombieMuerto() {
     world().instantiate(efectoSangre, at + efectoPos, 0);
   }
   if (tipeOfZombie == 7) {
-    post("corredorMuerto");
+    post(notify::corredorMuerto);
   } else {
-    post("PistoleroMuerto");
-    if (gameObject().compareTag("ZombieGirl")) post("disfrazadoMuerto");
+    post(notify::PistoleroMuerto);
+    if (gameObject().compareTag("ZombieGirl")) post(notify::disfrazadoMuerto);
   }
-  post("zombieMuerto");
+  post(notify::zombieMuerto);
   dejaLibre();
 }
 

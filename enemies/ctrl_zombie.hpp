@@ -3,6 +3,7 @@
 // Its animation makes it hittable (onPosition), covered (outPosition) and fire (disparoZombie);
 // a kill notification for its point while it is hittable kills it: the player shoots, the kill
 // is counted, the zombie goes back to its parking place and frees its slot.
+#include "core/bus/notifications.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/engine/object.hpp"
 
@@ -59,7 +60,7 @@ class CtrlZombie : public Component {
 
  private:
   void clearFlags();
-  void post(const char* name);
+  void post(Name name) { wd::post(*this, name); }
 };
 
 }  // namespace wd

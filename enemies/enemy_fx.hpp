@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the enemy components share: sounds through the sound manager, posts on the
 // bus, effect copies with no rotation, and the body point two levels down an enemy.
+#include "core/bus/notifications.hpp"
 #include "core/bus/notification_center.hpp"
 #include "core/state/null_safe.hpp"
 #include "core/state/sound_manager.hpp"
@@ -17,9 +18,7 @@ inline const Name& aSalir() {
 
 using wd::playSfx;
 
-inline void post(Component& sender, const char* name) {
-  NotificationCenter::DefaultCenter(sender.world())->PostNotification(&sender, name);
-}
+using wd::post;  // core/bus/notifications.hpp
 
 // An effect copy at a world position; an effect left out of the scene data shows nothing.
 inline GameObject* effect(World& world, const Prefab& fx, Vec2 at) {

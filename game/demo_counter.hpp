@@ -4,7 +4,7 @@
 // console's end-to-end test) has something observable to tap and to trace.
 #include <string>
 
-#include "core/bus/notification_center.hpp"
+#include "core/bus/notifications.hpp"
 #include "platform/render/components.hpp"
 
 namespace wd {
@@ -26,7 +26,8 @@ class DemoCounter : public Component {
   void count() {
     ++clicks;
     show();
-    if (NotificationCenter* bus = NotificationCenter::DefaultCenter(world())) bus->PostNotification(this, "demoCounted");
+    static const Name kDemoCounted("demoCounted");  // the demo scene's own, kept as the game's are
+    post(*this, kDemoCounted);
   }
   // The back button resets the count.
   void onBack() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/bus/notifications.hpp"
 #include "core/bus/notification_center.hpp"
 #include "core/state/estado_juego.hpp"
 #include "core/state/sound_manager.hpp"
@@ -195,7 +196,7 @@ void BonusLanzaLatas::lataDestruida() {
 
 void BonusLanzaLatas::cierraBonus() {
   show(panelEndBonus, false);
-  if (NotificationCenter* bus = NotificationCenter::DefaultCenter(world())) bus->PostNotification(this, "finDeBonus");
+  post(*this, notify::finDeBonus);
   // Back to the battle's own music for the waves still to come.
   if (SoundManager* s = SoundManager::soundManager) s->playMusicInGame(0.3f);
   gameObject().setActive(false);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/bus/notifications.hpp"
 #include "core/bus/notification_center.hpp"
 #include "core/state/estado_juego.hpp"
 #include "core/state/estado_quest.hpp"
@@ -173,7 +174,7 @@ void CtrlArmy::muestraMonedas() {
 }
 
 void CtrlArmy::desactivaTienda() {
-  if (NotificationCenter* bus = NotificationCenter::DefaultCenter(world())) bus->PostNotification(this, "compruebaQuests");
+  post(*this, notify::compruebaQuests);
   if (UiText* from = coinsTextValue.get()) setText(mainCoinText, from->text);
   gameObject().setActive(false);
 }

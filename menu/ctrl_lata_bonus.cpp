@@ -1,5 +1,6 @@
 #include "menu/ctrl_lata_bonus.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "core/bus/notification_center.hpp"
 #include "core/state/sound_manager.hpp"
 #include "platform/engine/world.hpp"
@@ -49,7 +50,7 @@ void CtrlLataBonus::lataPulsada1() {
   // not count it again.
   if (gone_) return;
   gone_ = true;
-  if (NotificationCenter* bus = NotificationCenter::DefaultCenter(world())) bus->PostNotification(this, "lataDestruida");
+  post(*this, notify::lataDestruida);
   spawnAt(efectoMoneda, gameObject());
   spawnAt(efectoRoto, gameObject());
   world().destroy(gameObject());
@@ -60,7 +61,7 @@ void CtrlLataBonus::explotaLata() { lataPulsada1(); }
 void CtrlLataBonus::bombaPulsada() {
   if (gone_) return;
   sfx(lataSfx, 1.5f);
-  if (NotificationCenter* bus = NotificationCenter::DefaultCenter(world())) bus->PostNotification(this, "explotaLata");
+  post(*this, notify::explotaLata);
 }
 
 void CtrlLataBonus::destruyeSola() {

@@ -1,5 +1,6 @@
 #include "player/ctrl_dinamita.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "core/state/estado_juego.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/render/screen_feedback.hpp"
@@ -47,24 +48,24 @@ void CtrlDinamita::actualizaDinamita() {
 }
 
 void CtrlDinamita::personajeMuerto() {
-  if (isActiveAndEnabled()) powerup::post(*this, "dinamitaOFF");
+  if (isActiveAndEnabled()) powerup::post(*this, notify::dinamitaOFF);
 }
 
 void CtrlDinamita::bossBattle() {
-  if (isActiveAndEnabled()) powerup::post(*this, "dinamitaOFF");
+  if (isActiveAndEnabled()) powerup::post(*this, notify::dinamitaOFF);
 }
 
 // Only a placed (shown) dynamite goes off.
 void CtrlDinamita::explotaDinamita() {
   if (!isActiveAndEnabled()) return;
-  powerup::post(*this, "tntExplotada");
+  powerup::post(*this, notify::tntExplotada);
   powerup::playSfx(bombSFX, 0.8f);
   ScreenFeedback::shake(world(), 0.26f, 0.45f);
   if (!efectoBomba.empty()) world().instantiate(efectoBomba, gameObject().position() + Vec2{0, 1}, 0);
   const auto kills = killsFor(dinamitaState);
   for (const char* k : kills) powerup::post(*this, k);
-  if (!kills.empty()) powerup::post(*this, "dinamitaExplotada");
-  powerup::post(*this, "dinamitaOFF");
+  if (!kills.empty()) powerup::post(*this, notify::dinamitaExplotada);
+  powerup::post(*this, notify::dinamitaOFF);
 }
 
 }  // namespace wd

@@ -1,5 +1,6 @@
 #include "player/ctrl_dozor.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "core/state/estado_juego.hpp"
 #include "player/power_up_util.hpp"
 
@@ -31,7 +32,7 @@ void CtrlDozor::awake() { animatorDozor = gameObject().getComponent<Animator>();
 
 // Each appearance: the quest counter, a fresh count of loops, his laugh; he walks in anew.
 void CtrlDozor::onEnable() {
-  powerup::post(*this, "dozorAyuda");
+  powerup::post(*this, notify::dozorAyuda);
   loopTimes = 0;
   actualizaDozorState();
   suenaRisa();
@@ -75,7 +76,7 @@ void CtrlDozor::checkLoop() {
 }
 
 void CtrlDozor::finDeDozor() {
-  powerup::post(*this, "finDeDozor");
+  powerup::post(*this, notify::finDeDozor);
   setLeaving(false);
 }
 

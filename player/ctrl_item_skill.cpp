@@ -1,5 +1,6 @@
 #include "player/ctrl_item_skill.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "core/bus/notification_center.hpp"
 
 namespace wd {
@@ -18,32 +19,31 @@ void CtrlItemSkill::reflect(Reflect<CtrlItemSkill>& r) {
 }
 
 // Each post is delivered in full before the next begins.
-void CtrlItemSkill::post(const char* name) { NotificationCenter::DefaultCenter(world())->PostNotification(this, name); }
 
-void CtrlItemSkill::atacaV1() { post("muerteV1"); }
-void CtrlItemSkill::atacaV2() { post("muerteV2"); }
-void CtrlItemSkill::atacaV3() { post("muerteV3"); }
-void CtrlItemSkill::atacaPuerta() { post("muertePuerta"); }
-void CtrlItemSkill::atacaBush() { post("muerteBush"); }
-void CtrlItemSkill::atacaCactus() { post("muerteCactus"); }
-void CtrlItemSkill::atacaSkull() { post("muerteSkull"); }
+void CtrlItemSkill::atacaV1() { post(notify::muerteV1); }
+void CtrlItemSkill::atacaV2() { post(notify::muerteV2); }
+void CtrlItemSkill::atacaV3() { post(notify::muerteV3); }
+void CtrlItemSkill::atacaPuerta() { post(notify::muertePuerta); }
+void CtrlItemSkill::atacaBush() { post(notify::muerteBush); }
+void CtrlItemSkill::atacaCactus() { post(notify::muerteCactus); }
+void CtrlItemSkill::atacaSkull() { post(notify::muerteSkull); }
 
 void CtrlItemSkill::atacaInferior() {
-  post("muerteV3");
-  post("muertePuerta");
-  post("muerteSkull");
+  post(notify::muerteV3);
+  post(notify::muertePuerta);
+  post(notify::muerteSkull);
 }
 
 void CtrlItemSkill::atacaMedio() {
-  post("muerteCactus");
-  post("muerteBush");
+  post(notify::muerteCactus);
+  post(notify::muerteBush);
 }
 
 // The sky has no zone of its own: only the upper band reaches it.
 void CtrlItemSkill::atacaSuperior() {
-  post("muerteV1");
-  post("muerteV2");
-  post("muerteCielo");
+  post(notify::muerteV1);
+  post(notify::muerteV2);
+  post(notify::muerteCielo);
 }
 
 }  // namespace wd

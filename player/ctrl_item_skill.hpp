@@ -1,6 +1,7 @@
 #pragma once
 // The attack zones' operations: each tap posts the kill notifications of the points its zone
 // covers. Whether anything stands there is up to the enemies that observe them.
+#include "core/bus/notifications.hpp"
 #include "platform/engine/object.hpp"
 
 namespace wd {
@@ -23,7 +24,7 @@ class CtrlItemSkill : public Component {
   void atacaSuperior();  // upper band: V1, V2 and the sky
 
  private:
-  void post(const char* name);
+  void post(Name name) { wd::post(*this, name); }
 };
 
 }  // namespace wd

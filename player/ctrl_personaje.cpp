@@ -1,5 +1,6 @@
 #include "player/ctrl_personaje.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "core/bus/notification_center.hpp"
 #include "core/state/estado_juego.hpp"
 #include "core/state/null_safe.hpp"
@@ -116,7 +117,6 @@ void CtrlPersonaje::start() {
   for (auto [set, field] : refs) powerup::required(*this, set, field);
 }
 
-void CtrlPersonaje::post(const char* name) { NotificationCenter::DefaultCenter(world())->PostNotification(this, name); }
 
 void CtrlPersonaje::play(const SoundRef& clip, float volume) { playSfx(clip, volume); }
 void CtrlPersonaje::playShot(const SoundRef& clip) { playSfxVaried(clip, 0.1f); }
@@ -196,7 +196,7 @@ void CtrlPersonaje::disparaFrente() {
 
 void CtrlPersonaje::activaItem() {
   if (anyItem) {
-    post("potenciadorUsado");
+    post(notify::potenciadorUsado);
     // The draw repeats until it hits a power-up that is unlocked and idle. When every unlocked
     // one is already running there is nothing to draw: stop instead of drawing for ever.
     bool gatlingFree = gatlingUnlocked && !usandoGatling;
@@ -209,7 +209,7 @@ void CtrlPersonaje::activaItem() {
         int k = world().random().range(0, 5);
         if (k == 0 && gatlingFree) {
           activaGatling();
-          post("ametralladoraUsada");
+          post(notify::ametralladoraUsada);
           break;
         }
         if (k == 1 && shieldFree) {
@@ -275,7 +275,7 @@ void CtrlPersonaje::desactivaGatling() {
 
 void CtrlPersonaje::activaShield() {
   usandoShield = true;
-  post("activaShield");
+  post(notify::activaShield);
   play(itemOn, 1.5f);
   if (GameObject* s = shield.get()) setColorsUnder(*s, kWhite, true);
   show(shield, true);
@@ -303,13 +303,13 @@ void CtrlPersonaje::desactivaShield() {
   usandoShield = false;
   show(shield, false);
   if (GameObject* s = shield.get()) setColorsUnder(*s, kWhite, true);
-  post("desactivaShield");
+  post(notify::desactivaShield);
   stopRoutine("finalizandoShield");
   stopRoutine("cuentaShield");
 }
 
 void CtrlPersonaje::activaTormenta() {
-  post("activaTormenta");
+  post(notify::activaTormenta);
   play(itemOn, 1.5f);
   show(nubeTormenta, true);
   tormentaOn = true;
@@ -319,7 +319,7 @@ void CtrlPersonaje::activaTormenta() {
 // The lightning stops a second before the end; the cloud stays a second longer.
 Routine CtrlPersonaje::cuentaTormenta() {
   co_await wait(timeOfTormenta - 1.0);
-  post("desactivaTormenta");
+  post(notify::desactivaTormenta);
   co_await wait(2.0);
   desactivaTormenta();
 }
@@ -359,7 +359,7 @@ void CtrlPersonaje::finDeDozor() {
 void CtrlPersonaje::celebraCompletada() {
   desactivaGatling();
   desactivaShield();
-  post("desactivaTormenta");
+  post(notify::desactivaTormenta);
   if (Animator* a = gameObject().getComponent<Animator>()) a->setBoolName(kCelebrar, true);
 }
 

@@ -2,6 +2,7 @@
 // The player character: shows every successful shot (alternating hands, upward or to the
 // front by the point the enemy stood at) and runs the power-ups drawn from the item box.
 // It never decides whether anything dies.
+#include "core/bus/notifications.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/engine/object.hpp"
 
@@ -88,7 +89,7 @@ class CtrlPersonaje : public Component {
   [[nodiscard]] static bool frontShot(int tipo) noexcept { return tipo == 2 || tipo == 3 || tipo == 6 || tipo == 7; }
 
  private:
-  void post(const char* name);
+  void post(Name name) { wd::post(*this, name); }
   void play(const SoundRef& clip, float volume);
   void playShot(const SoundRef& clip);  // a gun shot, a little different each time
 };

@@ -1,5 +1,6 @@
 #include "player/ctrl_tormenta.hpp"
 
+#include "core/bus/notifications.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/render/components.hpp"
 #include "player/power_up_util.hpp"
@@ -65,7 +66,7 @@ void CtrlTormenta::onEnable() {
 }
 
 void CtrlTormenta::empiezaTormenta() {
-  powerup::post(*this, "tormentaUsada");
+  powerup::post(*this, notify::tormentaUsada);
   rayosCaidos = 0;
   rayoCargado = false;
   for (const Ref<GameObject>* b : {&rayoV1, &rayoV2, &rayoV3, &rayoCactus, &rayoSkull, &rayoBush, &rayoPuerta})

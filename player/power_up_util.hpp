@@ -3,6 +3,7 @@
 // (core/state/null_safe.hpp), and one log line for a scene reference left unset.
 #include <string>
 
+#include "core/bus/notifications.hpp"
 #include "core/bus/notification_center.hpp"
 #include "core/state/null_safe.hpp"
 #include "platform/base/log.hpp"
@@ -10,9 +11,7 @@
 
 namespace wd::powerup {
 
-inline void post(Component& sender, const char* name) {
-  NotificationCenter::DefaultCenter(sender.world())->PostNotification(&sender, name);
-}
+using wd::post;  // core/bus/notifications.hpp
 
 using wd::playSfx;
 using wd::show;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/bus/notifications.hpp"
 #include "core/bus/notification_center.hpp"
 #include "core/state/estado_juego.hpp"
 #include "platform/base/log.hpp"
@@ -61,12 +62,12 @@ void CtrlRandomPool::startWave() {
 void CtrlRandomPool::endingWave() {
   waveEnded = true;
   stopRoutine(kRoutine);
-  NotificationCenter::DefaultCenter(world())->PostNotification(this, "randomParada");
+  post(*this, notify::randomParada);
 }
 
 Routine CtrlRandomPool::release() {
   if (waveEnded) {
-    NotificationCenter::DefaultCenter(world())->PostNotification(this, "randomParada");
+    post(*this, notify::randomParada);
     co_return;
   }
   tiempoGenRandom = world().random().range(tiempoMinGenRandom, tiempoMaxGenRandom);
@@ -87,7 +88,7 @@ Routine CtrlRandomPool::release() {
     log::warn("CtrlRandomPool: could not create '" + objetoRandom.name + "'");
     co_return;
   }
-  NotificationCenter::DefaultCenter(world())->PostNotification(this, "zombieGenerado");
+  post(*this, notify::zombieGenerado);
 }
 
 }  // namespace wd

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bus/notifications.hpp"
 #include "core/bus/notification_center.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/base/log.hpp"
@@ -145,11 +146,11 @@ class SpawnSlot : public Component {
     else warnOnce("has no point marker");
     static const Name kASalir("aSalir");
     if (Animator* a = zombieAnim.get()) a->setBoolName(kASalir, true);
-    post("zombieGenerado");
+    post(notify::zombieGenerado);
     return true;
   }
 
-  void post(const char* name) { NotificationCenter::DefaultCenter(world())->PostNotification(this, name); }
+  void post(Name name) { wd::post(*this, name); }
 
   void warnOnce(const std::string& what) {
     if (warned_) return;
