@@ -12,6 +12,7 @@
 #include "game/options.hpp"
 #include "platform/base/decimal.hpp"
 #include "platform/base/log.hpp"
+#include "platform/console/console.hpp"
 #include "platform/engine/world.hpp"
 
 namespace wd::game {
@@ -88,6 +89,14 @@ std::optional<std::string> readWhole(const fs::path& file, std::size_t limit) {
 }
 
 }  // namespace
+
+bool changesTheGame(std::string_view line) {
+  static constexpr std::string_view kOnlyLook[] = {
+      "help", "wait", "step", "waitfor", "screenshot", "trace", "log", "quit", "get", "ls", "tree", "which",
+      "find", "info", "active", "text", "scene", "state", "anim", "expect", "expectanim", "audio", "clips"};
+  const std::string name = console::commandName(line);
+  return std::find(std::begin(kOnlyLook), std::end(kOnlyLook), name) == std::end(kOnlyLook);
+}
 
 // ---- base64 ----
 
@@ -486,6 +495,8 @@ std::optional<Recording> parseRecording(std::string_view text, const std::string
         break;
       case K::console:
         if (rest.empty()) return bad("an empty console line");
+        if (!changesTheGame(rest))
+          return bad("the console command '" + console::commandName(rest) + "' is not one a recording keeps");
         e.text = std::string(rest);
         break;
       case K::time: {

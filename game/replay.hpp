@@ -164,6 +164,12 @@ class Recorder {
   long stillCount_ = 0;
 };
 
+// The console commands a recording keeps: every one but those that only wait, read or write
+// outside the game (wait, step, waitfor, get, ls, screenshot, trace ...). A recording holding
+// any other is refused: a replay runs only commands that change the game, never one that writes
+// a file or ends the run.
+[[nodiscard]] bool changesTheGame(std::string_view consoleLine);
+
 // One line of the recording (without its line break), as the recorder writes it.
 [[nodiscard]] std::string eventLine(const RecordedEvent& e);
 [[nodiscard]] std::string startText(const RecordedStart& s);

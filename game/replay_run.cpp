@@ -41,13 +41,6 @@ std::string atFrame(std::uint64_t frame) {
 
 }  // namespace
 
-bool changesTheGame(std::string_view line) {
-  static constexpr std::string_view kOnlyLook[] = {
-      "help", "wait", "step", "waitfor", "screenshot", "trace", "log", "quit", "get", "ls", "tree", "which",
-      "find", "info", "active", "text", "scene", "state", "anim", "expect", "expectanim", "audio", "clips"};
-  const std::string name = console::commandName(line);
-  return std::find(std::begin(kOnlyLook), std::end(kOnlyLook), name) == std::end(kOnlyLook);
-}
 
 // ---- recording ----
 

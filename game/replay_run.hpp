@@ -13,10 +13,6 @@
 
 namespace wd::game {
 
-// The console commands a recording keeps: every one but those that only wait, read or write
-// outside the game (wait, step, waitfor, get, ls, screenshot, trace ...).
-[[nodiscard]] bool changesTheGame(std::string_view consoleLine);
-
 class GameRecording {
  public:
   explicit GameRecording(std::unique_ptr<Recorder> recorder);

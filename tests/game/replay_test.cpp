@@ -215,6 +215,8 @@ TEST(ReplayFormat, DamagedOrForeignRecordingsAreRefusedWithTheirReason) {
       {good + "5 h 123\n", "16 hex digits"},
       {good + "5 t 1 200 ***** -\n", "time answer"},
       {good + "5 d nan 2 0\n", "a touch takes"},
+      {good + "5 c screenshot /tmp/x.png\n", "'screenshot' is not one a recording keeps"},
+      {good + "5 c quit\n", "'quit' is not one a recording keeps"},
       {good + "9 e 0000000000000000 1\n10 b\n", "nothing may follow the end"},
   };
   for (const Case& c : cases) {
