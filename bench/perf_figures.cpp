@@ -505,26 +505,31 @@ void rendererAgainstBareSdl() {
 // busiest wave shows at once, so that each object has as many neighbours at any count and the
 // figure is the engine's cost of an object, not of a crowd that grows denser. Run under callgrind by the parent, which reads the instructions of the
 // measured steps only (the child starts and stops callgrind's counting around them).
+class ExtraSpawner;
 class ExtraZombie : public Component {
  public:
   WD_CLASS(ExtraZombie)
   int life = 120;
   long heard = 0;
+  int* deaths = nullptr;  // the spawner's count of those to replace
   static void reflect(Reflect<ExtraZombie>& r) { r.op("extraZombieCalled", &ExtraZombie::extraZombieCalled); }
   void extraZombieCalled() { ++heard; }
   void start() override { NotificationCenter::DefaultCenter(world())->AddObserver(this, "extraZombieCalled"); }
   void update() override {
-    if (--life == 0) world().destroy(gameObject());
+    if (--life != 0) return;
+    world().destroy(gameObject());
+    if (deaths) ++*deaths;
   }
 };
 
+// Makes the zombies and replaces each one that dies (told by the zombie itself, so the
+// bench's own bookkeeping costs nothing per living zombie).
 class ExtraSpawner : public Component {
  public:
   WD_CLASS(ExtraSpawner)
-  int zombies = 0;
+  int deaths = 0;
   float width = 17;  // of the strip they are spread over
   uint32_t seed = 12345;
-  std::vector<Ref<GameObject>> alive;
   static void reflect(Reflect<ExtraSpawner>&) {}
   float next() {  // its own numbers: the game's random stream stays the game's
     seed = seed * 1664525u + 1013904223u;
@@ -536,12 +541,12 @@ class ExtraSpawner : public Component {
     auto& c = o.addComponent<Collider2D>();
     c.size = {0.8f, 1.7f};
     o.addComponent<Rigidbody2D>().velocity = {-0.5f - next(), 0};
-    o.addComponent<ExtraZombie>().life = life;
-    alive.emplace_back(o);
+    auto& z = o.addComponent<ExtraZombie>();
+    z.life = life;
+    z.deaths = &deaths;
   }
   void update() override {
-    std::erase_if(alive, [](const Ref<GameObject>& r) { return !r.alive() || r->destroyPending(); });
-    while (static_cast<int>(alive.size()) < zombies) spawn(240);
+    for (; deaths > 0; --deaths) spawn(240);
   }
 };
 
@@ -581,7 +586,7 @@ void scalingChild(int extra, int steps) {
   GameObject& home = world.createObject("ExtraObjects");
   world.dontDestroyOnLoad(home);
   auto& spawner = home.addComponent<ExtraSpawner>();
-  spawner.zombies = extra / 2;
+  const int zombies = extra / 2;
   spawner.width = std::max(17.f, 17.f * static_cast<float>(extra) / 25);
   for (int i = 0; i < extra - extra / 2; ++i) {
     GameObject& o = world.createObject("ExtraCollider");
@@ -589,7 +594,7 @@ void scalingChild(int extra, int steps) {
     o.addComponent<Collider2D>().size = {1.2f, 1.2f};
   }
   // The first zombies die over two seconds, not all at once.
-  for (int i = 0; i < spawner.zombies; ++i) spawner.spawn(1 + i * 240 / std::max(1, spawner.zombies));
+  for (int i = 0; i < zombies; ++i) spawner.spawn(1 + i * 240 / std::max(1, zombies));
   for (int i = 0; i < 480; ++i) world.step(kStep);  // every zombie replaced at least once
 #ifdef WD_HAVE_CALLGRIND
   CALLGRIND_START_INSTRUMENTATION;
