@@ -100,7 +100,7 @@ void Animator::ensureBound() {
       }
       if (t.property == anim::Property::sprite) {
         b.frames.reserve(t.sprites.size());
-        for (const std::string& n : t.sprites) b.frames.push_back(spriteOf ? spriteOf(n) : gfx::kNoFrame);
+        for (const DataName& n : t.sprites) b.frames.push_back(spriteOf ? spriteOf(n) : gfx::kNoFrame);
       }
       list.push_back(std::move(b));
     }

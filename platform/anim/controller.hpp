@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/fields.hpp"
 #include "platform/engine/name.hpp"
 
 namespace wd::anim {
@@ -29,7 +30,7 @@ struct Track {
   Property property = Property::position;
   Interp interp = Interp::linear;
   std::vector<Key> keys;              // sorted by time
-  std::vector<std::string> sprites;   // sprite tracks: the key's v[0] indexes this list
+  std::vector<DataName> sprites;  // sprite tracks: the key's v[0] indexes this list (interned when read)
 };
 
 struct Event {
