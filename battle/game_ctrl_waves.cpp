@@ -45,7 +45,7 @@ void GameCtrl::desactivaPiscinas() {
 void GameCtrl::actualizaPiscinas() {
   const int passed = std::min(waveActual - 1, battle::kLastTableWave);
   for (int w = 1; w <= passed; ++w)
-    if (const battle::WaveRow& row = battle::waveRow(w); !row.unlock.empty()) post(Name(row.unlock));
+    if (const battle::WaveRow& row = battle::waveRow(w); row.unlock) post(*row.unlock);
 }
 
 void GameCtrl::tintSky(gfx::Color c) {
@@ -64,7 +64,7 @@ void GameCtrl::nextWave() {
   const Ref<GameObject>* rowBoss = row.boss == BossObject::none ? nullptr : bosses[static_cast<int>(row.boss)];
   SoundManager* sound = SoundManager::soundManager;
 
-  if (!row.unlock.empty()) post(Name(row.unlock));
+  if (row.unlock) post(*row.unlock);
   if (row.kind == RowKind::boss && row.checkpoint && e) {
     e->VidasCheck = vidasActuales;
     e->SpecialCheckWave = waveActual;

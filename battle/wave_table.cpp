@@ -10,20 +10,20 @@ constexpr SlotMask m(std::initializer_list<Slot> slots) {
 }
 
 constexpr WaveRow row(SlotMask active) { return WaveRow{active, {}, RowKind::plain, BossObject::none, false, Sky::unchanged}; }
-constexpr WaveRow unlocks(SlotMask active, std::string_view note) {
-  return WaveRow{active, note, RowKind::plain, BossObject::none, false, Sky::unchanged};
+constexpr WaveRow unlocks(SlotMask active, const Name& note) {
+  return WaveRow{active, &note, RowKind::plain, BossObject::none, false, Sky::unchanged};
 }
 // The slots of each wave. The house waves alternate the slots so every point gets its turn; the
 // fat zombie arrives after the first boss, the astronauts in the third chapter. The boss waves
 // (and the waves after them) are marked below, from the chapters' table.
 constexpr std::array<WaveRow, kLastTableWave> kSlotTable{{
     /* 1 */ row(m({V1, V2, V3, Door, Random})),
-    /* 2 */ unlocks(m({V1, V2, Door, Bush, Random}), "girlActiva"),
+    /* 2 */ unlocks(m({V1, V2, Door, Bush, Random}), notify::girlActiva),
     /* 3 */ row(m({V1, V2, V3, Bush, Mohawk, Random})),
     /* 4 */ row(m({V2, Door, Bush, Cactus, Random})),
-    /* 5 */ unlocks(m({V2, V3, Bush, Cactus, Mohawk, Random}), "zombieGirlActivo"),
+    /* 5 */ unlocks(m({V2, V3, Bush, Cactus, Mohawk, Random}), notify::zombieGirlActivo),
     /* 6 */ row(m({V3, Bush, Cactus, Skull, Mohawk, Random})),
-    /* 7 */ unlocks(m({V1, V2, Door, Skull, Random}), "zombieRifleActivo"),
+    /* 7 */ unlocks(m({V1, V2, Door, Skull, Random}), notify::zombieRifleActivo),
     /* 8 */ row(m({V1, V2, V3, Door, Bush, Mohawk, Random})),
     /* 9 */ row(m({V1, V2, Door, Cactus, Skull, Random})),
     /* 10 */ row(m({Door, Mohawk})),

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/bus/notifications.hpp"
 #include "core/state/boss_waves.hpp"
 
 namespace wd::battle {
@@ -28,7 +29,7 @@ enum class Sky : uint8_t { unchanged, tinted, white };
 
 struct WaveRow {
   SlotMask active = kAllSlots;
-  std::string_view unlock;           // notification posted before the slots are set, or empty
+  const Name* unlock = nullptr;      // notification posted before the slots are set, or none
   RowKind kind = RowKind::plain;
   BossObject boss = BossObject::none;  // shown on boss rows, hidden on after rows
   bool checkpoint = false;           // second wave of a boss: the continue starts here

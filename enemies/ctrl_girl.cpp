@@ -48,10 +48,10 @@ void CtrlGirl::girlMuerta() {
 
 void CtrlGirl::dejaLibre() {
   if (Animator* a = zombieAnimator.get()) a->setBoolName(enemy::aSalir(), false);
-  const char* freeName = enemy::freeNotification(tipeOfZombie);
+  const Name* freeName = enemy::freeNotification(tipeOfZombie);
   if (!freeName) return;
   if (GameObject* off = posOFFZombies.get()) gameObject().setPosition(off->position());
-  enemy::post(*this, freeName);
+  enemy::post(*this, *freeName);
 }
 
 }  // namespace wd

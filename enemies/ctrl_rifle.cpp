@@ -109,10 +109,10 @@ void CtrlRifle::dejaLibre() {
   vidaZombie = 2;
   if (GameObject* h = casco.get()) h->setActive(true);
   if (Animator* a = zombieAnimator.get()) a->setBoolName(enemy::aSalir(), false);
-  const char* freeName = enemy::freeNotification(tipeOfZombie);
+  const Name* freeName = enemy::freeNotification(tipeOfZombie);
   if (!freeName) return;  // an unknown point: it stays and frees no slot
   if (GameObject* off = posOFFZombies.get()) gameObject().setPosition(off->position());
-  enemy::post(*this, freeName);
+  enemy::post(*this, *freeName);
 }
 
 void CtrlRifle::disparoZombie() {

@@ -14,21 +14,21 @@ const Name kASalir("aSalir");
 
 struct PointRow {
   bool CtrlZombie::*flag;
-  const char* storm;     // posted by onPosition while a storm runs; null: none
-  const char* freeName;
-  const char* after;     // kill counter posted after the free notification; null: none
+  const Name* storm;     // posted by onPosition while a storm runs; null: none
+  const Name* freeName;
+  const Name* after;     // kill counter posted after the free notification; null: none
   Vec2 effect;
 };
 // By point code 0..7: window V1, V2, V3, door, bush, cactus, skull, mohawk (the runner uses the door's flag).
 const PointRow kPoints[8] = {
-    {&CtrlZombie::onV1, "rayoAV1", "V1free", "casaMuerto", {-3.f, -0.3f}},
-    {&CtrlZombie::onV2, "rayoAV2", "V2free", "casaMuerto", {-3.f, -0.3f}},
-    {&CtrlZombie::onV3, "rayoAV3", "V3free", "casaMuerto", {-3.f, -0.3f}},
-    {&CtrlZombie::onPuerta, "rayoAPuerta", "puertafree", "casaMuerto", {-4.5f, -0.3f}},
-    {&CtrlZombie::onBush, "rayoABush", "bushfree", "fueraCasaMuerto", {0, 0}},
-    {&CtrlZombie::onCactus, "rayoACactus", "cactusfree", "fueraCasaMuerto", {0, 0}},
-    {&CtrlZombie::onSkull, "rayoASkull", "skullfree", "fueraCasaMuerto", {0, 0}},
-    {&CtrlZombie::onPuerta, nullptr, "mohawkfree", nullptr, {0, 0}},
+    {&CtrlZombie::onV1, &notify::rayoAV1, &notify::V1free, &notify::casaMuerto, {-3.f, -0.3f}},
+    {&CtrlZombie::onV2, &notify::rayoAV2, &notify::V2free, &notify::casaMuerto, {-3.f, -0.3f}},
+    {&CtrlZombie::onV3, &notify::rayoAV3, &notify::V3free, &notify::casaMuerto, {-3.f, -0.3f}},
+    {&CtrlZombie::onPuerta, &notify::rayoAPuerta, &notify::puertafree, &notify::casaMuerto, {-4.5f, -0.3f}},
+    {&CtrlZombie::onBush, &notify::rayoABush, &notify::bushfree, &notify::fueraCasaMuerto, {0, 0}},
+    {&CtrlZombie::onCactus, &notify::rayoACactus, &notify::cactusfree, &notify::fueraCasaMuerto, {0, 0}},
+    {&CtrlZombie::onSkull, &notify::rayoASkull, &notify::skullfree, &notify::fueraCasaMuerto, {0, 0}},
+    {&CtrlZombie::onPuerta, nullptr, &notify::mohawkfree, nullptr, {0, 0}},
 };
 const PointRow* rowOf(int code) { return code >= 0 && code < 8 ? &kPoints[code] : nullptr; }
 
@@ -104,7 +104,7 @@ void CtrlZombie::onPosition() {
   const PointRow* row = rowOf(tipeOfZombie);
   if (!row) return;
   this->*(row->flag) = true;
-  if (tormentaOn && row->storm) post(row->storm);
+  if (tormentaOn && row->storm) post(*row->storm);
 }
 
 void CtrlZombie::outPosition() { clearFlags(); }
@@ -152,8 +152,8 @@ void CtrlZombie::dejaLibre() {
   const PointRow* row = rowOf(tipeOfZombie);
   if (!row) return;  // an unknown point: the zombie stays and frees no slot
   if (GameObject* off = posOFFZombies.get()) gameObject().setPosition(off->position());
-  post(row->freeName);
-  if (row->after) post(row->after);
+  post(*row->freeName);
+  if (row->after) post(*row->after);
 }
 
 void CtrlZombie::vueltaAPool() { muerto = false; }

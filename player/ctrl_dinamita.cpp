@@ -10,8 +10,8 @@ namespace wd {
 
 namespace {
 // Each level reaches one point more than the one below; only the last reaches the upper windows.
-constexpr const char* kKills[] = {"muertePuerta", "muerteV3", "muerteCactus", "muerteSkull",
-                                  "muerteBush",   "muerteV1", "muerteV2"};
+const Name kKills[] = {notify::muertePuerta, notify::muerteV3, notify::muerteCactus, notify::muerteSkull,
+                       notify::muerteBush,   notify::muerteV1, notify::muerteV2};
 constexpr size_t kKillsByLevel[] = {2, 3, 4, 5, 7};
 }  // namespace
 
@@ -25,7 +25,7 @@ void CtrlDinamita::reflect(Reflect<CtrlDinamita>& r) {
       .op("explotaDinamita", &CtrlDinamita::explotaDinamita);
 }
 
-std::span<const char* const> CtrlDinamita::killsFor(int level) noexcept {
+std::span<const Name> CtrlDinamita::killsFor(int level) noexcept {
   if (level < 1 || level > 5) return {};
   return {kKills, kKillsByLevel[level - 1]};
 }
@@ -63,7 +63,7 @@ void CtrlDinamita::explotaDinamita() {
   ScreenFeedback::shake(world(), 0.26f, 0.45f);
   if (!efectoBomba.empty()) world().instantiate(efectoBomba, gameObject().position() + Vec2{0, 1}, 0);
   const auto kills = killsFor(dinamitaState);
-  for (const char* k : kills) powerup::post(*this, k);
+  for (Name k : kills) powerup::post(*this, k);
   if (!kills.empty()) powerup::post(*this, notify::dinamitaExplotada);
   powerup::post(*this, notify::dinamitaOFF);
 }

@@ -26,7 +26,7 @@ class CtrlDinamita : public Component {
   void explotaDinamita();
 
   // The kill notifications of an upgrade level, in the order they go out (empty outside 1..5).
-  [[nodiscard]] static std::span<const char* const> killsFor(int level) noexcept;
+  [[nodiscard]] static std::span<const Name> killsFor(int level) noexcept;
 
  private:
   bool observing_ = false;

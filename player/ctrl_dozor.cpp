@@ -59,15 +59,15 @@ void CtrlDozor::celebraCompletada() {
 void CtrlDozor::suenaRisa() { powerup::playSfx(dozorVoice, 1.5f); }
 void CtrlDozor::suenaRecarga() { powerup::playSfx(recargaSFX, 0.3f); }
 
-void CtrlDozor::shoot(std::initializer_list<const char*> kills) {
+void CtrlDozor::shoot(std::initializer_list<Name> kills) {
   powerup::playSfx(escopetaSFX, 0.3f);
-  for (const char* k : kills) powerup::post(*this, k);
+  for (Name k : kills) powerup::post(*this, k);
 }
 
-void CtrlDozor::disparaAbajo() { shoot({"muerteV3", "muertePuerta", "muerteSkull"}); }
-void CtrlDozor::disparaArriba() { shoot({"muerteCactus", "muerteV1", "muerteV2"}); }
+void CtrlDozor::disparaAbajo() { shoot({notify::muerteV3, notify::muertePuerta, notify::muerteSkull}); }
+void CtrlDozor::disparaArriba() { shoot({notify::muerteCactus, notify::muerteV1, notify::muerteV2}); }
 void CtrlDozor::disparaTodo() {
-  shoot({"muerteV3", "muertePuerta", "muerteSkull", "muerteCactus", "muerteV1", "muerteV2"});
+  shoot({notify::muerteV3, notify::muertePuerta, notify::muerteSkull, notify::muerteCactus, notify::muerteV1, notify::muerteV2});
 }
 
 void CtrlDozor::checkLoop() {

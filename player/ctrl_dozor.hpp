@@ -35,7 +35,7 @@ class CtrlDozor : public Component {
   void finDeDozor();
 
  private:
-  void shoot(std::initializer_list<const char*> kills);
+  void shoot(std::initializer_list<Name> kills);
   void setLeaving(bool on);
   bool observing_ = false;
 };

@@ -94,7 +94,7 @@ Routine CtrlTormenta::cargandoRayo() {
   rayoCargado = true;
 }
 
-Routine CtrlTormenta::rayo(Ref<GameObject> bolt, const char* kill) {
+Routine CtrlTormenta::rayo(Ref<GameObject> bolt, Name kill) {
   if (!rayoCargado || !isActiveAndEnabled()) co_return;  // dropped, not queued
   rayoCargado = false;
   ++rayosCaidos;
@@ -106,16 +106,16 @@ Routine CtrlTormenta::rayo(Ref<GameObject> bolt, const char* kill) {
   startRoutine("cargandoRayo");
 }
 
-void CtrlTormenta::strike(const char* request, const Ref<GameObject>& bolt, const char* kill) {
+void CtrlTormenta::strike(const char* request, const Ref<GameObject>& bolt, Name kill) {
   startRoutine(rayo(bolt, kill), Name(request));
 }
 
-void CtrlTormenta::rayoAV1() { strike("rayoAV1", rayoV1, "muerteV1"); }
-void CtrlTormenta::rayoAV2() { strike("rayoAV2", rayoV2, "muerteV2"); }
-void CtrlTormenta::rayoAV3() { strike("rayoAV3", rayoV3, "muerteV3"); }
-void CtrlTormenta::rayoASkull() { strike("rayoASkull", rayoSkull, "muerteSkull"); }
-void CtrlTormenta::rayoABush() { strike("rayoABush", rayoBush, "muerteBush"); }
-void CtrlTormenta::rayoACactus() { strike("rayoACactus", rayoCactus, "muerteCactus"); }
-void CtrlTormenta::rayoAPuerta() { strike("rayoAPuerta", rayoPuerta, "muertePuerta"); }
+void CtrlTormenta::rayoAV1() { strike("rayoAV1", rayoV1, notify::muerteV1); }
+void CtrlTormenta::rayoAV2() { strike("rayoAV2", rayoV2, notify::muerteV2); }
+void CtrlTormenta::rayoAV3() { strike("rayoAV3", rayoV3, notify::muerteV3); }
+void CtrlTormenta::rayoASkull() { strike("rayoASkull", rayoSkull, notify::muerteSkull); }
+void CtrlTormenta::rayoABush() { strike("rayoABush", rayoBush, notify::muerteBush); }
+void CtrlTormenta::rayoACactus() { strike("rayoACactus", rayoCactus, notify::muerteCactus); }
+void CtrlTormenta::rayoAPuerta() { strike("rayoAPuerta", rayoPuerta, notify::muertePuerta); }
 
 }  // namespace wd

@@ -46,8 +46,8 @@ class CtrlTormenta : public Component {
 
  private:
   void registerRequests();
-  void strike(const char* request, const Ref<GameObject>& bolt, const char* kill);
-  Routine rayo(Ref<GameObject> bolt, const char* kill);
+  void strike(const char* request, const Ref<GameObject>& bolt, Name kill);
+  Routine rayo(Ref<GameObject> bolt, Name kill);
   bool registered_ = false;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 // The ten pooled spawn slots: names, delays (seconds) and pick rules of each.
+#include "core/bus/notifications.hpp"
 #include "spawn/spawn_slot.hpp"
 
 namespace wd::slots {
@@ -15,7 +16,7 @@ struct CtrlPoolsTraits {
   static constexpr const char* delayMax = "tiempoMaxGenV1";
   static constexpr const char* delayDrawn = "tiempoGenV1";
   static constexpr const char* freeName = "V1free";
-  static constexpr const char* stopName = "p1Parada";
+  static constexpr const Name* stopName = &notify::p1Parada;
   static constexpr float minDelay = 1.5f;
   static constexpr float maxDelay = 4.0f;
   static constexpr PickRange range = PickRange::afterList;
@@ -31,7 +32,7 @@ struct CtrlPoolV2Traits {
   static constexpr const char* delayMax = "tiempoMaxGenV2";
   static constexpr const char* delayDrawn = "tiempoGenV2";
   static constexpr const char* freeName = "V2free";
-  static constexpr const char* stopName = "p2Parada";
+  static constexpr const Name* stopName = &notify::p2Parada;
   static constexpr float minDelay = 1.6f;
   static constexpr float maxDelay = 3.0f;
   static constexpr PickRange range = PickRange::afterAnimator;
@@ -47,7 +48,7 @@ struct CtrlPoolV3Traits {
   static constexpr const char* delayMax = "tiempoMaxGenV3";
   static constexpr const char* delayDrawn = "tiempoGenV3";
   static constexpr const char* freeName = "V3free";
-  static constexpr const char* stopName = "p3Parada";
+  static constexpr const Name* stopName = &notify::p3Parada;
   static constexpr float minDelay = 1.4f;
   static constexpr float maxDelay = 5.0f;
   static constexpr PickRange range = PickRange::afterAnimator;
@@ -63,7 +64,7 @@ struct CtrlPoolPuertaTraits {
   static constexpr const char* delayMax = "tiempoMaxGenPuerta";
   static constexpr const char* delayDrawn = "tiempoGenPuerta";
   static constexpr const char* freeName = "puertafree";
-  static constexpr const char* stopName = "p4Parada";
+  static constexpr const Name* stopName = &notify::p4Parada;
   static constexpr float minDelay = 1.2f;
   static constexpr float maxDelay = 4.3f;
   static constexpr PickRange range = PickRange::afterAnimator;
@@ -79,7 +80,7 @@ struct CtrlPoolBushTraits {
   static constexpr const char* delayMax = "tiempoMaxGenBush";
   static constexpr const char* delayDrawn = "tiempoGenBush";
   static constexpr const char* freeName = "bushfree";
-  static constexpr const char* stopName = "p5Parada";
+  static constexpr const Name* stopName = &notify::p5Parada;
   static constexpr float minDelay = 1.2f;
   static constexpr float maxDelay = 5.2f;
   static constexpr PickRange range = PickRange::wholeList;
@@ -95,7 +96,7 @@ struct CtrlPoolCactusTraits {
   static constexpr const char* delayMax = "tiempoMaxGenCactus";
   static constexpr const char* delayDrawn = "tiempoGenCactus";
   static constexpr const char* freeName = "cactusfree";
-  static constexpr const char* stopName = "p6Parada";
+  static constexpr const Name* stopName = &notify::p6Parada;
   static constexpr float minDelay = 1.7f;
   static constexpr float maxDelay = 3.7f;
   static constexpr PickRange range = PickRange::wholeList;
@@ -111,7 +112,7 @@ struct CtrlPoolSkullTraits {
   static constexpr const char* delayMax = "tiempoMaxGenSkull";
   static constexpr const char* delayDrawn = "tiempoGenSkull";
   static constexpr const char* freeName = "skullfree";
-  static constexpr const char* stopName = "p7Parada";
+  static constexpr const Name* stopName = &notify::p7Parada;
   static constexpr float minDelay = 1.8f;
   static constexpr float maxDelay = 6.5f;
   static constexpr PickRange range = PickRange::wholeList;
@@ -127,7 +128,7 @@ struct CtrlPoolMohawkTraits {
   static constexpr const char* delayMax = "tiempoMaxGenMohawk";
   static constexpr const char* delayDrawn = "tiempoGenMohawk";
   static constexpr const char* freeName = "mohawkfree";
-  static constexpr const char* stopName = "p8Parada";
+  static constexpr const Name* stopName = &notify::p8Parada;
   static constexpr float minDelay = 2.5f;
   static constexpr float maxDelay = 6.0f;
   static constexpr PickRange range = PickRange::wholeList;
@@ -143,7 +144,7 @@ struct CtrlPoolFatTraits {
   static constexpr const char* delayMax = "tiempoMaxGenFat";
   static constexpr const char* delayDrawn = "tiempoGenFat";
   static constexpr const char* freeName = "fatfree";
-  static constexpr const char* stopName = "fatParada";
+  static constexpr const Name* stopName = &notify::fatParada;
   static constexpr float minDelay = 4.0f;
   static constexpr float maxDelay = 8.0f;
   static constexpr PickRange range = PickRange::wholeList;
@@ -159,7 +160,7 @@ struct CtrlPoolSpaceTraits {
   static constexpr const char* delayMax = "tiempoMaxGenSpace";
   static constexpr const char* delayDrawn = "tiempoGenSpace";
   static constexpr const char* freeName = "spacefree";
-  static constexpr const char* stopName = "spaceParada";
+  static constexpr const Name* stopName = &notify::spaceParada;
   static constexpr float minDelay = 3.0f;
   static constexpr float maxDelay = 5.0f;
   static constexpr PickRange range = PickRange::wholeList;

@@ -98,7 +98,7 @@ class SpawnSlot : public Component {
   Routine release() {
     for (;;) {
       if (waveEnded) {
-        post(Traits::stopName);
+        post(*Traits::stopName);
         co_return;
       }
       // The delay is drawn before the index.
@@ -106,7 +106,7 @@ class SpawnSlot : public Component {
       pick();
       co_await wait(tiempoGen);
       if (waveEnded) {
-        post(Traits::stopName);
+        post(*Traits::stopName);
         co_return;
       }
       if (bringOut()) co_return;

@@ -186,7 +186,7 @@ TEST_P(EachPowerUp, StartsFromTheBoxActsAndEndsSoTheNextBoxCanStartItAgain) {
     case Kind::dynamite: {
       EXPECT_EQ(count("tntExplotada"), 1);
       std::vector<std::string> expected;
-      for (const char* k : CtrlDinamita::killsFor(c.level)) expected.emplace_back(k);
+      for (Name k : CtrlDinamita::killsFor(c.level)) expected.emplace_back(k.str());
       EXPECT_EQ(killsBy("CtrlDinamita"), expected);
       break;
     }
