@@ -12,6 +12,7 @@
 #   scripts/check-fresh.sh           needs root, debootstrap and Debian's archive (deb.debian.org,
 #                                    or WD_DEB_MIRROR); about 5 minutes
 #   --from-suite                     (the ctest) runs only with WD_FRESH_SYSTEM_TEST=1, as test.sh sets
+#   WD_FRESH_KEEP=1                  keeps the root file system afterwards (build/fresh/root)
 #   WD_FRESH_FULL=1                  also ./scripts/test.sh in that system (the developer's set-up,
 #                                    about 2.4 GB, and the whole suite: 30 minutes or more)
 # Exits 77 (skipped) with the reason when root, debootstrap or the archive is missing.
@@ -52,8 +53,10 @@ if [[ ! -s "$base" ]]; then
 fi
 
 mounted=()
+# The root file system goes when the check ends (about 2 GB); WD_FRESH_KEEP=1 keeps it to look at.
 cleanup() {
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
+  if [[ "${WD_FRESH_KEEP:-0}" != 1 ]] && ! grep -q " $root/" /proc/mounts; then rm -rf "$root"; fi
 }
 trap cleanup EXIT
 rm -rf "$root"
