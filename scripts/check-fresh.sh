@@ -56,7 +56,12 @@ mounted=()
 # The root file system goes when the check ends (about 2 GB); WD_FRESH_KEEP=1 keeps it to look at.
 cleanup() {
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
-  if [[ "${WD_FRESH_KEEP:-0}" != 1 ]] && ! grep -q " $root/" /proc/mounts; then rm -rf "$root"; fi
+  [[ "${WD_FRESH_KEEP:-0}" == 1 ]] && return
+  local fs
+  for fs in proc sys dev/pts dev; do
+    mountpoint -q "$root/$fs" && return  # never remove through a mount still there (/dev is the host's)
+  done
+  rm -rf --one-file-system "$root"
 }
 trap cleanup EXIT
 rm -rf "$root"
