@@ -7,6 +7,8 @@
 #include <optional>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/color.hpp"
 #include "platform/base/log.hpp"
 

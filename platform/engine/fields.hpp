@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/handle.hpp"
 #include "platform/engine/name.hpp"
@@ -102,153 +102,42 @@ inline bool fail(const FieldContext& ctx, std::string msg) {
 template <class T>
 struct FieldCodec;
 
-template <>
-struct FieldCodec<bool> {
-  static std::string typeName() { return "bool"; }
-  static nlohmann::json toJson(bool v) { return v; }
-  static bool fromJson(bool& v, const nlohmann::json& j, const FieldContext& ctx) {
-    if (!j.is_boolean()) return detail::fail(ctx, "expected true or false");
-    v = j.get<bool>();
-    return true;
+// A field type's codec: its name for inspection, and its value written into a JSON value and
+// read from one. Only declared here, over the JSON library's forward declaration, so that the
+// headers every component includes do not compile the whole JSON library (fields.cpp has the
+// codecs of the plain types; the templates below go through the small helpers of detail).
+#define WD_FIELD_CODEC(Type, name)                                                     \
+  template <>                                                                          \
+  struct FieldCodec<Type> {                                                            \
+    static std::string typeName() { return name; }                                     \
+    static void toJson(const Type& v, nlohmann::json& out);                            \
+    static bool fromJson(Type& v, const nlohmann::json& j, const FieldContext& ctx);   \
   }
-};
 
-template <>
-struct FieldCodec<int> {
-  static std::string typeName() { return "int"; }
-  static nlohmann::json toJson(int v) { return v; }
-  static bool fromJson(int& v, const nlohmann::json& j, const FieldContext& ctx) {
-    if (j.is_number_integer()) {
-      auto x = j.get<long long>();
-      if (x < INT32_MIN || x > INT32_MAX) return detail::fail(ctx, "integer out of range");
-      v = static_cast<int>(x);
-      return true;
-    }
-    if (j.is_number_float()) {
-      double d = j.get<double>();
-      if (std::floor(d) == d && std::fabs(d) < 2e9) {
-        v = static_cast<int>(d);
-        return true;
-      }
-    }
-    return detail::fail(ctx, "expected an integer");
-  }
-};
+WD_FIELD_CODEC(bool, "bool");
+WD_FIELD_CODEC(int, "int");
+WD_FIELD_CODEC(float, "float");
+WD_FIELD_CODEC(std::string, "string");
+WD_FIELD_CODEC(DataName, "string");  // read and written as a plain string; interned when set
+WD_FIELD_CODEC(Vec2, "Vec2");
+WD_FIELD_CODEC(gfx::Color, "Color");
+WD_FIELD_CODEC(nlohmann::json, "json");
+WD_FIELD_CODEC(Prefab, "Prefab");
+WD_FIELD_CODEC(SpriteRef, "Sprite");
+WD_FIELD_CODEC(SoundRef, "Sound");
+#undef WD_FIELD_CODEC
 
-template <>
-struct FieldCodec<float> {
-  static std::string typeName() { return "float"; }
-  static nlohmann::json toJson(float v) { return v; }
-  static bool fromJson(float& v, const nlohmann::json& j, const FieldContext& ctx) {
-    if (!j.is_number()) return detail::fail(ctx, "expected a number");
-    double d = j.get<double>();
-    if (!std::isfinite(d)) return detail::fail(ctx, "expected a finite number");
-    v = static_cast<float>(d);
-    return true;
-  }
-};
-
-template <>
-struct FieldCodec<std::string> {
-  static std::string typeName() { return "string"; }
-  static nlohmann::json toJson(const std::string& v) { return v; }
-  static bool fromJson(std::string& v, const nlohmann::json& j, const FieldContext& ctx) {
-    if (!j.is_string()) return detail::fail(ctx, "expected a string");
-    v = j.get_ref<const std::string&>();  // into the field's own storage, without a temporary
-    return true;
-  }
-};
-
-// Read and written as a plain string; interned when set (see DataName).
-template <>
-struct FieldCodec<DataName> {
-  static std::string typeName() { return "string"; }
-  static nlohmann::json toJson(const DataName& v) { return v.str(); }
-  static bool fromJson(DataName& v, const nlohmann::json& j, const FieldContext& ctx) {
-    if (!j.is_string()) return detail::fail(ctx, "expected a string");
-    v = DataName(j.get_ref<const std::string&>());
-    return true;
-  }
-};
-
-template <>
-struct FieldCodec<Vec2> {
-  static std::string typeName() { return "Vec2"; }
-  static nlohmann::json toJson(Vec2 v) { return nlohmann::json::array({v.x, v.y}); }
-  static bool fromJson(Vec2& v, const nlohmann::json& j, const FieldContext& ctx) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-      return detail::fail(ctx, "expected [x, y]");
-    v = {j[0].get<float>(), j[1].get<float>()};
-    return true;
-  }
-};
-
-template <>
-struct FieldCodec<gfx::Color> {
-  static std::string typeName() { return "Color"; }
-  static nlohmann::json toJson(const gfx::Color& c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
-  static bool fromJson(gfx::Color& c, const nlohmann::json& j, const FieldContext& ctx);
-};
-
-template <>
-struct FieldCodec<nlohmann::json> {
-  static std::string typeName() { return "json"; }
-  static nlohmann::json toJson(const nlohmann::json& v) { return v; }
-  static bool fromJson(nlohmann::json& v, const nlohmann::json& j, const FieldContext&) {
-    v = j;
-    return true;
-  }
-};
-
-template <>
-struct FieldCodec<Prefab> {
-  static std::string typeName() { return "Prefab"; }
-  static nlohmann::json toJson(const Prefab& p) { return p.empty() ? nlohmann::json() : nlohmann::json(p.name.str()); }
-  static bool fromJson(Prefab& p, const nlohmann::json& j, const FieldContext& ctx) {
-    if (j.is_null()) {
-      p = {};
-      return true;
-    }
-    if (!j.is_string()) return detail::fail(ctx, "expected a template name");
-    const std::string& name = j.get_ref<const std::string&>();
-    if (!templateExists(ctx, name)) return detail::fail(ctx, "no template named '" + name + "'");
-    p.name = name;
-    return true;
-  }
-};
-
-template <>
-struct FieldCodec<SpriteRef> {
-  static std::string typeName() { return "Sprite"; }
-  static nlohmann::json toJson(const SpriteRef& s) { return s.empty() ? nlohmann::json() : nlohmann::json(s.name.str()); }
-  static bool fromJson(SpriteRef& s, const nlohmann::json& j, const FieldContext& ctx) {
-    if (j.is_null()) {
-      s = {};
-      return true;
-    }
-    if (!j.is_string()) return detail::fail(ctx, "expected a sprite name");
-    s.name = j.get_ref<const std::string&>();
-    s.frame = resolveSprite(ctx, s.name);
-    return true;
-  }
-};
-
-template <>
-struct FieldCodec<SoundRef> {
-  static std::string typeName() { return "Sound"; }
-  static nlohmann::json toJson(const SoundRef& s) { return s.empty() ? nlohmann::json() : nlohmann::json(s.name.str()); }
-  static bool fromJson(SoundRef& s, const nlohmann::json& j, const FieldContext& ctx) {
-    if (j.is_null()) {
-      s = {};
-      return true;
-    }
-    if (!j.is_string()) return detail::fail(ctx, "expected a sound name");
-    const std::string& name = j.get_ref<const std::string&>();
-    if (!soundExists(ctx, name)) return detail::fail(ctx, "no sound named '" + name + "'");
-    s.name = name;
-    return true;
-  }
-};
+namespace detail {
+// What the template codecs ask of a JSON value, out of line (fields.cpp).
+void writePath(const GameObject* o, nlohmann::json& out);  // the object's path, null for none
+[[nodiscard]] bool isNull(const nlohmann::json& j) noexcept;
+[[nodiscard]] const std::string* stringIn(const nlohmann::json& j) noexcept;  // null: not a string
+void makeArray(nlohmann::json& out, std::size_t reserve);
+[[nodiscard]] nlohmann::json& append(nlohmann::json& array);  // a new null element at the end
+[[nodiscard]] bool isArray(const nlohmann::json& j) noexcept;
+[[nodiscard]] std::size_t sizeOf(const nlohmann::json& j) noexcept;
+[[nodiscard]] const nlohmann::json& elementAt(const nlohmann::json& array, std::size_t i);
+}  // namespace detail
 
 // References: to an object, or to the first component of a class on an object.
 template <class T>
@@ -257,19 +146,19 @@ struct FieldCodec<Ref<T>> {
     if constexpr (std::is_same_v<T, GameObject>) return "Ref<GameObject>";
     else return std::string("Ref<") + T::className() + ">";
   }
-  static nlohmann::json toJson(const Ref<T>& r) {
+  static void toJson(const Ref<T>& r, nlohmann::json& out) {
     T* p = r.get();
-    if (!p) return nullptr;
-    if constexpr (std::is_same_v<T, GameObject>) return objectPath(p);
-    else return objectPath(detail::ownerOf(p));
+    if constexpr (std::is_same_v<T, GameObject>) detail::writePath(p, out);
+    else detail::writePath(p ? detail::ownerOf(p) : nullptr, out);
   }
   static bool fromJson(Ref<T>& r, const nlohmann::json& j, const FieldContext& ctx) {
-    if (j.is_null()) {
+    if (detail::isNull(j)) {
       r.reset();
       return true;
     }
-    if (!j.is_string()) return detail::fail(ctx, "expected an object path or null");
-    const std::string& path = j.get_ref<const std::string&>();  // read in place: no copy per field
+    const std::string* text = detail::stringIn(j);
+    if (!text) return detail::fail(ctx, "expected an object path or null");
+    const std::string& path = *text;  // read in place: no copy per field
     GameObject* o = resolveObjectPath(ctx, path);
     if (!o) return detail::fail(ctx, "no object at path '" + path + "'");
     if constexpr (std::is_same_v<T, GameObject>) {
@@ -286,16 +175,16 @@ struct FieldCodec<Ref<T>> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static std::string typeName() { return "vector<" + FieldCodec<T>::typeName() + ">"; }
-  static nlohmann::json toJson(const std::vector<T>& v) {
-    auto a = nlohmann::json::array();
-    for (const auto& e : v) a.push_back(FieldCodec<T>::toJson(e));
-    return a;
+  static void toJson(const std::vector<T>& v, nlohmann::json& out) {
+    detail::makeArray(out, v.size());
+    for (const auto& e : v) FieldCodec<T>::toJson(e, detail::append(out));
   }
   static bool fromJson(std::vector<T>& v, const nlohmann::json& j, const FieldContext& ctx) {
-    if (!j.is_array()) return detail::fail(ctx, "expected an array");
-    std::vector<T> out(j.size());
-    for (size_t i = 0; i < j.size(); ++i)
-      if (!FieldCodec<T>::fromJson(out[i], j[i], ctx)) {
+    if (!detail::isArray(j)) return detail::fail(ctx, "expected an array");
+    const std::size_t n = detail::sizeOf(j);
+    std::vector<T> out(n);
+    for (size_t i = 0; i < n; ++i)
+      if (!FieldCodec<T>::fromJson(out[i], detail::elementAt(j, i), ctx)) {
         ctx.error = std::string("[").append(std::to_string(i)).append("]: ").append(ctx.error);
         return false;
       }

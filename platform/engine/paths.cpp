@@ -1,6 +1,8 @@
 // Object paths as the scene data and the console write them: "Canvas/PanelGameOver/Retry",
 // with "[k]" telling apart siblings of the same name ("Zombies/Zombie[2]").
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/color.hpp"
 #include "platform/engine/world.hpp"
 

@@ -22,7 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/component.hpp"
 #include "platform/engine/fields.hpp"
@@ -124,11 +124,14 @@ void setHandler(OpEntry& e, Sig T::*fn, OpEntry::Handler h, int rank) {
 struct FieldEntry {
   std::string name;
   std::string type;  // for inspection: "int", "Ref<GameObject>", "vector<Sprite>", ...
-  std::function<Json(const Component&)> get;
+  std::function<void(const Component&, Json& out)> write;  // the field's value, into `out`
   std::function<bool(Component&, const Json&, const FieldContext&)> set;
   // The field itself, of the C++ type `type` names ("bool", "int", ...): for a pass that reads it
   // every frame without a JSON value.
   std::function<const void*(const Component&)> at;
+
+  // The field's value as JSON (fields.cpp: a caller that reads it includes the JSON library).
+  [[nodiscard]] Json get(const Component& c) const;
 };
 
 namespace detail {
@@ -211,7 +214,7 @@ class Reflect {
   Reflect& field(std::string_view name, M T::*member) {
     c_.fields.push_back(FieldEntry{
         std::string(name), FieldCodec<M>::typeName(),
-        [member](const Component& c) { return FieldCodec<M>::toJson(static_cast<const T&>(c).*member); },
+        [member](const Component& c, Json& out) { FieldCodec<M>::toJson(static_cast<const T&>(c).*member, out); },
         [member](Component& c, const Json& j, const FieldContext& ctx) {
           return FieldCodec<M>::fromJson(static_cast<T&>(c).*member, j, ctx);
         },

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/log.hpp"
 #include "platform/engine/world.hpp"
 
 namespace wd {
 
-nlohmann::json FieldCodec<ButtonCall>::toJson(const ButtonCall& c) {
-  nlohmann::json j = {{"target", FieldCodec<Ref<GameObject>>::toJson(c.target)}, {"op", c.op.str()}};
+void FieldCodec<ButtonCall>::toJson(const ButtonCall& c, nlohmann::json& out) {
+  nlohmann::json target;
+  FieldCodec<Ref<GameObject>>::toJson(c.target, target);
+  nlohmann::json j = {{"target", std::move(target)}, {"op", c.op.str()}};
   if (!c.component.empty()) j["component"] = c.component;
   if (c.hasArg) j["arg"] = c.arg;
-  return j;
+  out = std::move(j);
 }
 
 bool FieldCodec<ButtonCall>::fromJson(ButtonCall& c, const nlohmann::json& j, const FieldContext& ctx) {

@@ -117,7 +117,7 @@ struct ButtonCall {
 template <>
 struct FieldCodec<ButtonCall> {
   static std::string typeName() { return "ButtonCall"; }
-  static nlohmann::json toJson(const ButtonCall& c);
+  static void toJson(const ButtonCall& c, nlohmann::json& out);
   static bool fromJson(ButtonCall& c, const nlohmann::json& j, const FieldContext& ctx);
 };
 

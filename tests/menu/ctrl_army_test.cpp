@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <nlohmann/json.hpp>
+
 #include "core/bus/notification_center.hpp"
 #include "menu_fixture.hpp"
 

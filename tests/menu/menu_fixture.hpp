@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/save/game_record.hpp"
 #include "core/save/quest_record.hpp"
 #include "core/save/record_store.hpp"

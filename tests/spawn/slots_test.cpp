@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/anim/controller.hpp"
 #include "spawn/slots.hpp"
 #include "tests/support/bus_recorder.hpp"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/engine_test_support.hpp"
 #include "platform/engine/physics.hpp"
 #include "platform/engine/world.hpp"
