@@ -33,6 +33,7 @@ EstadoJuego& estado(World& world) {
 
 void GameCtrl::reflect(Reflect<GameCtrl>& r) {
 #define WD_F(m) r.field(#m, &GameCtrl::m);
+  // clang-format off
   WD_F(textoPuntuacion) WD_F(textRonda) WD_F(textoEnemEliminados) WD_F(textoEnemEliminadosEn)
   WD_F(textoTotalEliminados) WD_F(textoTotalEliminadosEn) WD_F(textoRondasRestantes) WD_F(textoRondasRestantesEn)
   WD_F(rondaAlcanzada) WD_F(rondaAlcanzadaEn) WD_F(puntuacionAlcanzada) WD_F(puntuacionAlcanzadaEn)
@@ -55,8 +56,10 @@ void GameCtrl::reflect(Reflect<GameCtrl>& r) {
   WD_F(zombiesEliminados) WD_F(totalZombiesEliminados) WD_F(wavesLeftToAd) WD_F(usandoShield)
   WD_F(panelPrimeraSp) WD_F(panelPrimeraEn) WD_F(zombieHowTo) WD_F(manoHowTo) WD_F(efectoSangre)
   WD_F(primeraPartida) WD_F(zombieSFX) WD_F(gameId) WD_F(testMode)
+  // clang-format on
 #undef WD_F
 #define WD_OP(m) r.op(#m, &GameCtrl::m);
+      // clang-format off
   WD_OP(actualizaVidas) WD_OP(comienzaJuego) WD_OP(cargaJuego) WD_OP(activaSpecialWave)
   WD_OP(zombieHowToPlay) WD_OP(desactivaPrimeras) WD_OP(zombieMuerto) WD_OP(girlMuerta) WD_OP(finDeBonus)
   WD_OP(activaShield) WD_OP(desactivaShield) WD_OP(DisparoZombie) WD_OP(colorTransparent) WD_OP(colorWhite)
@@ -66,8 +69,9 @@ void GameCtrl::reflect(Reflect<GameCtrl>& r) {
   WD_OP(checkWave) WD_OP(actualizaOleada) WD_OP(compruebaNovedad) WD_OP(activaGameOver) WD_OP(gameOver)
   WD_OP(aPrincipal) WD_OP(aPrincipal2) WD_OP(asignaTextoBoss) WD_OP(bossEnd) WD_OP(bossKilled)
   WD_OP(fightEnded) WD_OP(apagaPanelPuntos) WD_OP(activaPanelPuntos) WD_OP(anuncioVisto) WD_OP(recompensaTv)
+  // clang-format on
 #undef WD_OP
-  r.op("selectChar", &GameCtrl::selectChar);
+                                                  r.op("selectChar", &GameCtrl::selectChar);
   r.op("rateButton", &GameCtrl::rateButton);
 }
 
@@ -126,10 +130,11 @@ void GameCtrl::playSfx(const SoundRef& clip, float volume) {
 void GameCtrl::creaObservers() {
   NotificationCenter* c = NotificationCenter::DefaultCenter(world());
   if (!c) return;
-  for (std::string_view n : {"DisparoZombie", "zombieMuerto", "girlMuerta", "zombieGenerado", "p1Parada", "p2Parada",
-                             "p3Parada", "p4Parada", "p5Parada", "p6Parada", "p7Parada", "p8Parada", "fatParada",
-                             "randomParada", "spaceParada", "bossEnd", "bossKilled", "anuncioVisto", "activaShield",
-                             "desactivaShield", "finDeBonus"})
+  for (std::string_view n :
+       {"DisparoZombie", "zombieMuerto",    "girlMuerta",  "zombieGenerado", "p1Parada",   "p2Parada",
+        "p3Parada",      "p4Parada",        "p5Parada",    "p6Parada",       "p7Parada",   "p8Parada",
+        "fatParada",     "randomParada",    "spaceParada", "bossEnd",        "bossKilled", "anuncioVisto",
+        "activaShield",  "desactivaShield", "finDeBonus"})
     c->AddObserver(this, n);
 }
 
@@ -148,9 +153,16 @@ void GameCtrl::selectChar(int n) {
   const SoundRef* grunt = &gruntM;
   float pivotY = 0.1f;
   switch (n) {
-    case 1: index = 1; grunt = &gruntF; break;
+    case 1:
+      index = 1;
+      grunt = &gruntF;
+      break;
     case 2: index = 2; break;
-    case 3: index = 3; grunt = &gruntF; pivotY = 0.16f; break;
+    case 3:
+      index = 3;
+      grunt = &gruntF;
+      pivotY = 0.16f;
+      break;
     default: break;
   }
   GameObject* body = personaje ? personaje->child(1) : nullptr;

@@ -28,7 +28,8 @@ std::array<Ref<GameObject>*, 11> GameCtrl::slotObjects() noexcept {
 }
 
 std::array<bool*, 11> GameCtrl::slotStops() noexcept {
-  return {&p1stop, &p2stop, &p3stop, &p4stop, &p5stop, &p6stop, &p7stop, &p8stop, &fatstop, &spacestop, &randomPoolstop};
+  return {&p1stop, &p2stop, &p3stop,  &p4stop,    &p5stop,        &p6stop,
+          &p7stop, &p8stop, &fatstop, &spacestop, &randomPoolstop};
 }
 
 void GameCtrl::activaPiscinas() {

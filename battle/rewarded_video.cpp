@@ -40,7 +40,8 @@ void makeReady(Ref<Button>& button, std::string_view placement, const std::strin
 }  // namespace
 
 void RewardedVideo::reflect(Reflect<RewardedVideo>& r) {
-  r.field("gameId", &RewardedVideo::gameId).field("myButton", &RewardedVideo::myButton)
+  r.field("gameId", &RewardedVideo::gameId)
+      .field("myButton", &RewardedVideo::myButton)
       .field("myPlacementId", &RewardedVideo::myPlacementId);
   r.op("ShowRewardedVideo", &RewardedVideo::ShowRewardedVideo);
 }
@@ -61,8 +62,10 @@ void RewardedVideo::onAdvertFinished(std::string_view, ads::ShowResult result) {
 }
 
 void RewardedVideo2::reflect(Reflect<RewardedVideo2>& r) {
-  r.field("gameId", &RewardedVideo2::gameId).field("myButton2", &RewardedVideo2::myButton2)
-      .field("myPlacementId2", &RewardedVideo2::myPlacementId2).field("miGameCtrl", &RewardedVideo2::miGameCtrl);
+  r.field("gameId", &RewardedVideo2::gameId)
+      .field("myButton2", &RewardedVideo2::myButton2)
+      .field("myPlacementId2", &RewardedVideo2::myPlacementId2)
+      .field("miGameCtrl", &RewardedVideo2::miGameCtrl);
   r.op("ShowRewardedVideo2", &RewardedVideo2::ShowRewardedVideo2);
 }
 
@@ -86,7 +89,8 @@ void RewardedVideo2::onAdvertFinished(std::string_view, ads::ShowResult result) 
 }
 
 void NonRewardedVideo::reflect(Reflect<NonRewardedVideo>& r) {
-  r.field("gameId", &NonRewardedVideo::gameId).field("myButton", &NonRewardedVideo::myButton)
+  r.field("gameId", &NonRewardedVideo::gameId)
+      .field("myButton", &NonRewardedVideo::myButton)
       .field("myPlacementId", &NonRewardedVideo::myPlacementId)
       .field("gracias", &NonRewardedVideo::gracias)
       .field("graciasSegundos", &NonRewardedVideo::graciasSegundos);
@@ -94,7 +98,9 @@ void NonRewardedVideo::reflect(Reflect<NonRewardedVideo>& r) {
   r.op("ocultaGracias", &NonRewardedVideo::ocultaGracias);
 }
 
-void NonRewardedVideo::start() { setUp(*this, myButton, myPlacementId, gameId, true, &NonRewardedVideo::ShowRewardedVideo); }
+void NonRewardedVideo::start() {
+  setUp(*this, myButton, myPlacementId, gameId, true, &NonRewardedVideo::ShowRewardedVideo);
+}
 void NonRewardedVideo::ShowRewardedVideo() {
   miVideo_ = true;
   ads::AdvertService::current().show(myPlacementId);

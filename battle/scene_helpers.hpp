@@ -28,7 +28,9 @@ class ShowWhile : public Component {
   std::vector<Ref<GameObject>> watch;
   bool whileHidden = false;
   static void reflect(Reflect<ShowWhile>& r) {
-    r.field("target", &ShowWhile::target).field("watch", &ShowWhile::watch).field("whileHidden", &ShowWhile::whileHidden);
+    r.field("target", &ShowWhile::target)
+        .field("watch", &ShowWhile::watch)
+        .field("whileHidden", &ShowWhile::whileHidden);
   }
   void start() override { lateUpdate(); }
   void lateUpdate() override;

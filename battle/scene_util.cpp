@@ -10,7 +10,6 @@ void playState(const Ref<GameObject>& o, std::string_view state) {
     if (auto* a = g->getComponent<Animator>()) a->play(state);
 }
 
-
 namespace {
 bool colorFirst(GameObject& o, gfx::Color c) {
   for (GameObject* ch : o.children()) {

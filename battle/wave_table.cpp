@@ -9,7 +9,9 @@ constexpr SlotMask m(std::initializer_list<Slot> slots) {
   return r;
 }
 
-constexpr WaveRow row(SlotMask active) { return WaveRow{active, {}, RowKind::plain, BossObject::none, false, Sky::unchanged}; }
+constexpr WaveRow row(SlotMask active) {
+  return WaveRow{active, {}, RowKind::plain, BossObject::none, false, Sky::unchanged};
+}
 constexpr WaveRow unlocks(SlotMask active, const Name& note) {
   return WaveRow{active, &note, RowKind::plain, BossObject::none, false, Sky::unchanged};
 }

@@ -29,10 +29,10 @@ enum class Sky : uint8_t { unchanged, tinted, white };
 
 struct WaveRow {
   SlotMask active = kAllSlots;
-  const Name* unlock = nullptr;      // notification posted before the slots are set, or none
+  const Name* unlock = nullptr;  // notification posted before the slots are set, or none
   RowKind kind = RowKind::plain;
   BossObject boss = BossObject::none;  // shown on boss rows, hidden on after rows
-  bool checkpoint = false;           // second wave of a boss: the continue starts here
+  bool checkpoint = false;             // second wave of a boss: the continue starts here
   Sky sky = Sky::unchanged;
 };
 

@@ -56,8 +56,8 @@ void BM_Frame500Animators(benchmark::State& state) {
   World world(3);
   build(world, 500);
   for (auto _ : state) world.step(1.f / 60.f);
-  state.counters["per_animator"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 500, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_animator"] = benchmark::Counter(static_cast<double>(state.iterations()) * 500,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Frame500Animators)->Unit(benchmark::kMicrosecond);
 
@@ -70,8 +70,8 @@ void BM_Advance500Animators(benchmark::State& state) {
     if (auto* a = dynamic_cast<Animator*>(c)) animators.push_back(a);
   for (auto _ : state)
     for (Animator* a : animators) a->advance(1.f / 60.f);
-  state.counters["per_animator"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 500, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_animator"] = benchmark::Counter(static_cast<double>(state.iterations()) * 500,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Advance500Animators)->Unit(benchmark::kMicrosecond);
 

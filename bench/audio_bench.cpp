@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
   std::sort(once.begin(), once.end(), [](const Timed& a, const Timed& b) { return a.ms > b.ms; });
   std::printf("made at once: %zu clips, %.1f ms in all, the longest effect %.2f ms\n", once.size(), onceTotal,
               longestEffect);
-  for (std::size_t i = 0; i < std::min(top, once.size()); ++i) std::printf("  %-16s %8.2f ms\n", std::string(once[i].name).c_str(), once[i].ms);
+  for (std::size_t i = 0; i < std::min(top, once.size()); ++i)
+    std::printf("  %-16s %8.2f ms\n", std::string(once[i].name).c_str(), once[i].ms);
 
   // A zero budget makes exactly one piece per call. Nothing is asked for, so the clips are made
   // in turn, one after the other, and each piece belongs to the next clip to be finished.
@@ -106,18 +107,23 @@ int main(int argc, char** argv) {
   const double slicedTotal = msSince(all);
   std::vector<double> sorted = pieces;
   std::sort(sorted.begin(), sorted.end());
-  const auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size())))]; };
+  const auto at = [&](double q) {
+    return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size())))];
+  };
   std::printf("made in pieces: %zu pieces, %.1f ms in all; a piece: median %.3f ms, p99 %.3f ms, longest %.2f ms\n",
               pieces.size(), slicedTotal, at(0.5), at(0.99), sorted.back());
   std::sort(clips.begin(), clips.end(), [](const Clip& a, const Clip& b) { return a.longest > b.longest; });
   std::printf("the clips of the longest pieces:\n");
   for (std::size_t i = 0; i < std::min(top, clips.size()); ++i)
-    std::printf("  %-16s %5zu pieces, the longest %6.2f ms\n", std::string(clips[i].name).c_str(), clips[i].pieces, clips[i].longest);
+    std::printf("  %-16s %5zu pieces, the longest %6.2f ms\n", std::string(clips[i].name).c_str(), clips[i].pieces,
+                clips[i].longest);
 
   const ClipPtr music = synthesize("music_battle"), shot = synthesize("shot");
   const double plain = mixMicros(music, shot, [](int) { return 1.f; });
-  const double varied = mixMicros(music, shot, [](int k) { return 0.94f + 0.12f * static_cast<float>((k * 37) % 100) / 100.f; });
-  std::printf("mixing 10 ms (music and about eight shots at once): %.1f us with shots at their own pitch, %.1f us varied\n",
-              plain, varied);
+  const double varied =
+      mixMicros(music, shot, [](int k) { return 0.94f + 0.12f * static_cast<float>((k * 37) % 100) / 100.f; });
+  std::printf(
+      "mixing 10 ms (music and about eight shots at once): %.1f us with shots at their own pitch, %.1f us varied\n",
+      plain, varied);
   return 0;
 }

@@ -198,8 +198,8 @@ void printTable(const Outcome& o, int busiest) {
               g_config.paint  ? ", draw list built and painted offscreen each frame"
               : g_config.draw ? ", draw list built each frame"
                               : "");
-  std::printf("%5s %7s %8s %10s %10s %9s %9s %9s %9s %9s %9s\n", "wave", "slots", "game_s", "wall_s", "game/wall", "med_ms",
-              "p99_ms", "max_ms", "cpu_med", "cpu_p99", "cpu_max");
+  std::printf("%5s %7s %8s %10s %10s %9s %9s %9s %9s %9s %9s\n", "wave", "slots", "game_s", "wall_s", "game/wall",
+              "med_ms", "p99_ms", "max_ms", "cpu_med", "cpu_p99", "cpu_max");
   double game = 0, wall = 0;
   for (const auto& [wave, f] : o.waves) {
     game += f.gameSeconds;
@@ -207,15 +207,18 @@ void printTable(const Outcome& o, int busiest) {
     std::printf("%5d %7d %8.1f %10.4f %10.0f %9.4f %9.4f %9.3f %9.4f %9.4f %9.3f%s\n", wave,
                 std::popcount(static_cast<unsigned>(battle::waveRow(wave).active)), f.gameSeconds, f.wallSeconds,
                 f.wallSeconds > 0 ? f.gameSeconds / f.wallSeconds : 0.0, percentile(f.stepMs, 0.5),
-                percentile(f.stepMs, 0.99), percentile(f.stepMs, 1.0), percentile(f.cpuMs, 0.5), percentile(f.cpuMs, 0.99),
-                percentile(f.cpuMs, 1.0), wave == busiest ? "  <- busiest ordinary" : "");
+                percentile(f.stepMs, 0.99), percentile(f.stepMs, 1.0), percentile(f.cpuMs, 0.5),
+                percentile(f.cpuMs, 0.99), percentile(f.cpuMs, 1.0), wave == busiest ? "  <- busiest ordinary" : "");
   }
   std::printf("%5s %7s %8.1f %10.4f %10.0f %9.4f %9.4f %9.3f %9.4f %9.4f %9.3f\n", "all", "", game, wall,
               wall > 0 ? game / wall : 0.0, percentile(o.allSteps, 0.5), percentile(o.allSteps, 0.99),
-              percentile(o.allSteps, 1.0), percentile(o.allCpu, 0.5), percentile(o.allCpu, 0.99), percentile(o.allCpu, 1.0));
-  std::printf("menu and character choice before wave 1: %.1f game s, longest step %.1f ms (the battle's load)%s; %s; "
-              "peak RSS %ld KiB\n\n",
-              o.menuSeconds, static_cast<double>(o.menuMaxMs), g_config.preloadAudio ? ", clips preloaded" : "", o.lost ? "the game was lost" : "the waves were played through", peakRssKiB());
+              percentile(o.allSteps, 1.0), percentile(o.allCpu, 0.5), percentile(o.allCpu, 0.99),
+              percentile(o.allCpu, 1.0));
+  std::printf(
+      "menu and character choice before wave 1: %.1f game s, longest step %.1f ms (the battle's load)%s; %s; "
+      "peak RSS %ld KiB\n\n",
+      o.menuSeconds, static_cast<double>(o.menuMaxMs), g_config.preloadAudio ? ", clips preloaded" : "",
+      o.lost ? "the game was lost" : "the waves were played through", peakRssKiB());
 }
 
 void BM_BattleWaves(benchmark::State& state) {
@@ -270,7 +273,10 @@ int main(int argc, char** argv) {
     else if (a == "--paint") wd::g_config.paint = true;
     else if (a == "--preload-audio") wd::g_config.preloadAudio = true;
     else {
-      std::fprintf(stderr, "battle_bench: unknown option '%s' (after --: --seed N, --last-wave W, --draw, --paint, --preload-audio)\n", a.c_str());
+      std::fprintf(
+          stderr,
+          "battle_bench: unknown option '%s' (after --: --seed N, --last-wave W, --draw, --paint, --preload-audio)\n",
+          a.c_str());
       return 2;
     }
   }

@@ -49,8 +49,10 @@ void BM_Post(benchmark::State& state) {
   const int observers = static_cast<int>(state.range(0));
   Scene scene(observers);
   static const Name zombieMuerto("zombieMuerto");  // as a post site keeps its name
-  for (auto _ : state) NotificationCenter::DefaultCenter(scene.world)->PostNotification(scene.listeners.front(), zombieMuerto);
-  if (scene.total() != static_cast<long>(state.iterations()) * observers) state.SkipWithError("a post missed an observer");
+  for (auto _ : state)
+    NotificationCenter::DefaultCenter(scene.world)->PostNotification(scene.listeners.front(), zombieMuerto);
+  if (scene.total() != static_cast<long>(state.iterations()) * observers)
+    state.SkipWithError("a post missed an observer");
   state.SetItemsProcessed(state.iterations() * observers);
 }
 BENCHMARK(BM_Post)->Arg(1)->Arg(10)->Arg(100);

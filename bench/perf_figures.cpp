@@ -118,7 +118,8 @@ void printAllocationSites() {
   }
   std::sort(stacks.begin(), stacks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::printf("  allocations of the steady steps by call stack (%d recorded):\n", s.count);
-  for (size_t i = 0; i < stacks.size() && i < 12; ++i) std::printf("    %d:%s\n", stacks[i].first, stacks[i].second.c_str());
+  for (size_t i = 0; i < stacks.size() && i < 12; ++i)
+    std::printf("    %d:%s\n", stacks[i].first, stacks[i].second.c_str());
 }
 
 double median(std::vector<double> v) {
@@ -213,20 +214,23 @@ double field(const std::string& line, const char* key) {
 void startUpAndCampaign() {
   std::vector<double> wall, cpu, peak;
   for (int i = 0; i < g_options.runs; ++i) {
-    const Child c = runGame({"--headless", "--frames", "1", "--data-dir", freshFolder("start").string(), "--log-level", "off"});
+    const Child c =
+        runGame({"--headless", "--frames", "1", "--data-dir", freshFolder("start").string(), "--log-level", "off"});
     if (!c.ok) std::fprintf(stderr, "the start-up run failed\n");
     wall.push_back(c.wallS * 1e3);
     cpu.push_back(c.cpuS * 1e3);
     peak.push_back(static_cast<double>(c.peakKiB) / 1024);
   }
-  row("start-up to first frame, headless", format("%.0f ms CPU (wall %.0f ms), median of %.0f", median(cpu), median(wall), g_options.runs),
-      "<= 200 ms", median(cpu) <= 200);
+  row("start-up to first frame, headless",
+      format("%.0f ms CPU (wall %.0f ms), median of %.0f", median(cpu), median(wall), g_options.runs), "<= 200 ms",
+      median(cpu) <= 200);
   row("peak memory, start-up headless", format("%.1f MiB", median(peak)), "<= 15 MB", median(peak) * 1.048576 <= 15);
 
   std::vector<double> speedWall, speedCpu, peakRun, privateRun, stepMax, stepMaxUnsaved;
   for (int seed = 1; seed <= g_options.seeds; ++seed) {
-    std::vector<std::string> args{"--headless", "--autoplay", "--seed", std::to_string(seed), "--data-dir",
-                                  freshFolder("auto").string(), "--log-level", "off"};
+    std::vector<std::string> args{"--headless",         "--autoplay", "--seed",
+                                  std::to_string(seed), "--data-dir", freshFolder("auto").string(),
+                                  "--log-level",        "off"};
     if (g_options.seconds > 0) args.insert(args.end(), {"--seconds", std::to_string(g_options.seconds)});
     const Child c = runGame(args);
     const double gameS = field(c.out, "game_s=");
@@ -247,18 +251,22 @@ void startUpAndCampaign() {
   const fs::path upgraded = freshFolder("upgraded");
   runGame({"--headless", "--data-dir", upgraded.string(), "--log-level", "off", "--script",
            std::string(WD_SOURCE_DIR) + "/bench/upgrades.console"});
-  const Child full = runGame({"--headless", "--autoplay", "--seed", "4", "--until-wave", "65", "--data-dir", upgraded.string(),
-                              "--log-level", "off"});
+  const Child full = runGame({"--headless", "--autoplay", "--seed", "4", "--until-wave", "65", "--data-dir",
+                              upgraded.string(), "--log-level", "off"});
   if (const double gameS = field(full.out, "game_s="); full.ok && gameS > 0)
-    std::printf("  every upgrade, seed 4, waves 1 to %.0f: %.0f game s, %.0fx real time by wall clock, %.0fx by CPU time\n",
-                field(full.out, "wave="), gameS, gameS / full.wallS, gameS / full.cpuS);
-  row("headless campaign with --autoplay", format("%.0fx real time by CPU (wall %.0fx), median", median(speedCpu), median(speedWall)),
-      ">= 5000x", median(speedCpu) >= 5000);
-  row("peak memory, autoplay run headless", format("%.1f MiB, median (%.1f MiB private)", median(peakRun), median(privateRun)),
-      "<= 15 MB", median(peakRun) * 1.048576 <= 15);
+    std::printf(
+        "  every upgrade, seed 4, waves 1 to %.0f: %.0f game s, %.0fx real time by wall clock, %.0fx by CPU time\n",
+        field(full.out, "wave="), gameS, gameS / full.wallS, gameS / full.cpuS);
+  row("headless campaign with --autoplay",
+      format("%.0fx real time by CPU (wall %.0fx), median", median(speedCpu), median(speedWall)), ">= 5000x",
+      median(speedCpu) >= 5000);
+  row("peak memory, autoplay run headless",
+      format("%.1f MiB, median (%.1f MiB private)", median(peakRun), median(privateRun)), "<= 15 MB",
+      median(peakRun) * 1.048576 <= 15);
   // A save's fsync is the disk's time, not loading or synthesis: both figures are shown.
-  row("longest step of the campaigns (wall)", format("%.1f ms without a save (%.1f ms with), median of maxima",
-      median(stepMaxUnsaved), median(stepMax)), "<= 4 ms", median(stepMaxUnsaved) <= 4);
+  row("longest step of the campaigns (wall)",
+      format("%.1f ms without a save (%.1f ms with), median of maxima", median(stepMaxUnsaved), median(stepMax)),
+      "<= 4 ms", median(stepMaxUnsaved) <= 4);
 }
 
 // The game's own window, when there is a display (the figures of docs/performance.md: under
@@ -283,7 +291,8 @@ void windowStartUp() {
     for (Figures* f : {&game, &bare}) {
       const std::string assets = f == &game ? std::string(WD_SOURCE_DIR) + "/assets" : empty.string();
       const Child c = runProgram({WD_GAME_BINARY, "--assets", assets, "--frames", "120", "--data-dir",
-                                  freshFolder("window").string(), "--log-level", "info"}, "", true);
+                                  freshFolder("window").string(), "--log-level", "info"},
+                                 "", true);
       const double shownMs = field(c.out, "first frame shown "), cpuMs = field(c.out, " ms after start (");
       if (!c.ok || shownMs < 0 || cpuMs < 0) {
         std::fprintf(stderr, "the window run failed\n");
@@ -294,11 +303,13 @@ void windowStartUp() {
       f->peak.push_back(static_cast<double>(c.peakKiB) / 1024);
     }
   }
-  std::printf("  an empty window of the same binary (no sprites): first frame %.0f ms main-thread CPU (wall %.0f ms), "
-              "%.1f MiB; the game's share above it %.1f MiB\n",
-              median(bare.cpu), median(bare.wall), median(bare.peak), median(game.peak) - median(bare.peak));
-  row("start-up to first frame, window", format("%.0f ms main-thread CPU (wall %.0f ms), median", median(game.cpu), median(game.wall)),
-      "<= 200 ms", !game.cpu.empty() && median(game.cpu) <= 200);
+  std::printf(
+      "  an empty window of the same binary (no sprites): first frame %.0f ms main-thread CPU (wall %.0f ms), "
+      "%.1f MiB; the game's share above it %.1f MiB\n",
+      median(bare.cpu), median(bare.wall), median(bare.peak), median(game.peak) - median(bare.peak));
+  row("start-up to first frame, window",
+      format("%.0f ms main-thread CPU (wall %.0f ms), median", median(game.cpu), median(game.wall)), "<= 200 ms",
+      !game.cpu.empty() && median(game.cpu) <= 200);
   row("peak memory, window", format("%.1f MiB, median", median(game.peak)), "<= 60 MB",
       !game.peak.empty() && median(game.peak) * 1.048576 <= 60);
 }
@@ -393,14 +404,17 @@ void battleSteps() {
   const double most = allocs.empty() ? 0 : *std::max_element(allocs.begin(), allocs.end());
   const auto zero = std::count(allocs.begin(), allocs.end(), 0.0);
   std::printf("  battle, seed 7: %zu steady steps over %.0f game s to wave %d\n", allocs.size(), battleSeconds, wave);
-  row("heap allocations per battle step", format("%.3f mean, %.0f most, %.2f%% of steps none", mean, most,
-      allocs.empty() ? 0 : 100.0 * static_cast<double>(zero) / static_cast<double>(allocs.size())), "0", most == 0);
+  row("heap allocations per battle step",
+      format("%.3f mean, %.0f most, %.2f%% of steps none", mean, most,
+             allocs.empty() ? 0 : 100.0 * static_cast<double>(zero) / static_cast<double>(allocs.size())),
+      "0", most == 0);
   std::printf("  of the steady steps: %ld saved the game, %.0f allocations most; the others %.0f most\n", savingSteps,
               savingMost, otherMost);
   std::printf("  every battle step from its load on: %ld allocations, %ld of them in the load step\n", battleAllocs,
               loadAllocs);
   const double maxCpu = cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end());
-  row("battle step CPU time (median, longest)", format("%.4f ms, %.2f ms", median(cpu), maxCpu), "longest <= 4 ms", maxCpu <= 4);
+  row("battle step CPU time (median, longest)", format("%.4f ms, %.2f ms", median(cpu), maxCpu), "longest <= 4 ms",
+      maxCpu <= 4);
   row("the step that loads the battle (CPU)", format("%.1f ms", loadMs), "<= 4 ms", loadMs <= 4);
 }
 
@@ -448,8 +462,10 @@ void busPost() {
   }
   if (listener.hits != 2L * kCalls * g_options.runs) std::fprintf(stderr, "a post or a call went missing\n");
   const double ratio = median(post) / std::max(median(call), 1e-3);
-  row("bus post to one observer / virtual call", format("%.1fx (%.1f ns vs %.1f ns), %.2f allocations a post", ratio, median(post), median(call),
-      static_cast<double>(postAllocs) / kCalls), "<= 3x, 0 allocations", ratio <= 3 && postAllocs == 0);
+  row("bus post to one observer / virtual call",
+      format("%.1fx (%.1f ns vs %.1f ns), %.2f allocations a post", ratio, median(post), median(call),
+             static_cast<double>(postAllocs) / kCalls),
+      "<= 3x, 0 allocations", ratio <= 3 && postAllocs == 0);
   world.shutdown();
 }
 
@@ -461,15 +477,17 @@ void instructionsPerStep() {
   const std::string build = fs::path(WD_GAME_BINARY).parent_path().parent_path().string();
   std::printf("  (callgrind: the regression player to wave 65, twice; a few minutes)\n");
   std::fflush(stdout);
-  const Child c = runProgram({"sh", "bench/callgrind_waves.sh", build, "4", "65", "300", "900", "2"}, WD_SOURCE_DIR, false);
+  const Child c =
+      runProgram({"sh", "bench/callgrind_waves.sh", build, "4", "65", "300", "900", "2"}, WD_SOURCE_DIR, false);
   const double perStep = field(c.out, "wave=65 instructions_per_step=");
   if (!c.ok || perStep <= 0) {
-    std::printf("  (instructions per step not measured: bench/callgrind_waves.sh failed; is valgrind installed?)\n%s", c.out.c_str());
+    std::printf("  (instructions per step not measured: bench/callgrind_waves.sh failed; is valgrind installed?)\n%s",
+                c.out.c_str());
     row("instructions per step, wave 65, autoplay", "not measured", "<= 50,000", false);
     return;
   }
-  row("instructions per step, wave 65, autoplay", format("%.0f (callgrind, seed 4, every upgrade)", perStep), "<= 50,000",
-      perStep <= 50000);
+  row("instructions per step, wave 65, autoplay", format("%.0f (callgrind, seed 4, every upgrade)", perStep),
+      "<= 50,000", perStep <= 50000);
 }
 
 // The renderer's whole frame (world step, draw list, paint) against a bare SDL loop copying
@@ -496,15 +514,14 @@ void rendererAgainstBareSdl() {
       format("%.2fx wall, 300 sprites, 40 labels, 2 bursts", ratio), "<= 1.5x", ratio <= 1.5);
 }
 
-
 // The engine's scaling: the battle played by autoplay with K extra objects in it. Half are
 // walking zombies (a trigger collider, a rigid body, a listener on the bus, an update), each
 // living two seconds before it is destroyed and a new one takes its place, so K/240 die and as
 // many are made every step; the other half are still trigger colliders (the zone kind). They
 // spread over a strip of screens (a level that scrolls), 25 to a screen's width, about what the
 // busiest wave shows at once, so that each object has as many neighbours at any count and the
-// figure is the engine's cost of an object, not of a crowd that grows denser. Run under callgrind by the parent, which reads the instructions of the
-// measured steps only (the child starts and stops callgrind's counting around them).
+// figure is the engine's cost of an object, not of a crowd that grows denser. Run under callgrind by the parent, which
+// reads the instructions of the measured steps only (the child starts and stops callgrind's counting around them).
 class ExtraSpawner;
 class ExtraZombie : public Component {
  public:
@@ -608,13 +625,14 @@ void scalingChild(int extra, int steps) {
   CALLGRIND_TOGGLE_COLLECT;
   CALLGRIND_STOP_INSTRUMENTATION;
 #endif
-  std::printf("scene=%s wave=%d objects=%zu components=%zu\n", world.sceneName().c_str(),
-              [&] {
-                for (Component* c : world.allComponents())
-                  if (auto* g = dynamic_cast<GameCtrl*>(c)) return g->waveActual;
-                return -1;
-              }(),
-              world.objectCount(), world.allComponents().size());
+  std::printf(
+      "scene=%s wave=%d objects=%zu components=%zu\n", world.sceneName().c_str(),
+      [&] {
+        for (Component* c : world.allComponents())
+          if (auto* g = dynamic_cast<GameCtrl*>(c)) return g->waveActual;
+        return -1;
+      }(),
+      world.objectCount(), world.allComponents().size());
   world.shutdown();
 }
 
@@ -636,7 +654,8 @@ void scaling() {
     const fs::path out = freshFolder("callgrind") / "scaling.out";
     const Child c = runProgram({"valgrind", "--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
                                 "--callgrind-out-file=" + out.string(), self, "--scaling-child",
-                                std::to_string(extras[i]), std::to_string(kSteps)}, "", false);
+                                std::to_string(extras[i]), std::to_string(kSteps)},
+                               "", false);
     std::string text;
     if (std::FILE* f = std::fopen(out.c_str(), "rb")) {
       char buf[4096];
@@ -685,8 +704,8 @@ void saves() {
     if (!ok) std::fprintf(stderr, "a save failed in %s\n", dir.c_str());
   }
   std::printf("  saves: both files one after the other %.2f ms (median)\n", median(apart));
-  row("both save files, atomic with fsync (wall)", format("%.2f ms, median of %.0f", median(wall), static_cast<double>(wall.size())),
-      "<= 2 ms", median(wall) <= 2);
+  row("both save files, atomic with fsync (wall)",
+      format("%.2f ms, median of %.0f", median(wall), static_cast<double>(wall.size())), "<= 2 ms", median(wall) <= 2);
 }
 
 }  // namespace
@@ -711,7 +730,8 @@ int main(int argc, char** argv) {
     else if (a == "--seconds" && hasValue) wd::g_options.seconds = std::max(1.0, std::atof(argv[++i]));
     else if (a == "--seeds" && hasValue) wd::g_options.seeds = std::max(1, std::atoi(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--seconds S] [--seeds N] [--quick] [--scaling] [--alloc-sites]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--runs N] [--seconds S] [--seeds N] [--quick] [--scaling] [--alloc-sites]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -744,6 +764,7 @@ int main(int argc, char** argv) {
   wd::rendererAgainstBareSdl();
   wd::saves();
   std::error_code ec;
-  std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("wd-figures-" + std::to_string(::getpid())), ec);
+  std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("wd-figures-" + std::to_string(::getpid())),
+                              ec);
   return 0;
 }

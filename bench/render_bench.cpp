@@ -24,16 +24,25 @@ struct Scene {
   // renderer much more than straight ones.
   void turnEvery(int n) {
     for (size_t i = 0; i < worldSprites.size(); ++i)
-      worldSprites[i]->setLocalRotation(n > 0 && i % static_cast<size_t>(n) == static_cast<size_t>(n - 1) ? 5.f + static_cast<float>(i % 7) * 3 : 0.f);
+      worldSprites[i]->setLocalRotation(n > 0 && i % static_cast<size_t>(n) == static_cast<size_t>(n - 1)
+                                            ? 5.f + static_cast<float>(i % 7) * 3
+                                            : 0.f);
   }
 
   Scene() {
     log::setSink([](log::Level, std::string_view) {});
-    sprites.addSprite("b/zombie", "size 96 160\npivot 0.5 1\nrrect 8 8 80 150 12 fill=#5a8a3c>#2e4a1e outline=#1a1a1a w=3\n"
-                      "circle 48 40 26 fill=#7fae5a outline=#1a1a1a w=3\n", "zombie.spr");
-    sprites.addSprite("b/house", "size 640 420\nrect 0 60 640 360 fill=#8b5a2b>#5c3a1a\npoly 0 60 320 0 640 60 fill=#6b3a1a\n", "house.spr");
-    sprites.addSprite("b/panel", "size 96 96\nui 1\nslice 24 24 24 24\nrrect 0 0 96 96 20 fill=#d9b38c outline=#4a2f1a w=6\n", "panel.spr");
-    sprites.addSprite("b/coin", "size 40 40\nui 1.2\ncircle 20 20 19 fill=#ffd84a>#c89b1e outline=#3a2a0a w=2\n", "coin.spr");
+    sprites.addSprite("b/zombie",
+                      "size 96 160\npivot 0.5 1\nrrect 8 8 80 150 12 fill=#5a8a3c>#2e4a1e outline=#1a1a1a w=3\n"
+                      "circle 48 40 26 fill=#7fae5a outline=#1a1a1a w=3\n",
+                      "zombie.spr");
+    sprites.addSprite("b/house",
+                      "size 640 420\nrect 0 60 640 360 fill=#8b5a2b>#5c3a1a\npoly 0 60 320 0 640 60 fill=#6b3a1a\n",
+                      "house.spr");
+    sprites.addSprite("b/panel",
+                      "size 96 96\nui 1\nslice 24 24 24 24\nrrect 0 0 96 96 20 fill=#d9b38c outline=#4a2f1a w=6\n",
+                      "panel.spr");
+    sprites.addSprite("b/coin", "size 40 40\nui 1.2\ncircle 20 20 19 fill=#ffd84a>#c89b1e outline=#3a2a0a w=2\n",
+                      "coin.spr");
     const gfx::FrameId zombie = sprites.find("b/zombie"), house = sprites.find("b/house");
     const gfx::FrameId panel = sprites.find("b/panel"), coin = sprites.find("b/coin");
 

@@ -55,8 +55,9 @@ Assets& assets() {
 }
 
 // The scene: the battle's town backdrop (its template: sky, mesas, ground, house, windows...), then
-// zombies, player, item and effect sprites spread over the camera's view up to 300 sprites, a canvas of HUD-sized labels (one of them, the clock, changes every frame, as the score
-// and the bonus timer do), and two bursts that throw again whenever half their particles are gone.
+// zombies, player, item and effect sprites spread over the camera's view up to 300 sprites, a canvas of HUD-sized
+// labels (one of them, the clock, changes every frame, as the score and the bonus timer do), and two bursts that throw
+// again whenever half their particles are gone.
 struct Scene {
   World world{1};
   std::vector<ParticleBurst*> bursts;
@@ -80,8 +81,7 @@ struct Scene {
     world.createObject("Camera").addComponent<Camera>();
     int backdrop = 0;
     if (GameObject* town = world.instantiate("town/backdrop", {0, 0}))
-      for (GameObject* piece : town->children())
-        backdrop += piece->getComponent<SpriteRenderer>() ? 1 : 0;
+      for (GameObject* piece : town->children()) backdrop += piece->getComponent<SpriteRenderer>() ? 1 : 0;
     for (int i = backdrop; i < sprites; ++i) {
       GameObject& o = world.createObject("S" + std::to_string(i));
       o.setLocalPosition({static_cast<float>(i % 20) * 0.9f - 8.5f, static_cast<float>(i / 20) * 0.65f - 4.6f});
@@ -216,7 +216,8 @@ struct BareFrame {
       } else if (const auto* t = std::get_if<gfx::DrawText>(&c)) {
         const gfx::Font& font = assets().font;
         const float scale = font.scaleFor(t->size);
-        const gfx::Image img = gfx::rasterizeText(font.layout(t->text, t->size, t->width, t->align), scale, t->color, t->outline);
+        const gfx::Image img =
+            gfx::rasterizeText(font.layout(t->text, t->size, t->width, t->align), scale, t->color, t->outline);
         if (img.empty()) continue;
         SDL_Texture* tex = upload(img);
         if (!tex) continue;
@@ -397,16 +398,23 @@ void BM_BareSdlOffscreen(benchmark::State& state) {
   }
   if (surface) SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_BareSdlOffscreen)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BareSdlOffscreen)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 void printSummary() {
   const char* env = SDL_getenv("SDL_RENDER_DRIVER");
-  std::printf("\nframe of %d sprites, %d labels, %d particle bursts at 1920x1080 (SDL_RENDER_DRIVER=%s)\n", kSprites, kLabels,
-              kBursts, env ? env : "unset");
+  std::printf("\nframe of %d sprites, %d labels, %d particle bursts at 1920x1080 (SDL_RENDER_DRIVER=%s)\n", kSprites,
+              kLabels, kBursts, env ? env : "unset");
   std::printf("%-16s %9s %12s %12s %8s  %s\n", "", "fps", "wall_ms", "cpu_ms", "frames", "driver");
   for (const auto& [key, f] : results())
-    std::printf("%-16s %9.1f %12.3f %12.3f %8ld  %s\n", key.c_str(), f.wallMs > 0 ? 1e3 / f.wallMs : 0.0, f.wallMs, f.cpuMs,
-                f.frames, f.note.c_str());
+    std::printf("%-16s %9.1f %12.3f %12.3f %8ld  %s\n", key.c_str(), f.wallMs > 0 ? 1e3 / f.wallMs : 0.0, f.wallMs,
+                f.cpuMs, f.frames, f.note.c_str());
   for (const char* place : {"window", "offscreen"}) {
     const auto ours = results().find(std::string(place) + " ours"), bare = results().find(std::string(place) + " bare");
     if (ours == results().end() || bare == results().end() || bare->second.wallMs <= 0) continue;

@@ -29,13 +29,13 @@
 namespace wd::boss {
 
 struct Rules {
-  int firstWave = 10;           // the wave on which it runs away below half health (chapters' table)
-  double bossEndDelay = 3.0;    // from running away to "bossEnd"
-  bool fleeAnimation = false;   // sets "aHuir" when running away (else the cycle parks it)
-  bool barBackOnEnd = true;     // the bar is full again once the round is over
-  float endBelowPercent = 1.f;  // the fight to the death ends when the bar x 100 falls below this
-  bool randomPointCode = false; // each hit draws the point code 1 or 2 (else the appearance sets it)
-  Vec2 sparkMin{-1.f, -1.f};    // range of the random offset of the next hit spark
+  int firstWave = 10;            // the wave on which it runs away below half health (chapters' table)
+  double bossEndDelay = 3.0;     // from running away to "bossEnd"
+  bool fleeAnimation = false;    // sets "aHuir" when running away (else the cycle parks it)
+  bool barBackOnEnd = true;      // the bar is full again once the round is over
+  float endBelowPercent = 1.f;   // the fight to the death ends when the bar x 100 falls below this
+  bool randomPointCode = false;  // each hit draws the point code 1 or 2 (else the appearance sets it)
+  Vec2 sparkMin{-1.f, -1.f};     // range of the random offset of the next hit spark
   Vec2 sparkMax{0.2f, 1.f};
 };
 

@@ -12,7 +12,8 @@
 namespace wd {
 
 void registerBossesClasses() {
-  registerClasses<CtrlBomber, CtrlUglyJack, CtrlBill, CtlBadBony, CtrlBomba, HomingBall, FinalHomingBall, CtrlLittleBony>();
+  registerClasses<CtrlBomber, CtrlUglyJack, CtrlBill, CtlBadBony, CtrlBomba, HomingBall, FinalHomingBall,
+                  CtrlLittleBony>();
 }
 
 }  // namespace wd

@@ -20,7 +20,7 @@ class CtlBadBony : public Component {
   int waveActual = 1;
   int tipeOfZombie = 1;
   SoundRef deadSFX;
-  Prefab littleBony;   // a skeleton minion
+  Prefab littleBony;  // a skeleton minion
   Prefab bolaEnergia;
   Ref<GameObject> puntoBola1, puntoBola2;  // where his balls are made
   Ref<GameObject> puntoLB1, puntoLB2;      // where his skeletons rise

@@ -87,7 +87,8 @@ void CtrlBomber::instanciaBombaDown() {
 }
 
 Routine CtrlBomber::joeFree() {
-  return boss::appearanceCycle(*this, &CtrlBomber::posOFFjoe, &CtrlBomber::bomberAnim, &CtrlBomber::tiempoMinGenBomber, &CtrlBomber::tiempoMaxGenBomber, &CtrlBomber::tiempoGenBomber);
+  return boss::appearanceCycle(*this, &CtrlBomber::posOFFjoe, &CtrlBomber::bomberAnim, &CtrlBomber::tiempoMinGenBomber,
+                               &CtrlBomber::tiempoMaxGenBomber, &CtrlBomber::tiempoGenBomber);
 }
 
 }  // namespace wd

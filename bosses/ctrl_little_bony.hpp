@@ -21,7 +21,7 @@ class CtrlLittleBony : public Component {
   SoundRef zombieSfx;
   bool muerto = false;
   int vidaZombie = 2;
-  Vec2 efectoPos{};  // offset of the next hit spark
+  Vec2 efectoPos{};      // offset of the next hit spark
   bool onScene = false;  // inside the door zone
 
   static void reflect(Reflect<CtrlLittleBony>& r);

@@ -93,7 +93,9 @@ void CtrlUglyJack::instanciaSkullDown() {
 void CtrlUglyJack::suenaEfectoSkulls() { boss::playSfx(efectoSkull, 0.5f); }
 
 Routine CtrlUglyJack::jackFree() {
-  return boss::appearanceCycle(*this, &CtrlUglyJack::posOFFjack, &CtrlUglyJack::jackAnim, &CtrlUglyJack::tiempoMinGenJack, &CtrlUglyJack::tiempoMaxGenJack, &CtrlUglyJack::tiempoGenJack);
+  return boss::appearanceCycle(*this, &CtrlUglyJack::posOFFjack, &CtrlUglyJack::jackAnim,
+                               &CtrlUglyJack::tiempoMinGenJack, &CtrlUglyJack::tiempoMaxGenJack,
+                               &CtrlUglyJack::tiempoGenJack);
 }
 
 }  // namespace wd

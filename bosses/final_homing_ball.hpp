@@ -25,7 +25,7 @@ class FinalHomingBall : public Component {
   float lifeToChange = 20;  // taps left before the one that turns it
   Ref<CtrlPersonaje> ctrlPerson;
   Ref<GameObject> personaje;
-  bool changed = false;     // turned back on Rodiv-Ired
+  bool changed = false;  // turned back on Rodiv-Ired
 
   static constexpr float kSpeed = 2;  // units a second
 

@@ -20,10 +20,10 @@ class HomingBall : public Component {
   SoundRef ballGrowSFX;
   bool rondaTerminada = false;  // the wave or the fight has ended
   Prefab ballEfect;
-  bool finalBoss = false;       // the boss has been killed
+  bool finalBoss = false;  // the boss has been killed
   Ref<Rigidbody2D> rb;
-  bool seguimiento = false;     // homing on
-  bool isBony = false;          // Rov-Ezer's: louder
+  bool seguimiento = false;  // homing on
+  bool isBony = false;       // Rov-Ezer's: louder
 
   static constexpr float kSpeed = 5;  // units a second
 

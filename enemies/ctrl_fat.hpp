@@ -13,20 +13,20 @@ class CtrlFat : public Component {
  public:
   WD_CLASS(CtrlFat)
 
-  Ref<GameObject> OffZombies;     // kept for the scene data; the fat zombie is never parked
+  Ref<GameObject> OffZombies;  // kept for the scene data; the fat zombie is never parked
   Ref<GameObject> posOFFZombies;
   Ref<Animator> zombieAnimator;
   Prefab efectoSangre;
   Prefab recibeGolpe;
-  int tipeOfZombie = 2;           // the point code the player character fires at
+  int tipeOfZombie = 2;  // the point code the player character fires at
   Ref<CtrlPersonaje> ctrlPerson;
   Ref<GameObject> personaje;
   SoundRef disparoZ;
   SoundRef zombieSfx;
   bool muerto = false;
   int vidaZombie = 5;
-  Vec2 efectoPos{};               // offset of the next hit effect
-  bool onScene = false;           // hittable
+  Vec2 efectoPos{};      // offset of the next hit effect
+  bool onScene = false;  // hittable
 
   static void reflect(Reflect<CtrlFat>& r);
 

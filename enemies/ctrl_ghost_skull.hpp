@@ -14,8 +14,8 @@ class CtrlGhostSkull : public Component {
   SoundRef skullSFX;
   bool rondaTerminada = false;  // the wave or the boss fight has ended
   Prefab skullEfect;
-  bool finalBoss = false;       // the boss has been killed
-  bool isRandom = false;        // from the random point (frees it when it goes)
+  bool finalBoss = false;  // the boss has been killed
+  bool isRandom = false;   // from the random point (frees it when it goes)
 
   static void reflect(Reflect<CtrlGhostSkull>& r);
 

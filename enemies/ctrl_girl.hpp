@@ -13,12 +13,12 @@ class CtrlGirl : public Component {
  public:
   WD_CLASS(CtrlGirl)
 
-  Ref<GameObject> OffZombies;     // parking marker
+  Ref<GameObject> OffZombies;  // parking marker
   Ref<GameObject> posOFFZombies;
   Ref<Animator> zombieAnimator;
   Prefab efectoSangre;
-  Vec2 efectoPos{};               // blood offset, from the point code
-  int tipeOfZombie = 0;           // point code 0..7
+  Vec2 efectoPos{};      // blood offset, from the point code
+  int tipeOfZombie = 0;  // point code 0..7
   Ref<CtrlPersonaje> ctrlPerson;
   Ref<GameObject> personaje;
   SoundRef girlDeath;

@@ -37,8 +37,8 @@ void CtrlLittleBonyRandom::awake() {
 
 void CtrlLittleBonyRandom::start() {
   auto* bus = NotificationCenter::DefaultCenter(world());
-  for (const char* n : {"muertePuerta", "muerteV3", "muerteSkull", "dinamitaExplotada", "bossEnd", "bossKilled",
-                        "endingWave"})
+  for (const char* n :
+       {"muertePuerta", "muerteV3", "muerteSkull", "dinamitaExplotada", "bossEnd", "bossKilled", "endingWave"})
     bus->AddObserver(this, n);
   drawOffset();
 }

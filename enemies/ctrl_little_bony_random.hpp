@@ -21,7 +21,7 @@ class CtrlLittleBonyRandom : public Component {
   SoundRef zombieSfx;
   bool muerto = false;
   int vidaZombie = 2;
-  Vec2 efectoPos{};                    // offset of the next hit effect
+  Vec2 efectoPos{};  // offset of the next hit effect
 
   static void reflect(Reflect<CtrlLittleBonyRandom>& r);
 

@@ -69,10 +69,18 @@ void CtrlRifle::onPosition(int n) {
 
 void CtrlRifle::outPosition() { clearFlags(); }
 
-void CtrlRifle::muerteV1() { if (onV1) recibeDisparo(); }
-void CtrlRifle::muerteV2() { if (onV2) recibeDisparo(); }
-void CtrlRifle::muerteV3() { if (onV3) recibeDisparo(); }
-void CtrlRifle::muertePuerta() { if (onPuerta) recibeDisparo(); }
+void CtrlRifle::muerteV1() {
+  if (onV1) recibeDisparo();
+}
+void CtrlRifle::muerteV2() {
+  if (onV2) recibeDisparo();
+}
+void CtrlRifle::muerteV3() {
+  if (onV3) recibeDisparo();
+}
+void CtrlRifle::muertePuerta() {
+  if (onPuerta) recibeDisparo();
+}
 
 void CtrlRifle::recibeDisparo() {
   if (vidaZombie == 2) {

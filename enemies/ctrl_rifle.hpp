@@ -16,11 +16,11 @@ class CtrlRifle : public Component {
   Ref<GameObject> OffZombies;     // parking marker
   Ref<GameObject> posOFFZombies;  // its transform, fetched at creation
   Ref<Animator> zombieAnimator;
-  Prefab efectoSangre;            // blood at death
-  Prefab efectoRoto;              // helmet debris
-  Prefab recibeGolpe;             // spark on the helmet
-  Vec2 efectoPos{};               // blood offset, from the point code
-  int tipeOfZombie = 0;           // point code 0..7
+  Prefab efectoSangre;   // blood at death
+  Prefab efectoRoto;     // helmet debris
+  Prefab recibeGolpe;    // spark on the helmet
+  Vec2 efectoPos{};      // blood offset, from the point code
+  int tipeOfZombie = 0;  // point code 0..7
   Ref<CtrlPersonaje> ctrlPerson;
   Ref<GameObject> personaje;
   SoundRef disparoZ;
@@ -28,7 +28,7 @@ class CtrlRifle : public Component {
   SoundRef recargaSfx;
   bool muerto = false;
   int vidaZombie = 2;
-  Ref<GameObject> casco;          // the helmet
+  Ref<GameObject> casco;  // the helmet
   bool onV1 = false, onV2 = false, onV3 = false, onPuerta = false;
 
   static void reflect(Reflect<CtrlRifle>& r);

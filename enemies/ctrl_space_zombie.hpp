@@ -13,24 +13,24 @@ class CtrlSpaceZombie : public Component {
  public:
   WD_CLASS(CtrlSpaceZombie)
 
-  Ref<GameObject> OffZombies;     // parking marker
+  Ref<GameObject> OffZombies;  // parking marker
   Ref<GameObject> posOFFZombies;
   Ref<Animator> zombieAnimator;
   Prefab efectoSangre;
   Prefab recibeGolpe;
-  Prefab efectoBola;              // the shot ball
-  Prefab efectoRoto;              // broken glass
-  int tipeOfZombie = 8;           // the point code the player character fires at (upwards)
+  Prefab efectoBola;     // the shot ball
+  Prefab efectoRoto;     // broken glass
+  int tipeOfZombie = 8;  // the point code the player character fires at (upwards)
   Ref<CtrlPersonaje> ctrlPerson;
   Ref<GameObject> personaje;
-  Ref<GameObject> bola;           // where the shot starts
-  Ref<GameObject> cristal;        // the glass dome
+  Ref<GameObject> bola;     // where the shot starts
+  Ref<GameObject> cristal;  // the glass dome
   Ref<GameObject> spaceBody;
   SoundRef disparoZ;
   SoundRef zombieSfx;
   bool muerto = false;
   int vidaZombie = 3;
-  Vec2 efectoPos{};               // offset of the next hit effect
+  Vec2 efectoPos{};  // offset of the next hit effect
   bool onScene = false;
 
   static void reflect(Reflect<CtrlSpaceZombie>& r);

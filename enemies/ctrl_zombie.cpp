@@ -14,9 +14,9 @@ const Name kASalir("aSalir");
 
 struct PointRow {
   bool CtrlZombie::*flag;
-  const Name* storm;     // posted by onPosition while a storm runs; null: none
+  const Name* storm;  // posted by onPosition while a storm runs; null: none
   const Name* freeName;
-  const Name* after;     // kill counter posted after the free notification; null: none
+  const Name* after;  // kill counter posted after the free notification; null: none
   Vec2 effect;
 };
 // By point code 0..7: window V1, V2, V3, door, bush, cactus, skull, mohawk (the runner uses the door's flag).
@@ -87,14 +87,27 @@ void CtrlZombie::start() {
     bus->AddObserver(this, n);
 }
 
-
-void CtrlZombie::muerteV1() { if (onV1) zombieMuerto(); }
-void CtrlZombie::muerteV2() { if (onV2) zombieMuerto(); }
-void CtrlZombie::muerteV3() { if (onV3) zombieMuerto(); }
-void CtrlZombie::muertePuerta() { if (onPuerta) zombieMuerto(); }
-void CtrlZombie::muerteBush() { if (onBush) zombieMuerto(); }
-void CtrlZombie::muerteCactus() { if (onCactus) zombieMuerto(); }
-void CtrlZombie::muerteSkull() { if (onSkull) zombieMuerto(); }
+void CtrlZombie::muerteV1() {
+  if (onV1) zombieMuerto();
+}
+void CtrlZombie::muerteV2() {
+  if (onV2) zombieMuerto();
+}
+void CtrlZombie::muerteV3() {
+  if (onV3) zombieMuerto();
+}
+void CtrlZombie::muertePuerta() {
+  if (onPuerta) zombieMuerto();
+}
+void CtrlZombie::muerteBush() {
+  if (onBush) zombieMuerto();
+}
+void CtrlZombie::muerteCactus() {
+  if (onCactus) zombieMuerto();
+}
+void CtrlZombie::muerteSkull() {
+  if (onSkull) zombieMuerto();
+}
 
 void CtrlZombie::activaTormenta() { tormentaOn = true; }
 void CtrlZombie::desactivaTormenta() { tormentaOn = false; }

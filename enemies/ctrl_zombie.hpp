@@ -19,15 +19,14 @@ class CtrlZombie : public Component {
   Ref<GameObject> posOFFZombies;  // its transform, fetched at creation
   Ref<Animator> zombieAnimator;
   Prefab efectoSangre;
-  Vec2 efectoPos{};               // blood effect offset, from the point code
-  int tipeOfZombie = 0;           // point code 0..7
+  Vec2 efectoPos{};      // blood effect offset, from the point code
+  int tipeOfZombie = 0;  // point code 0..7
   Ref<CtrlPersonaje> ctrlPerson;
   Ref<GameObject> personaje;
   SoundRef disparoZ;
   SoundRef zombieSfx;
   bool muerto = false;
-  bool onV1 = false, onV2 = false, onV3 = false, onPuerta = false, onBush = false, onSkull = false,
-       onCactus = false;
+  bool onV1 = false, onV2 = false, onV3 = false, onPuerta = false, onBush = false, onSkull = false, onCactus = false;
   bool tormentaOn = false;
 
   static void reflect(Reflect<CtrlZombie>& r);

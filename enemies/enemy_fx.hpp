@@ -50,8 +50,9 @@ inline void destroySkeletonCopy(World& world, GameObject& skeleton) {
 
 // The free notification of a pooled enemy's point, by point code 0..7; null outside.
 inline const Name* freeNotification(int code) {
-  static const Name* const kNames[8] = {&notify::V1free,   &notify::V2free,     &notify::V3free,    &notify::puertafree,
-                                        &notify::bushfree, &notify::cactusfree, &notify::skullfree, &notify::mohawkfree};
+  static const Name* const kNames[8] = {&notify::V1free,     &notify::V2free,    &notify::V3free,
+                                        &notify::puertafree, &notify::bushfree,  &notify::cactusfree,
+                                        &notify::skullfree,  &notify::mohawkfree};
   return code >= 0 && code < 8 ? kNames[code] : nullptr;
 }
 

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (r->ticks < 0 || r->ticks > kMaxTicks) std::abort();
   const CivilTime c = civilOf(r->ticks);
   char written[40];
-  std::snprintf(written, sizeof written, "%02d/%02d/%04d %02d:%02d:%02d", c.day, c.month, c.year, c.hour, c.minute, c.second);
+  std::snprintf(written, sizeof written, "%02d/%02d/%04d %02d:%02d:%02d", c.day, c.month, c.year, c.hour, c.minute,
+                c.second);
   const auto back = parseDateTimeEsEs(written, {2027, 1, 5});
   if (!back || back->local || back->ticks != r->ticks - c.fraction) std::abort();
   return 0;

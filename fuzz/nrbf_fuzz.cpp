@@ -75,13 +75,13 @@ void checkWrittenReadsBack(const Record& record, const Record& expected) {
 void checkAnyStateReadsBack(std::span<const std::uint8_t> bytes) {
   Filler fill(bytes);
   wd::save::GameRecord game;
-  for (std::int32_t* n : {&game.bossActual, &game.languageDetected, &game.puntuacionMaxima, &game.waveReached,
-                          &game.waveCheckPoint, &game.coinsState, &game.livesState, &game.birdState,
-                          &game.gatlingState, &game.shieldState, &game.tntState, &game.tormentaState,
-                          &game.dozorState, &game.bossMenuValue, &game.countDownRate})
+  for (std::int32_t* n :
+       {&game.bossActual, &game.languageDetected, &game.puntuacionMaxima, &game.waveReached, &game.waveCheckPoint,
+        &game.coinsState, &game.livesState, &game.birdState, &game.gatlingState, &game.shieldState, &game.tntState,
+        &game.tormentaState, &game.dozorState, &game.bossMenuValue, &game.countDownRate})
     *n = fill.number();
-  for (bool* b : {&game.muteMusic, &game.muteSfx, &game.firstTimeShop, &game.anyItem, &game.bossMenu,
-                  &game.firstReward, &game.primeraPartida})
+  for (bool* b : {&game.muteMusic, &game.muteSfx, &game.firstTimeShop, &game.anyItem, &game.bossMenu, &game.firstReward,
+                  &game.primeraPartida})
     *b = fill.flag();
   game.fechaUltimoReward = fill.text();
   wd::save::GameRecord expected = game;
@@ -89,13 +89,29 @@ void checkAnyStateReadsBack(std::span<const std::uint8_t> bytes) {
   checkWrittenReadsBack(game, expected);
 
   wd::save::QuestRecord quest;
-  for (std::int32_t* n :
-       {&quest.currentQuestPoint1, &quest.currentQuestPoint2, &quest.pistolerosEliminados, &quest.zombiesDisfrazados,
-        &quest.corredoresMuertos, &quest.bombasDestruidas, &quest.escopeterosMuertos, &quest.obesosMuertos,
-        &quest.anunciosVistos, &quest.casaMuertos, &quest.fueraCasaMuertos, &quest.potenciadoresUsados,
-        &quest.enemigosEliminados, &quest.calaverasEliminadas, &quest.ataquesEvitados, &quest.ametralladorasUsadas,
-        &quest.astronautasEliminados, &quest.rehenesEliminados, &quest.partidasJugadas, &quest.dinamitasExplotadas,
-        &quest.tormentasUsadas, &quest.esqueletosEliminados, &quest.dozorAyudas})
+  for (std::int32_t* n : {&quest.currentQuestPoint1,
+                          &quest.currentQuestPoint2,
+                          &quest.pistolerosEliminados,
+                          &quest.zombiesDisfrazados,
+                          &quest.corredoresMuertos,
+                          &quest.bombasDestruidas,
+                          &quest.escopeterosMuertos,
+                          &quest.obesosMuertos,
+                          &quest.anunciosVistos,
+                          &quest.casaMuertos,
+                          &quest.fueraCasaMuertos,
+                          &quest.potenciadoresUsados,
+                          &quest.enemigosEliminados,
+                          &quest.calaverasEliminadas,
+                          &quest.ataquesEvitados,
+                          &quest.ametralladorasUsadas,
+                          &quest.astronautasEliminados,
+                          &quest.rehenesEliminados,
+                          &quest.partidasJugadas,
+                          &quest.dinamitasExplotadas,
+                          &quest.tormentasUsadas,
+                          &quest.esqueletosEliminados,
+                          &quest.dozorAyudas})
     *n = fill.number();
   for (bool* b : {&quest.quest1Completed, &quest.quest2Completed, &quest.terceraVidaUnlock}) *b = fill.flag();
   checkWrittenReadsBack(quest, quest);

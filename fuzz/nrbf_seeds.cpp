@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   auto put = [&](const char* name, const wd::test::StreamShape& shape) {
     const auto bytes = wd::test::buildStream(shape);
-    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                        static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   };
   put("game-default.dat", wd::test::defaultGameShape());
   put("quest-default.dat", wd::test::defaultQuestShape());

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   for (const bool asTemplate : {false, true}) {
-    const auto file = asTemplate ? wd::scene::parseTemplateText(text, "t.json") : wd::scene::parseSceneText(text, "s.json");
+    const auto file =
+        asTemplate ? wd::scene::parseTemplateText(text, "t.json") : wd::scene::parseSceneText(text, "s.json");
     for (const auto& e : file.errors)
       if (e.empty()) wd::fuzz::broken("scene_fuzz", "an empty error line");
     if (asTemplate && file.errors.empty() && file.roots.size() != 1)

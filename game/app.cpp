@@ -153,7 +153,6 @@ void applyTimeServiceOptions(const Options& options) {
   setCurrentSettings(std::move(s));
 }
 
-
 // Everything one run holds, made in this order and ended in the reverse one: the hooks it
 // installs (native image sizes, the audio service, the store page opener) go with it, however
 // the run ends.
@@ -256,7 +255,7 @@ Game::Game(const Options& options, std::chrono::steady_clock::time_point started
   // only each clip's length: sources play for exactly as long, and nothing is synthesised.
   // A build without threads of its own (the web page) makes them a slice each frame instead
   // (kClipMakingPerFrame).
-  audio_.clips().setMaking(!audio_.real()        ? audio::ClipBank::Making::lengthsOnly
+  audio_.clips().setMaking(!audio_.real()       ? audio::ClipBank::Making::lengthsOnly
                            : kBackgroundThreads ? audio::ClipBank::Making::ahead
                                                 : audio::ClipBank::Making::sliced);
   // Animators read their controllers from the same assets folder.
@@ -277,7 +276,9 @@ std::unique_ptr<Game> Game::open(const Options& options, std::chrono::steady_clo
   if (recording) {
     recording->setWorld(&g.world_);
     g.session_.onCommand = [recording](const std::string& line) { recording->console(line); };
-    g.session_.failureNote = [recording] { return "; this game's recording: " + recording->recorder().file().string(); };
+    g.session_.failureNote = [recording] {
+      return "; this game's recording: " + recording->recorder().file().string();
+    };
   }
   if (replay) {
     replay->setWorld(&g.world_);
@@ -291,8 +292,9 @@ std::unique_ptr<Game> Game::open(const Options& options, std::chrono::steady_clo
     g.video_ = makeWindowBackend(g.sprites_, g.font_, w);
     if (!g.video_) {
       // An invisible game at full speed helps nobody: say how to run without a window.
-      log::error("no window could be opened: start the game from a graphical session, under xvfb-run, or "
-                 "with --headless (and --script, --console, --autoplay or --frames; docs/automation.md)");
+      log::error(
+          "no window could be opened: start the game from a graphical session, under xvfb-run, or "
+          "with --headless (and --script, --console, --autoplay or --frames; docs/automation.md)");
       return nullptr;
     }
   } else {
@@ -323,7 +325,9 @@ std::unique_ptr<Game> Game::open(const Options& options, std::chrono::steady_clo
   g.host_.sprites = &g.sprites_;
   g.host_.hasScene = [&source = g.source_](std::string_view n) { return source.hasScene(n); };
   g.host_.back = [&world = g.world_] { pressBack(world); };
-  g.host_.screenshot = [&g](const std::filesystem::path& file, std::string& error) { return g.screenshot(file, error); };
+  g.host_.screenshot = [&g](const std::filesystem::path& file, std::string& error) {
+    return g.screenshot(file, error);
+  };
   // A page hosting the game (the web build) takes the answers to the lines it typed.
   g.session_.output = [&video = g.video_, toStdout = g.session_.output](const std::string& line) {
     if (!video->consoleAnswer(line)) toStdout(line);
@@ -358,8 +362,8 @@ bool Game::screenshot(const std::filesystem::path& file, std::string& error) {
   std::error_code ec;
   const std::string folderName =
       options_.outDir.empty() ? std::string("the working folder") : "--out-dir " + options_.outDir.string();
-  const std::filesystem::path base =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(options_.outDir.empty() ? "." : options_.outDir, ec), ec);
+  const std::filesystem::path base = std::filesystem::weakly_canonical(
+      std::filesystem::absolute(options_.outDir.empty() ? "." : options_.outDir, ec), ec);
   const std::filesystem::path wanted = file.is_relative() ? base / file : file;
   const std::filesystem::path target = std::filesystem::weakly_canonical(wanted.lexically_normal(), ec);
   const auto inside = ec || target.filename().empty() ? std::filesystem::path("..") : target.lexically_relative(base);
@@ -456,7 +460,8 @@ void Game::autoplayHeadless() {
 
 void Game::headlessUntilLimit() {
   const bool limited = options_.maxFrames > 0 || options_.maxSeconds > 0;
-  if (!limited) log::warn("headless: nothing to run (give --script FILE, --console, --autoplay or --frames N); quitting");
+  if (!limited)
+    log::warn("headless: nothing to run (give --script FILE, --console, --autoplay or --frames N); quitting");
   while (limited && !limitReached() && !world_.quitRequested() && !stopRequested()) limitedFrame();
 }
 
@@ -822,8 +827,8 @@ int replay(const Options& given, std::chrono::steady_clock::time_point started) 
     }
   configureDevice(options);
   setCurrentSettings(settingsFrom(s.settings));
-  log::info("replay: " + given.replay->string() + " (" + std::to_string(recording->events.size()) + " records, to frame " +
-            std::to_string(recording->end ? recording->end->frame : 0) + ")");
+  log::info("replay: " + given.replay->string() + " (" + std::to_string(recording->events.size()) +
+            " records, to frame " + std::to_string(recording->end ? recording->end->frame : 0) + ")");
   int code = 1;
   std::uint64_t hash = 0, posts = 0, frames = 0;
   std::optional<std::string> drift;
@@ -904,9 +909,9 @@ int run(const Options& given) noexcept {
   recording->setWorld(nullptr);
   game.reset();  // the last saves are written
   const std::uint64_t hash = recording->end(frames, end, device::dataFolder());
-  const std::string line = "record: frames=" + std::to_string(frames) + " posts=" +
-                           std::to_string(recording->hash().posts()) + " hash=" + hex(hash) + " file=" +
-                           recording->recorder().file().string();
+  const std::string line = "record: frames=" + std::to_string(frames) +
+                           " posts=" + std::to_string(recording->hash().posts()) + " hash=" + hex(hash) +
+                           " file=" + recording->recorder().file().string();
   // --record asked for it: the line goes to standard output, where a replay's own line goes.
   if (options.record) {
     std::puts(line.c_str());

@@ -40,28 +40,23 @@ bool parseAutoplayOption(const std::vector<std::string>& args, size_t& i, Option
     auto r = std::from_chars(v.data(), end, n);
     if (v.empty() || r.ec != std::errc() || r.ptr != end || n <= 0)
       error = "--until-wave takes a positive whole number, not '" + v + "'";
-    else
-      o.untilWave = n;
+    else o.untilWave = n;
   } else if (a == "--games") {
     int n = 0;
     auto r = std::from_chars(v.data(), end, n);
     if (v.empty() || r.ec != std::errc() || r.ptr != end || n <= 0)
       error = "--games takes a positive whole number, not '" + v + "'";
-    else
-      o.autoplayGames = n;
+    else o.autoplayGames = n;
   } else if (a == "--frames") {
     long n = 0;
     auto r = std::from_chars(v.data(), end, n);
     if (v.empty() || r.ec != std::errc() || r.ptr != end || n <= 0)
       error = "--frames takes a positive whole number, not '" + v + "'";
-    else
-      o.maxFrames = n;
+    else o.maxFrames = n;
   } else {
     const double s = parseDecimal(v).value_or(0);
-    if (!(s > 0) || !std::isfinite(s))
-      error = "--seconds takes a positive number, not '" + v + "'";
-    else
-      o.maxSeconds = s;
+    if (!(s > 0) || !std::isfinite(s)) error = "--seconds takes a positive number, not '" + v + "'";
+    else o.maxSeconds = s;
   }
   return true;
 }
@@ -84,7 +79,8 @@ std::string AutoplayRun::line() const {
                 "step_ms_median=%.4f step_ms_p99=%.4f step_ms_max=%.3f step_ms_max_unsaved=%.3f peak_rss_kib=%ld "
                 "private_kib=%ld games=%d",
                 frames, gameSeconds, wallSeconds, wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0, waveReached,
-                gameOver ? "yes" : "no", taps, misses, stepMedianMs, stepP99Ms, stepMaxMs, stepMaxUnsavedMs, peakRssKiB, privateKiB, games);
+                gameOver ? "yes" : "no", taps, misses, stepMedianMs, stepP99Ms, stepMaxMs, stepMaxUnsavedMs, peakRssKiB,
+                privateKiB, games);
   return buf;
 }
 
@@ -148,7 +144,8 @@ class BattleLookup {
     scene_ = world.sceneSerial();
     battle_ = nullptr;
     static const int key = 0;
-    for (Component* c : world.keptList(&key, [](const Component& k) { return &k.classInfo() == &classInfoOf<GameCtrl>(); }))
+    for (Component* c :
+         world.keptList(&key, [](const Component& k) { return &k.classInfo() == &classInfoOf<GameCtrl>(); }))
       if (c) {
         battle_ = Ref<GameCtrl>(static_cast<GameCtrl*>(c));
         break;
@@ -173,8 +170,9 @@ AutoplayRun runAutoplay(World& world, const Options& options, const std::functio
   // a battle, a panel autoplay never presses) still ends after two hours of game time.
   const int games = std::max(1, options.autoplayGames);
   // (two hours of game time a game for a run of several)
-  const double maxSeconds =
-      options.maxSeconds > 0 ? options.maxSeconds : maxFrames > 0 ? -1 : kAutoplayMaxSeconds * games;
+  const double maxSeconds = options.maxSeconds > 0 ? options.maxSeconds
+                            : maxFrames > 0        ? -1
+                                                   : kAutoplayMaxSeconds * games;
   const double startTime = world.time();
   double gameStart = startTime;
   Ref<Component> counted;  // the battle whose end was counted last
@@ -199,9 +197,9 @@ AutoplayRun runAutoplay(World& world, const Options& options, const std::functio
         game.rssKiB = currentRssKiB();
         game.heapKiB = currentHeapKiB();
         game.objects = world.objectCount();
-        game.components = static_cast<std::size_t>(
-            std::count_if(world.allComponents().begin(), world.allComponents().end(),
-                          [](const Component* c) { return c != nullptr; }));
+        game.components =
+            static_cast<std::size_t>(std::count_if(world.allComponents().begin(), world.allComponents().end(),
+                                                   [](const Component* c) { return c != nullptr; }));
         game.routines = world.scheduler().routineCount();
         game.delayedCalls = world.scheduler().invokeCount();
         game.names = Name::count();

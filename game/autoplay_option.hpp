@@ -26,7 +26,7 @@ inline constexpr double kAutoplayMaxSeconds = 2 * 3600;
 struct AutoplayRun {
   long frames = 0;
   double gameSeconds = 0, wallSeconds = 0;
-  int waveReached = 0;     // the battle's wave when the run ended (0: no battle was reached)
+  int waveReached = 0;  // the battle's wave when the run ended (0: no battle was reached)
   bool gameOver = false;
   int taps = 0, misses = 0;
   // Wall time of one frame step: median and p99 within 0.5 % (game/step_times.hpp), the longest exact.
@@ -34,7 +34,7 @@ struct AutoplayRun {
   double stepMaxUnsavedMs = 0;  // the longest of the frames that wrote no save file
   long peakRssKiB = 0;
   long privateKiB = 0;  // at the end of the run
-  int games = 0;  // games played to their saved end
+  int games = 0;        // games played to their saved end
 
   [[nodiscard]] std::string line() const;  // "autoplay: frames=... " on one line
 };

@@ -47,8 +47,7 @@ DataFolder findDataFolder(const std::optional<fs::path>& requested, const fs::pa
     }
     tried += (tried.empty() ? "" : ", ") + candidate.string();
   }
-  r.error = "the game's data folder was not found (looked in " + tried +
-            "); reinstall the game, or give --assets DIR";
+  r.error = "the game's data folder was not found (looked in " + tried + "); reinstall the game, or give --assets DIR";
   return r;
 }
 

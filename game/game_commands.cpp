@@ -72,7 +72,8 @@ void addGameCommands(CommandRegistry& r) {
            auto v = valueOf(cl.rest(1));
            if (!v) return Reply::failure("not a JSON value: " + cl.rest(1));
            FieldContext fc{&ctx.world, nullptr, {}};
-           if (!f->set(*e, *v, fc)) return Reply::failure(name + ": " + (fc.error.empty() ? "invalid value" : fc.error));
+           if (!f->set(*e, *v, fc))
+             return Reply::failure(name + ": " + (fc.error.empty() ? "invalid value" : fc.error));
            // "at once": the answer says whether the file is on disk
            if (!(e->save() && save::waitForSaves()))
              return Reply::failure(name + " is set in memory, but " + e->rutaArchivo +

@@ -124,7 +124,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--speed") {
       if (!value(v)) return r;
       const auto s = parseDecimal(v);
-      if (!s || !(*s >= 0.05 && *s <= 64)) return r.error = "--speed takes a number from 0.05 to 64, not '" + v + "'", r;
+      if (!s || !(*s >= 0.05 && *s <= 64))
+        return r.error = "--speed takes a number from 0.05 to 64, not '" + v + "'", r;
       o.speed = *s;
       o.speedGiven = true;
     } else if (a == "--assets") {
@@ -139,7 +140,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   if (o.record && o.replay) return r.error = "--record and --replay do not go together", r;
   if (o.speedGiven && !o.replay) return r.error = "--speed is for --replay", r;
   if (o.replay && (o.script || o.console || o.autoplay || o.seed || o.maxFrames > 0 || o.maxSeconds > 0))
-    return r.error = "--replay plays the recording's own inputs: no --script, --console, --autoplay, --seed, --frames or --seconds", r;
+    return r.error =
+               "--replay plays the recording's own inputs: no --script, --console, --autoplay, --seed, --frames or "
+               "--seconds",
+           r;
   return r;
 }
 

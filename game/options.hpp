@@ -17,7 +17,7 @@ struct Options {
   std::optional<unsigned long long> seed;
   std::string scene = "MainScene";
   std::optional<std::filesystem::path> script;
-  bool console = false;  // commands from standard input
+  bool console = false;       // commands from standard input
   bool reduceMotion = false;  // --reduce-motion: no screen shake, no flashes (as the setting)
   bool checkData = false;
   bool fullscreen = false;
@@ -36,7 +36,7 @@ struct Options {
   bool autoplay = false;
   long maxFrames = 0;
   double maxSeconds = 0;
-  int untilWave = 0;  // --until-wave N: an autoplay run ends once the battle reaches wave N; 0: never
+  int untilWave = 0;      // --until-wave N: an autoplay run ends once the battle reaches wave N; 0: never
   int autoplayGames = 0;  // --games N: games in a row, each left by the game-over panel's play again
   // --record FILE: this run's recording; --replay FILE: plays one again (docs/replay.md), in a
   // window at --speed N times real time.

@@ -91,9 +91,10 @@ std::optional<std::string> readWhole(const fs::path& file, std::size_t limit) {
 }  // namespace
 
 bool changesTheGame(std::string_view line) {
-  static constexpr std::string_view kOnlyLook[] = {
-      "help", "wait", "step", "waitfor", "screenshot", "trace", "log", "quit", "get", "ls", "tree", "which",
-      "find", "info", "active", "text", "scene", "state", "anim", "expect", "expectanim", "audio", "clips"};
+  static constexpr std::string_view kOnlyLook[] = {"help", "wait",   "step",       "waitfor", "screenshot", "trace",
+                                                   "log",  "quit",   "get",        "ls",      "tree",       "which",
+                                                   "find", "info",   "active",     "text",    "scene",      "state",
+                                                   "anim", "expect", "expectanim", "audio",   "clips"};
   const std::string name = console::commandName(line);
   return std::find(std::begin(kOnlyLook), std::end(kOnlyLook), name) == std::end(kOnlyLook);
 }
@@ -115,7 +116,8 @@ std::string toBase64(std::string_view bytes) {
   }
   if (i < bytes.size()) {
     const bool two = i + 1 < bytes.size();
-    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | (two ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0u);
+    const unsigned v =
+        static_cast<unsigned char>(bytes[i]) << 16 | (two ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0u);
     out += kDigits[v >> 18];
     out += kDigits[(v >> 12) & 63];
     out += two ? kDigits[(v >> 6) & 63] : '=';
@@ -195,7 +197,9 @@ EndState EndState::of(World& world) {
   for (Component* c : world.allComponents()) {
     if (!c || &c->classInfo() != &classInfoOf<GameCtrl>()) continue;
     const auto* g = static_cast<const GameCtrl*>(c);
-    s.battle = {{"score", g->puntuacionActual}, {"coins", g->coinsActual}, {"lives", g->vidasActuales},
+    s.battle = {{"score", g->puntuacionActual},
+                {"coins", g->coinsActual},
+                {"lives", g->vidasActuales},
                 {"wave", g->waveActual}};
     break;
   }
@@ -409,8 +413,8 @@ std::optional<Recording> parseRecording(std::string_view text, const std::string
                  std::to_string(kReplayFormat));
   }
   // The start: fixed keys, in this order.
-  static constexpr const char* kKeys[] = {"game", "seed", "lang", "scene", "size", "utc", "settings", "save", "save",
-                                          "autoplay", "begin"};
+  static constexpr const char* kKeys[] = {"game",     "seed", "lang", "scene",    "size", "utc",
+                                          "settings", "save", "save", "autoplay", "begin"};
   for (const char* key : kKeys) {
     if (!nextLine(line)) return bad("the recording ends before its start is complete");
     std::string_view rest;
@@ -463,7 +467,8 @@ std::optional<Recording> parseRecording(std::string_view text, const std::string
     const auto w = words(line, 2, &rest);
     RecordedEvent e;
     if (w.size() < 2 || !integer(w[0], e.frame)) return bad("expected a frame number and a kind");
-    if (e.frame < lastFrame) return bad("frame " + std::string(w[0]) + " comes after frame " + std::to_string(lastFrame));
+    if (e.frame < lastFrame)
+      return bad("frame " + std::string(w[0]) + " comes after frame " + std::to_string(lastFrame));
     lastFrame = e.frame;
     if (w[1].size() != 1) return bad("unknown kind '" + std::string(w[1]) + "'");
     e.kind = static_cast<K>(w[1][0]);
@@ -588,7 +593,8 @@ fs::path nextKeptRecording(const fs::path& folder, int keep, std::chrono::system
   char name[64];
   std::strftime(name, sizeof name, "game-%Y%m%d-%H%M%S", &utc);
   fs::path file = folder / (std::string(name) + ".wdr");
-  for (int n = 2; fs::exists(file, ec) && n < 100; ++n) file = folder / (std::string(name) + "-" + std::to_string(n) + ".wdr");
+  for (int n = 2; fs::exists(file, ec) && n < 100; ++n)
+    file = folder / (std::string(name) + "-" + std::to_string(n) + ".wdr");
   return file;
 }
 

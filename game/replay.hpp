@@ -59,18 +59,21 @@ struct RecordedStart {
 // frame F reached the game after F frames, before the next one.
 struct RecordedEvent {
   enum class Kind : char {
-    down = 'd', move = 'm', up = 'u',  // a finger or the mouse, canvas point and finger id
+    down = 'd',
+    move = 'm',
+    up = 'u',  // a finger or the mouse, canvas point and finger id
     back = 'b',
-    pause = 'p', resume = 'r',
-    screen = 's',    // the screen's shape: width in canvas pixels, upright or not; shake and flashes allowed
-    still = 'z',     // `count` frames of no game time (an upright screen) start here
-    console = 'c',   // a console line that changes the game
-    time = 't',      // the time service's answer
-    clock = 'k',     // a reading of the device clock, milliseconds since 1970
-    advert = 'a',    // how an advert ended (checked)
-    check = 'h',     // the hash of every notification posted so far (checked)
-    cut = 'x',       // the recording reached its size cap here
-    end = 'e',       // the run ended: its final hash
+    pause = 'p',
+    resume = 'r',
+    screen = 's',   // the screen's shape: width in canvas pixels, upright or not; shake and flashes allowed
+    still = 'z',    // `count` frames of no game time (an upright screen) start here
+    console = 'c',  // a console line that changes the game
+    time = 't',     // the time service's answer
+    clock = 'k',    // a reading of the device clock, milliseconds since 1970
+    advert = 'a',   // how an advert ended (checked)
+    check = 'h',    // the hash of every notification posted so far (checked)
+    cut = 'x',      // the recording reached its size cap here
+    end = 'e',      // the run ended: its final hash
   };
   std::uint64_t frame = 0;
   Kind kind = Kind::check;
@@ -80,10 +83,10 @@ struct RecordedEvent {
   bool portrait = false;
   bool motion = true;
   long count = 0;
-  std::string text;        // console line; advert placement; time service body
-  std::string detail;      // advert result; time service error
-  bool ok = false;         // time service: answered with a 2xx
-  long status = 0;         // time service: HTTP status
+  std::string text;    // console line; advert placement; time service body
+  std::string detail;  // advert result; time service error
+  bool ok = false;     // time service: answered with a 2xx
+  long status = 0;     // time service: HTTP status
   std::int64_t millis = 0;
   std::uint64_t hash = 0;
   std::uint64_t posts = 0;  // end: notifications posted in the whole run
@@ -101,7 +104,7 @@ struct Recording {
 // (the line named).
 [[nodiscard]] std::optional<Recording> readRecording(const std::filesystem::path& file, std::string& error);
 [[nodiscard]] std::optional<Recording> parseRecording(std::string_view text, const std::string& gameVersion,
-                                                     std::string& error);
+                                                      std::string& error);
 
 // 64-bit FNV-1a, the hash of everything a replay compares.
 class RunHash {

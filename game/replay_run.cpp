@@ -41,7 +41,6 @@ std::string atFrame(std::uint64_t frame) {
 
 }  // namespace
 
-
 // ---- recording ----
 
 // The time service's client of a recorded run: the real one, its answers written down as the
@@ -284,7 +283,8 @@ void GameReplay::applyDue(const Handlers& h) {
   while (next_ < rec_.events.size() && rec_.events[next_].frame <= now && !drift_) {
     const RecordedEvent& e = rec_.events[next_];
     if (e.frame < now) {
-      drifted("the recording's input at " + atFrame(e.frame) + " was not played (the replay is at " + atFrame(now) + ")");
+      drifted("the recording's input at " + atFrame(e.frame) + " was not played (the replay is at " + atFrame(now) +
+              ")");
       return;
     }
     ++next_;
@@ -292,9 +292,18 @@ void GameReplay::applyDue(const Handlers& h) {
     in.canvas = e.point;
     in.finger = e.finger;
     switch (e.kind) {
-      case K::down: in.kind = InputEvent::Kind::pointerDown; h.pointer(in); break;
-      case K::move: in.kind = InputEvent::Kind::pointerMove; h.pointer(in); break;
-      case K::up: in.kind = InputEvent::Kind::pointerUp; h.pointer(in); break;
+      case K::down:
+        in.kind = InputEvent::Kind::pointerDown;
+        h.pointer(in);
+        break;
+      case K::move:
+        in.kind = InputEvent::Kind::pointerMove;
+        h.pointer(in);
+        break;
+      case K::up:
+        in.kind = InputEvent::Kind::pointerUp;
+        h.pointer(in);
+        break;
       case K::back: h.back(); break;
       case K::pause: h.pause(); break;
       case K::resume: h.resume(); break;
@@ -333,8 +342,8 @@ void GameReplay::afterStep() {
     return count == 0 ? std::string("the replay posted none in that frame")
                       : "in that frame the replay posted " + std::to_string(count) + ": " + s;
   };
-  const bool recordedCheck = next_ < rec_.events.size() && rec_.events[next_].kind == K::check &&
-                             rec_.events[next_].frame == now;
+  const bool recordedCheck =
+      next_ < rec_.events.size() && rec_.events[next_].kind == K::check && rec_.events[next_].frame == now;
   if (recordedCheck) {
     const RecordedEvent& e = rec_.events[next_++];
     if (e.hash != hash_.value())

@@ -29,6 +29,7 @@ void showLabel(const Ref<UiText>& label, bool on) {
 
 void BonusLanzaLatas::reflect(Reflect<BonusLanzaLatas>& r) {
 #define WD_F(m) r.field(#m, &BonusLanzaLatas::m);
+  // clang-format off
   WD_F(coinsTextFinalValue) WD_F(coinsGeneralText) WD_F(latasDestruidasValue) WD_F(timeText) WD_F(countDown)
   WD_F(coinsBonusActual) WD_F(coinsGeneral) WD_F(latasDestruidas) WD_F(buttonCerrar) WD_F(lata)
   WD_F(lanzalatas1) WD_F(lanzalatas2) WD_F(lanzalatas3) WD_F(lanzalatas4) WD_F(lanzalatas5)
@@ -36,8 +37,9 @@ void BonusLanzaLatas::reflect(Reflect<BonusLanzaLatas>& r) {
   WD_F(bombaBonus) WD_F(lanzaBombas) WD_F(time) WD_F(tiempoDisponible) WD_F(countDownFinished)
   WD_F(bonusTerminado) WD_F(panelEndBonus) WD_F(textoTituloFinal) WD_F(efectoBurstMonedas) WD_F(monedasSfx)
   WD_F(gameOverCoins) WD_F(contadorLatas)
+  // clang-format on
 #undef WD_F
-  r.op("setUp", &BonusLanzaLatas::setUp);
+                          r.op("setUp", &BonusLanzaLatas::setUp);
   r.op("lanzandoLatas", &BonusLanzaLatas::lanzandoLatas);
   r.op("lanzandoBombas", &BonusLanzaLatas::lanzandoBombas);
   r.op("endBonus", &BonusLanzaLatas::endBonus);

@@ -14,9 +14,9 @@ namespace wd {
 
 // The menu scene also brings the sound manager to life, so it is known wherever the menu is.
 void registerMenuClasses() {
-  registerClasses<TempMenu, TimeManager, CtrlArmy, CtrlQuestState, TextoIdioma, RecorteLista, DesplazaLista, BotonAtras, PreguntaSalir, JefeElegido, MontonMonedas, PremioGanado,
-                  BonusLanzaLatas, CtrlLataBonus, ADestruir, VueloLata,
-                  SoundManager>();
+  registerClasses<TempMenu, TimeManager, CtrlArmy, CtrlQuestState, TextoIdioma, RecorteLista, DesplazaLista, BotonAtras,
+                  PreguntaSalir, JefeElegido, MontonMonedas, PremioGanado, BonusLanzaLatas, CtrlLataBonus, ADestruir,
+                  VueloLata, SoundManager>();
 }
 
 }  // namespace wd

@@ -36,28 +36,27 @@ namespace {
 constexpr int kTopLevel = 5;
 constexpr std::array<float, 4> kFills = {0.f, 0.253f, 0.486f, 0.723f};
 
-#define WD_ROW(stem, Stem, isBird, unlockLabel, ...)                                                    \
-  CtrlArmy::Row {                                                                                      \
-    &CtrlArmy::stem##UnlockPrice, &CtrlArmy::stem##UpgradePrice, &CtrlArmy::candado##Stem,              \
-        &CtrlArmy::grupoMejora##Stem, &CtrlArmy::baseMoney##Stem, &CtrlArmy::priceUnlock##Stem,          \
-        &CtrlArmy::stem##UpgradePriceValue, &CtrlArmy::stem##State, &CtrlArmy::fillBar##Stem,            \
-        &EstadoJuego::stem##State, isBird, unlockLabel, __VA_ARGS__                                      \
+#define WD_ROW(stem, Stem, isBird, unlockLabel, ...)                                            \
+  CtrlArmy::Row {                                                                               \
+    &CtrlArmy::stem##UnlockPrice, &CtrlArmy::stem##UpgradePrice, &CtrlArmy::candado##Stem,      \
+        &CtrlArmy::grupoMejora##Stem, &CtrlArmy::baseMoney##Stem, &CtrlArmy::priceUnlock##Stem, \
+        &CtrlArmy::stem##UpgradePriceValue, &CtrlArmy::stem##State, &CtrlArmy::fillBar##Stem,   \
+        &EstadoJuego::stem##State, isBird, unlockLabel, __VA_ARGS__                             \
   }
 
-const CtrlArmy::Row kBird = WD_ROW(bird, Bird, true, "100", {1000, 1500, 2000, 3000},
-                                   {"1.000", "1.500", "2.000", "3.000"});
-const CtrlArmy::Row kGatling = WD_ROW(gatling, Gatling, false, "500", {1000, 1500, 2000, 2500},
-                                      {"1.000", "1.500", "2.000", "2.500"});
-const CtrlArmy::Row kShield = WD_ROW(shield, Shield, false, "800", {1000, 1500, 2000, 2500},
-                                     {"1.000", "1.500", "2.000", "2.500"});
-const CtrlArmy::Row kTnt = WD_ROW(tnt, Tnt, false, "800", {1000, 1500, 2000, 2500},
-                                  {"1.000", "1.500", "2.000", "2.500"});
-const CtrlArmy::Row kTormenta = WD_ROW(tormenta, Tormenta, false, "1000", {1500, 2000, 2500, 3000},
-                                       {"1.500", "2.000", "2.500", "3.000"});
-const CtrlArmy::Row kDozor = WD_ROW(dozor, Dozor, false, "1000", {2000, 3000, 4000, 5000},
-                                    {"2.000", "3.000", "4.000", "5.000"});
+const CtrlArmy::Row kBird =
+    WD_ROW(bird, Bird, true, "100", {1000, 1500, 2000, 3000}, {"1.000", "1.500", "2.000", "3.000"});
+const CtrlArmy::Row kGatling =
+    WD_ROW(gatling, Gatling, false, "500", {1000, 1500, 2000, 2500}, {"1.000", "1.500", "2.000", "2.500"});
+const CtrlArmy::Row kShield =
+    WD_ROW(shield, Shield, false, "800", {1000, 1500, 2000, 2500}, {"1.000", "1.500", "2.000", "2.500"});
+const CtrlArmy::Row kTnt =
+    WD_ROW(tnt, Tnt, false, "800", {1000, 1500, 2000, 2500}, {"1.000", "1.500", "2.000", "2.500"});
+const CtrlArmy::Row kTormenta =
+    WD_ROW(tormenta, Tormenta, false, "1000", {1500, 2000, 2500, 3000}, {"1.500", "2.000", "2.500", "3.000"});
+const CtrlArmy::Row kDozor =
+    WD_ROW(dozor, Dozor, false, "1000", {2000, 3000, 4000, 5000}, {"2.000", "3.000", "4.000", "5.000"});
 #undef WD_ROW
-
 
 // A Buy button the player cannot pay for (or a row at its top) is drawn greyed out; it
 // still takes the tap, so the refusal's red shake tells why nothing was bought.
@@ -100,15 +99,15 @@ void CtrlArmy::reflect(Reflect<CtrlArmy>& r) {
       .field("livesUpgradePriceValue", &CtrlArmy::livesUpgradePriceValue)
       .field("livesState", &CtrlArmy::livesState)
       .field("fillBarLives", &CtrlArmy::fillBarLives);
-#define WD_ROW_FIELDS(stem, Stem)                                                 \
-  r.field(#stem "UnlockPrice", &CtrlArmy::stem##UnlockPrice)                      \
-      .field(#stem "UpgradePrice", &CtrlArmy::stem##UpgradePrice)                 \
-      .field("candado" #Stem, &CtrlArmy::candado##Stem)                           \
-      .field("grupoMejora" #Stem, &CtrlArmy::grupoMejora##Stem)                   \
-      .field("baseMoney" #Stem, &CtrlArmy::baseMoney##Stem)                       \
-      .field("priceUnlock" #Stem, &CtrlArmy::priceUnlock##Stem)                   \
-      .field(#stem "UpgradePriceValue", &CtrlArmy::stem##UpgradePriceValue)       \
-      .field(#stem "State", &CtrlArmy::stem##State)                               \
+#define WD_ROW_FIELDS(stem, Stem)                                           \
+  r.field(#stem "UnlockPrice", &CtrlArmy::stem##UnlockPrice)                \
+      .field(#stem "UpgradePrice", &CtrlArmy::stem##UpgradePrice)           \
+      .field("candado" #Stem, &CtrlArmy::candado##Stem)                     \
+      .field("grupoMejora" #Stem, &CtrlArmy::grupoMejora##Stem)             \
+      .field("baseMoney" #Stem, &CtrlArmy::baseMoney##Stem)                 \
+      .field("priceUnlock" #Stem, &CtrlArmy::priceUnlock##Stem)             \
+      .field(#stem "UpgradePriceValue", &CtrlArmy::stem##UpgradePriceValue) \
+      .field(#stem "State", &CtrlArmy::stem##State)                         \
       .field("fillBar" #Stem, &CtrlArmy::fillBar##Stem);
   WD_ROW_FIELDS(bird, Bird)
   WD_ROW_FIELDS(gatling, Gatling)
@@ -261,8 +260,7 @@ void CtrlArmy::actualizaLivesState() {
       setFill(fillBarLives, 1.f);
       show(baseMoneyLives, false);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -66,7 +66,7 @@ class CtrlArmy : public Component {
   static void reflect(Reflect<CtrlArmy>& r);
 
   void start() override;
-  void onEnable() override;   // every opening of the shop
+  void onEnable() override;  // every opening of the shop
   void onDisable() override;
 
   void desactivaTienda();

@@ -14,6 +14,7 @@
 namespace wd {
 
 // The working counters and the store counters they copy, in one list for both directions.
+// clang-format off
 #define WD_QUEST_COUNTERS(X)                                                                      \
   X(pistolerosMuertos, pistolerosEliminados) X(disfrazadosMuertos, zombiesDisfrazados)              \
   X(corredoresMuertos, corredoresMuertos) X(bombasDestruidas, bombasDestruidas)                     \
@@ -25,15 +26,16 @@ namespace wd {
   X(rehenesEliminados, rehenesEliminados) X(partidasJugadas, partidasJugadas)                       \
   X(dinamitaExplotada, dinamitasExplotadas) X(tormentasUsadas, tormentasUsadas)                     \
   X(esqueletosEliminados, esqueletosEliminados) X(dozorAyudas, dozorAyudas)
+// clang-format on
 
 namespace {
 // Registered at start-up in this order.
 constexpr std::array<const char*, 24> kObserved = {
-    "PistoleroMuerto", "personajeMuerto", "disfrazadoMuerto", "corredorMuerto", "bombaDestruida",
-    "escopeteroMuerto", "obesoMuerto", "celebraCompletada", "girlMuerta", "vidaPerdida",
-    "anuncioVisto2", "casaMuerto", "fueraCasaMuerto", "potenciadorUsado", "enemigoMuerto",
-    "calaveraMuerta", "ametralladoraUsada", "astronautaEliminado", "nuevaPartida", "tntExplotada",
-    "tormentaUsada", "esqueletoEliminado", "dozorAyuda", "ataqueEvitado"};
+    "PistoleroMuerto",  "personajeMuerto",    "disfrazadoMuerto",    "corredorMuerto",   "bombaDestruida",
+    "escopeteroMuerto", "obesoMuerto",        "celebraCompletada",   "girlMuerta",       "vidaPerdida",
+    "anuncioVisto2",    "casaMuerto",         "fueraCasaMuerto",     "potenciadorUsado", "enemigoMuerto",
+    "calaveraMuerta",   "ametralladoraUsada", "astronautaEliminado", "nuevaPartida",     "tntExplotada",
+    "tormentaUsada",    "esqueletoEliminado", "dozorAyuda",          "ataqueEvitado"};
 
 bool english() { return EstadoJuego::estadoJuego && EstadoJuego::estadoJuego->languageDetected != 0; }
 }  // namespace
@@ -124,14 +126,48 @@ void CtrlQuestState::creaTextos(bool en) {
   setText(sherrifTask, en ? "Sheriff tasks" : "Tareas de Sheriff");
   setText(target, en ? "Target" : "Objetivo");
   // The count each counted quest shows, as of this start-up.
-  const std::array<int, quests::kQuestCount + 1> counts = {
-      0, 0, 0, bombasDestruidas, 0, pistolerosMuertos, corredoresMuertos, escopeterosMuertos,
-      calaverasEliminadas, potenciadoresUsados, 0, obesosMuertos, 0, anunciosVistos, casaMuertos,
-      fueraCasaMuertos, 0, 0, enemigosEliminados, disfrazadosMuertos, ataquesEvitados, ametralladorasUsadas,
-      astronautasEliminados, rehenesEliminados, partidasJugadas, dinamitaExplotada, pistolerosMuertos,
-      corredoresMuertos, escopeterosMuertos, 0, tormentasUsadas, obesosMuertos, casaMuertos,
-      esqueletosEliminados, dozorAyudas, 0, fueraCasaMuertos, potenciadoresUsados, partidasJugadas, 0,
-      enemigosEliminados, 0};
+  const std::array<int, quests::kQuestCount + 1> counts = {0,
+                                                           0,
+                                                           0,
+                                                           bombasDestruidas,
+                                                           0,
+                                                           pistolerosMuertos,
+                                                           corredoresMuertos,
+                                                           escopeterosMuertos,
+                                                           calaverasEliminadas,
+                                                           potenciadoresUsados,
+                                                           0,
+                                                           obesosMuertos,
+                                                           0,
+                                                           anunciosVistos,
+                                                           casaMuertos,
+                                                           fueraCasaMuertos,
+                                                           0,
+                                                           0,
+                                                           enemigosEliminados,
+                                                           disfrazadosMuertos,
+                                                           ataquesEvitados,
+                                                           ametralladorasUsadas,
+                                                           astronautasEliminados,
+                                                           rehenesEliminados,
+                                                           partidasJugadas,
+                                                           dinamitaExplotada,
+                                                           pistolerosMuertos,
+                                                           corredoresMuertos,
+                                                           escopeterosMuertos,
+                                                           0,
+                                                           tormentasUsadas,
+                                                           obesosMuertos,
+                                                           casaMuertos,
+                                                           esqueletosEliminados,
+                                                           dozorAyudas,
+                                                           0,
+                                                           fueraCasaMuertos,
+                                                           potenciadoresUsados,
+                                                           partidasJugadas,
+                                                           0,
+                                                           enemigosEliminados,
+                                                           0};
   for (int n = 1; n <= quests::kQuestCount; ++n)
     bankQuests[n] = quests::buildQuestText(n, en, counts[static_cast<size_t>(n)]);
   actualizaMisiones();
@@ -195,15 +231,24 @@ void CtrlQuestState::confirma(int slot) {
   int& number = slot == 1 ? currentQuestPoint1 : currentQuestPoint2;
   // Quests that share a counter with a later one start that counter again.
   switch (number) {
-    case 5: case 26: q->pistolerosEliminados = 0; break;
-    case 6: case 27: q->corredoresMuertos = 0; break;
-    case 7: case 28: q->escopeterosMuertos = 0; break;
-    case 11: case 31: q->obesosMuertos = 0; break;
-    case 14: case 32: q->casaMuertos = 0; break;
-    case 15: case 36: q->fueraCasaMuertos = 0; break;
-    case 9: case 37: q->potenciadoresUsados = 0; break;
-    case 24: case 38: q->partidasJugadas = 0; break;
-    case 18: case 40: q->enemigosEliminados = 0; break;
+    case 5:
+    case 26: q->pistolerosEliminados = 0; break;
+    case 6:
+    case 27: q->corredoresMuertos = 0; break;
+    case 7:
+    case 28: q->escopeterosMuertos = 0; break;
+    case 11:
+    case 31: q->obesosMuertos = 0; break;
+    case 14:
+    case 32: q->casaMuertos = 0; break;
+    case 15:
+    case 36: q->fueraCasaMuertos = 0; break;
+    case 9:
+    case 37: q->potenciadoresUsados = 0; break;
+    case 24:
+    case 38: q->partidasJugadas = 0; break;
+    case 18:
+    case 40: q->enemigosEliminados = 0; break;
     default: break;
   }
   number = std::max(currentQuestPoint1, currentQuestPoint2) + 1;

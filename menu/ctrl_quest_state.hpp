@@ -25,9 +25,9 @@ class CtrlQuestState : public Component {
       escopeterosMuertos = 0, obesosMuertos = 0, casaMuertos = 0, fueraCasaMuertos = 0;
   int rondasSinRehen = 0;
   int rondasSinGolpe = 0;
-  int anunciosVistos = 0, potenciadoresUsados = 0, enemigosEliminados = 0, calaverasEliminadas = 0,
-      ataquesEvitados = 0, ametralladorasUsadas = 0, astronautasEliminados = 0, rehenesEliminados = 0,
-      partidasJugadas = 0, dinamitaExplotada = 0, tormentasUsadas = 0, esqueletosEliminados = 0, dozorAyudas = 0;
+  int anunciosVistos = 0, potenciadoresUsados = 0, enemigosEliminados = 0, calaverasEliminadas = 0, ataquesEvitados = 0,
+      ametralladorasUsadas = 0, astronautasEliminados = 0, rehenesEliminados = 0, partidasJugadas = 0,
+      dinamitaExplotada = 0, tormentasUsadas = 0, esqueletosEliminados = 0, dozorAyudas = 0;
   Prefab efectoCompletada;
   Prefab efectoMonedas;
   Ref<UiText> textoMision1;

@@ -18,8 +18,8 @@ std::int64_t Fecha::seconds() const noexcept {
 }
 
 Fecha Fecha::fromSeconds(std::int64_t s) noexcept {
-  const device::CivilTime c = device::civilOf(std::clamp<std::int64_t>(s, 0, device::kMaxTicks / device::kTicksPerSecond) *
-                                              device::kTicksPerSecond);
+  const device::CivilTime c = device::civilOf(
+      std::clamp<std::int64_t>(s, 0, device::kMaxTicks / device::kTicksPerSecond) * device::kTicksPerSecond);
   return Fecha{c.year, c.month, c.day, c.hour, c.minute, c.second, 0};
 }
 

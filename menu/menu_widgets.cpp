@@ -20,7 +20,9 @@ void TextoIdioma::onEnable() {
 }
 
 void RecorteLista::reflect(Reflect<RecorteLista>& r) {
-  r.field("content", &RecorteLista::content).field("arriba", &RecorteLista::arriba).field("abajo", &RecorteLista::abajo);
+  r.field("content", &RecorteLista::content)
+      .field("arriba", &RecorteLista::arriba)
+      .field("abajo", &RecorteLista::abajo);
 }
 
 void RecorteLista::lateUpdate() {
@@ -130,7 +132,8 @@ void PremioGanado::lateUpdate() {
   UiText* label = etiqueta.get();
   if (!m || !label) return;
   bool paid = m->rewardFinal > 0;
-  for (const auto* o : {&m->sombreroI, &m->sombreroC, &m->sombreroD, &m->rewardIzquierda, &m->rewardCentro, &m->rewardDerecha})
+  for (const auto* o :
+       {&m->sombreroI, &m->sombreroC, &m->sombreroD, &m->rewardIzquierda, &m->rewardCentro, &m->rewardDerecha})
     if (const GameObject* g = o->get(); g && g->activeSelf()) paid = false;
   GameObject& shown = label->gameObject();
   if (shown.activeSelf() != paid) shown.setActive(paid);

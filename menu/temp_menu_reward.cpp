@@ -65,8 +65,8 @@ Routine TempMenu::compruebaReward() {
     // the reward is due, and opening it stores today's date in its place. Less than a day
     // ahead is ordinary (a phone's local clock ahead of a service in UTC) and waits.
     if (hoy->ticks() + kOneDay * 10'000'000 < ultimo->ticks()) {
-      log::warn("daily reward: the stored date \"" + fechaUltimoReward.substr(0, 40) + "\" lies more than a day after today's \"" +
-                fechaDeHoy.substr(0, 40) + "\"; a reward is due");
+      log::warn("daily reward: the stored date \"" + fechaUltimoReward.substr(0, 40) +
+                "\" lies more than a day after today's \"" + fechaDeHoy.substr(0, 40) + "\"; a reward is due");
       due = 1;
     }
   } else if (!hoy) {
@@ -105,7 +105,8 @@ void TempMenu::actualizaReward() {
   rewardIzq = a[0];
   rewardCen = a[1];
   rewardDer = a[2];
-  const std::array<std::pair<Ref<UiText>*, int>, 3> labels{{{&rewardIzqValue, a[0]}, {&rewardCenValue, a[1]}, {&rewardDerValue, a[2]}}};
+  const std::array<std::pair<Ref<UiText>*, int>, 3> labels{
+      {{&rewardIzqValue, a[0]}, {&rewardCenValue, a[1]}, {&rewardDerValue, a[2]}}};
   for (auto [label, amount] : labels)
     if (UiText* t = label->get()) t->text = std::to_string(amount);
 }

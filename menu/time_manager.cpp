@@ -50,8 +50,9 @@ Routine TimeManager::getTime() {
   if (_url.empty()) {
     internetConection = false;
     peticionTerminada = true;
-    log::info("time service: none set up (timeServiceUrl in settings.json, or --time-service); no network "
-              "request in this run: the first daily reward comes from the phone's clock, no later one");
+    log::info(
+        "time service: none set up (timeServiceUrl in settings.json, or --time-service); no network "
+        "request in this run: the first daily reward comes from the phone's clock, no later one");
     co_return;
   }
   net::HttpGet get;

@@ -21,8 +21,8 @@ class TimeManager : public Component {
 
   static inline TimeManager* timeManager = nullptr;
 
-  std::string _url;        // empty in the scene: the settings' address + "/TimerForGames.php"
-  std::string _timeData;   // the last good answer, unchanged
+  std::string _url;       // empty in the scene: the settings' address + "/TimerForGames.php"
+  std::string _timeData;  // the last good answer, unchanged
   bool internetConection = true;
   bool peticionTerminada = false;  // this run's request has ended, answered or not (scripts wait on it)
 

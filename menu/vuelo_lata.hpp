@@ -15,18 +15,18 @@ class VueloLata : public Component {
  public:
   WD_CLASS(VueloLata)
 
-  Vec2 salida{0, 100};        // the launcher's mouth, from the launcher
-  float subidaMin = 1250;     // upward speed at launch
+  Vec2 salida{0, 100};     // the launcher's mouth, from the launcher
+  float subidaMin = 1250;  // upward speed at launch
   float subidaMax = 1550;
   float ladoMax = 260;        // random sideways speed, either way
   float haciaCentro = 0.35f;  // sideways speed towards x = 0 per unit of the launcher's distance from it
   float gravedad = 1600;
-  float giroMax = 420;        // spin, degrees per second, either way
-  float caida = 60;           // how far below the mouth the flight ends
+  float giroMax = 420;                     // spin, degrees per second, either way
+  float caida = 60;                        // how far below the mouth the flight ends
   std::string estadoLanzador = "Dispara";  // played on the launcher's animator at the throw
-  SoundRef sonidoSalida;      // played at the throw (optional)
-  Ref<GameObject> cuerpo;     // the picture that spins and takes a look; the object itself if unset
-  std::vector<SpriteRef> aspectos;  // looks to pick from at the throw (optional)
+  SoundRef sonidoSalida;                   // played at the throw (optional)
+  Ref<GameObject> cuerpo;                  // the picture that spins and takes a look; the object itself if unset
+  std::vector<SpriteRef> aspectos;         // looks to pick from at the throw (optional)
 
   static void reflect(Reflect<VueloLata>& r);
 

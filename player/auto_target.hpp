@@ -15,9 +15,9 @@ class AutoTarget : public Component {
  public:
   WD_CLASS(AutoTarget)
 
-  bool repeat = false;   // tapped again while it shows (a boss takes many hits)
-  bool threat = true;    // costs the player a life if left alone: tapped before a boss's body
-  std::string zone;      // e.g. "atacaPuerta": tap that zone instead of this object
+  bool repeat = false;  // tapped again while it shows (a boss takes many hits)
+  bool threat = true;   // costs the player a life if left alone: tapped before a boss's body
+  std::string zone;     // e.g. "atacaPuerta": tap that zone instead of this object
 
   static void reflect(Reflect<AutoTarget>& r) {
     r.field("repeat", &AutoTarget::repeat).field("threat", &AutoTarget::threat).field("zone", &AutoTarget::zone);

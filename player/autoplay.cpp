@@ -111,7 +111,7 @@ using RoleSlot = std::pair<const ClassInfo*, const ClassRole*>;
 std::array<RoleSlot, 32> recentRoles{};
 
 const ClassRole& roleOnFirstSighting(const Component& c, RoleSlot& slot) {
-  static std::deque<EnemyView> views;  // stable addresses
+  static std::deque<EnemyView> views;                            // stable addresses
   static std::unordered_map<const ClassInfo*, ClassRole> roles;  // node-based: the roles stay put
   const ClassInfo& info = c.classInfo();
   const ClassRole* role = nullptr;
@@ -198,11 +198,13 @@ const char* AutoPlay::zoneFor(int tipo) noexcept {
 
 // A live component's handle names only it, so comparing handles needs no look-up.
 bool AutoPlay::pressed(const Component* c) const {
-  return std::any_of(done_.begin(), done_.end(), [h = c->handle()](const Ref<Component>& r) { return r.handle() == h; });
+  return std::any_of(done_.begin(), done_.end(),
+                     [h = c->handle()](const Ref<Component>& r) { return r.handle() == h; });
 }
 
 bool AutoPlay::pending(const Component* c) const {
-  return std::any_of(pending_.begin(), pending_.end(), [h = c->handle()](const Pending& p) { return p.target.handle() == h; });
+  return std::any_of(pending_.begin(), pending_.end(),
+                     [h = c->handle()](const Pending& p) { return p.target.handle() == h; });
 }
 
 // The buttons a player presses to keep playing. Of the four portraits one is picked at random,
@@ -273,7 +275,8 @@ void AutoPlay::update() {
     if (!role.enemy && !(role.button && wantsButton(*static_cast<Button*>(c)))) continue;
     // The first tap waits a reaction; an enemy that takes more hits is tapped again quickly,
     // and before the others: the finger finishes the enemy it is shooting at.
-    bool again = std::any_of(hit_.begin(), hit_.end(), [h = c->handle()](const Ref<Component>& r) { return r.handle() == h; });
+    bool again =
+        std::any_of(hit_.begin(), hit_.end(), [h = c->handle()](const Ref<Component>& r) { return r.handle() == h; });
     if (again) pending_.insert(pending_.begin(), {Ref<Component>(c), now + rng_.range(followUpMin, followUpMax)});
     else if (const Sighting* s = role.enemy && fromShow ? sightingOf(c) : nullptr)
       pending_.push_back({Ref<Component>(c), std::max(now, s->due)});  // the clock runs since it showed
@@ -300,7 +303,8 @@ void AutoPlay::update() {
         if (!miss) hit_.push_back(Ref<Component>(c));
         // The finger tries again once it sees the zombie still standing.
         else if (Sighting* s = fromShow ? sightingOf(c) : nullptr)
-          s->due = now + (retryMin >= 0 ? rng_.range(retryMin, std::max(retryMin, retryMax)) : rng_.range(reactionMin, reactionMax));
+          s->due = now + (retryMin >= 0 ? rng_.range(retryMin, std::max(retryMin, retryMax))
+                                        : rng_.range(reactionMin, reactionMax));
       }
     } else if (tapObject(c->gameObject())) {
       ++taps;
@@ -359,9 +363,8 @@ void AutoPlay::tapMarked(double now) {
   }
   if (now - lastTap_ < tapGap) return;
   // While a threat shows, the finger stays on the threats: a boss's body waits.
-  const bool threatShows = std::any_of(marked_.begin(), marked_.end(), [](const Marked& m) {
-    return static_cast<AutoTarget*>(m.target.get())->threat;
-  });
+  const bool threatShows = std::any_of(
+      marked_.begin(), marked_.end(), [](const Marked& m) { return static_cast<AutoTarget*>(m.target.get())->threat; });
   Marked* due = nullptr;
   for (Marked& m : marked_) {
     if (m.at > now) continue;
@@ -393,8 +396,9 @@ void AutoPlay::tapMarked(double now) {
   ++taps;
   misses += miss ? 1 : 0;
   lastTap_ = now;
-  due->at = miss ? now + rng_.range(reactionMin, reactionMax)
-                 : t->repeat ? now + rng_.range(followUpMin, followUpMax) : kNever;
+  due->at = miss        ? now + rng_.range(reactionMin, reactionMax)
+            : t->repeat ? now + rng_.range(followUpMin, followUpMax)
+                        : kNever;
 }
 
 // A player does not tap a target that something else covers (the reward TV over a boss walking
@@ -483,12 +487,12 @@ AutoPlay& AutoPlay::enable(World& world) {
 
 void addAutoplayCommand(CommandRegistry& registry) {
   registry.add({"autoplay", "autoplay on|off",
-                "Plays by itself: picks a character, taps the zone of every exposed enemy after a human reaction time (sometimes missing), the item box and the next wave.",
+                "Plays by itself: picks a character, taps the zone of every exposed enemy after a human reaction time "
+                "(sometimes missing), the item box and the next wave.",
                 [](ConsoleContext& ctx, const CommandLine& line) -> Reply {
                   GameObject* holder = ctx.world.find("AutoPlay");
                   AutoPlay* ap = holder ? holder->getComponent<AutoPlay>() : nullptr;
-                  if (line.size() == 0)
-                    return Reply::success({{"on", ap && ap->on}, {"taps", ap ? ap->taps : 0}});
+                  if (line.size() == 0) return Reply::success({{"on", ap && ap->on}, {"taps", ap ? ap->taps : 0}});
                   if (line.size() != 1 || (line[0] != "on" && line[0] != "off"))
                     return Reply::failure("usage: autoplay on|off");
                   if (line[0] == "on") AutoPlay::enable(ctx.world);

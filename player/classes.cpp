@@ -15,7 +15,8 @@
 namespace wd {
 
 void registerPlayerClasses() {
-  registerClasses<CtrlPersonaje, CtrlItemSkill, CtrlBird, CtrlTormenta, CtrlNubes, CtrlDinamita, CtrlDozor, PowerUpHud, AutoPlay, AutoTarget>();
+  registerClasses<CtrlPersonaje, CtrlItemSkill, CtrlBird, CtrlTormenta, CtrlNubes, CtrlDinamita, CtrlDozor, PowerUpHud,
+                  AutoPlay, AutoTarget>();
   // The console's `autoplay` command comes with the classes it drives.
   addAutoplayCommand(CommandRegistry::global());
 }

@@ -67,7 +67,8 @@ void CtrlDozor::shoot(std::initializer_list<Name> kills) {
 void CtrlDozor::disparaAbajo() { shoot({notify::muerteV3, notify::muertePuerta, notify::muerteSkull}); }
 void CtrlDozor::disparaArriba() { shoot({notify::muerteCactus, notify::muerteV1, notify::muerteV2}); }
 void CtrlDozor::disparaTodo() {
-  shoot({notify::muerteV3, notify::muertePuerta, notify::muerteSkull, notify::muerteCactus, notify::muerteV1, notify::muerteV2});
+  shoot({notify::muerteV3, notify::muertePuerta, notify::muerteSkull, notify::muerteCactus, notify::muerteV1,
+         notify::muerteV2});
 }
 
 void CtrlDozor::checkLoop() {

@@ -23,7 +23,6 @@ constexpr float kTormentaTime[] = {7, 9, 11, 13, 15};
 
 EstadoJuego* state() { return EstadoJuego::estadoJuego; }
 
-
 // Applies one upgrade level: 0 locks, 1 to 5 unlock (and set the duration), others are ignored.
 void applyLevel(int level, bool& unlocked, bool& anyItem, float* duration, const float* table) {
   if (level == 0) {
@@ -111,12 +110,11 @@ void CtrlPersonaje::start() {
   bus->AddObserver(this, "dinamitaOFF");
   bus->AddObserver(this, "finDeDozor");
   actualizaItemState();
-  const std::pair<bool, const char*> refs[] = {{bool(cajaItem), "cajaItem"}, {bool(gatling), "gatling"},
-                                               {bool(shield), "shield"},     {bool(dinamita), "dinamita"},
-                                               {bool(nubeTormenta), "nubeTormenta"}, {bool(dozor), "dozor"}};
+  const std::pair<bool, const char*> refs[] = {
+      {bool(cajaItem), "cajaItem"}, {bool(gatling), "gatling"},           {bool(shield), "shield"},
+      {bool(dinamita), "dinamita"}, {bool(nubeTormenta), "nubeTormenta"}, {bool(dozor), "dozor"}};
   for (auto [set, field] : refs) powerup::required(*this, set, field);
 }
-
 
 void CtrlPersonaje::play(const SoundRef& clip, float volume) { playSfx(clip, volume); }
 void CtrlPersonaje::playShot(const SoundRef& clip) { playSfxVaried(clip, 0.1f); }

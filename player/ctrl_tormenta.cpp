@@ -12,7 +12,8 @@ const Name kReduccion("Reduccion"), kLlega("Llega");
 const gfx::Color kSkyDark{0.23f, 0.23f, 0.23f, 1};
 const gfx::Color kCloudDark{0.319f, 0.319f, 0.319f, 1};
 const gfx::Color kWhite{1, 1, 1, 1};
-const char* const kRequests[] = {"rayoAV1", "rayoAV2", "rayoAV3", "rayoASkull", "rayoACactus", "rayoABush", "rayoAPuerta"};
+const char* const kRequests[] = {"rayoAV1",     "rayoAV2",   "rayoAV3",    "rayoASkull",
+                                 "rayoACactus", "rayoABush", "rayoAPuerta"};
 
 void tint(const Ref<GameObject>& o, gfx::Color c) {
   if (GameObject* g = o.get()) setColorsUnder(*g, c, true);
@@ -55,7 +56,7 @@ void CtrlTormenta::registerRequests() {
   registered_ = true;
   powerup::required(*this, bool(cieloA), "cieloA");
   const std::pair<const Ref<GameObject>*, const char*> bolts[] = {
-      {&rayoV1, "rayoV1"},         {&rayoV2, "rayoV2"},     {&rayoV3, "rayoV3"},     {&rayoCactus, "rayoCactus"},
+      {&rayoV1, "rayoV1"},       {&rayoV2, "rayoV2"},     {&rayoV3, "rayoV3"},        {&rayoCactus, "rayoCactus"},
       {&rayoSkull, "rayoSkull"}, {&rayoBush, "rayoBush"}, {&rayoPuerta, "rayoPuerta"}};
   for (auto& [ref, name] : bolts) powerup::required(*this, bool(*ref), name);
 }

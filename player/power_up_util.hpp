@@ -20,8 +20,7 @@ using wd::show;
 // power-up then does without it (no picture, no sound) but still starts and ends.
 inline bool required(const Component& c, bool set, const char* field) {
   if (set) return true;
-  log::warn(std::string(c.classInfo().name) + " on '" + c.gameObject().name() + "': field '" + field +
-            "' is not set");
+  log::warn(std::string(c.classInfo().name) + " on '" + c.gameObject().name() + "': field '" + field + "' is not set");
   return false;
 }
 

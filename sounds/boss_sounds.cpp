@@ -84,7 +84,8 @@ Samples machineWail() {
   Svf metal(1200, 4.0);
   Samples out = render(1.6, [&](double t) {
     const double hz = glide(t, 1400, 220, 1.3) * (1 + 0.03 * std::sin(kTwoPi * 7 * t));
-    const double wail = (whistle.sine(hz) * 0.6 + under.sine(hz * 0.5) * 0.3) * ramp(t, 0, 0.05) * (1 - ramp(t, 1.1, 1.5));
+    const double wail =
+        (whistle.sine(hz) * 0.6 + under.sine(hz * 0.5) * 0.3) * ramp(t, 0, 0.05) * (1 - ramp(t, 1.1, 1.5));
     const double steam = hp.process(noise.white()) * 0.45 * hump(t, 0.0, 1.2);
     return wail + steam;
   });

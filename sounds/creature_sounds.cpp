@@ -100,7 +100,8 @@ Samples fatHit() {
   // The fat zombie: a deeper, bouncier hit with a belly wobble.
   Samples s = bodyHit(62, 0.45, 6, 205);
   Sweep wobble;
-  Samples jiggle = render(0.4, [&](double t) { return wobble.sine(95 + 25 * std::sin(kTwoPi * 7 * t)) * expDecay(t, 0.12) * 0.4; });
+  Samples jiggle =
+      render(0.4, [&](double t) { return wobble.sine(95 + 25 * std::sin(kTwoPi * 7 * t)) * expDecay(t, 0.12) * 0.4; });
   place(s, jiggle, 0.03);
   return s;
 }
@@ -109,7 +110,9 @@ Samples girlScream() {
   // A cartoon scream: high "aaah!" that jumps up and trails off, with a frightened vibrato.
   VoiceShape v;
   v.seconds = 0.9;
-  v.pitch = [](double t) { return (620 + 280 * ramp(t, 0, 0.08) - 180 * ramp(t, 0.45, 0.9)) * (1 + 0.03 * std::sin(kTwoPi * 7 * t)); };
+  v.pitch = [](double t) {
+    return (620 + 280 * ramp(t, 0, 0.08) - 180 * ramp(t, 0.45, 0.9)) * (1 + 0.03 * std::sin(kTwoPi * 7 * t));
+  };
   v.loudness = swell(0.9, 0.03, 0.4);
   v.from = kVowelA;
   v.to = kVowelE;
@@ -214,7 +217,8 @@ Samples skullBurst() {
   Samples p = render(0.12, [&](double t) { return pop.sine(glide(t, 500, 150, 0.1)) * expDecay(t, 0.03); });
   place(out, p, 0.0);
   Noise dice(213);
-  for (int k = 0; k < 9; ++k) place(out, woodBlock(dice.range(900, 2600), dice.range(0.3f, 0.7f)), 0.02 + 0.04 * k + 0.01 * dice.unit());
+  for (int k = 0; k < 9; ++k)
+    place(out, woodBlock(dice.range(900, 2600), dice.range(0.3f, 0.7f)), 0.02 + 0.04 * k + 0.01 * dice.unit());
   return out;
 }
 

@@ -14,7 +14,8 @@ Song tune(double seconds, double bpm, std::initializer_list<std::pair<std::strin
           std::initializer_list<float> gains, double step = 0.25) {
   Song song = Song::once(seconds, bpm);
   auto gain = gains.begin();
-  for (const auto& [text, instrument] : parts) song.add(text, step, instrument, gain != gains.end() ? *gain++ : 1.f, 0.006);
+  for (const auto& [text, instrument] : parts)
+    song.add(text, step, instrument, gain != gains.end() ? *gain++ : 1.f, 0.006);
   return song;
 }
 
@@ -22,12 +23,14 @@ Song tune(double seconds, double bpm, std::initializer_list<std::pair<std::strin
 
 Song waveComplete() {
   // "Da-da-da-DAAA!": a bright rising call, answered by a strummed chord and a bell.
-  return tune(1.35, 150,
-              {{"G4 C5 E5 G5 - - C6 - - - - - . . . .", [](double hz, double g, float v) { return squareLead(hz, g, v); }},
-               {". . . . . . C4+E4+G4+C5 - - - - - - - . .", seeded(banjo, 5100)},
-               {". . . . . . C6 - - - . . . . . .", [](double hz, double g, float v) { return bell(hz, g, v); }},
-               {"x x x . . . X . . . . . . . . .", seeded([](double, double, float v, uint32_t s) { return snare(v, s); }, 5200)}},
-              {0.7f, 0.5f, 0.5f, 0.35f});
+  return tune(
+      1.35, 150,
+      {{"G4 C5 E5 G5 - - C6 - - - - - . . . .", [](double hz, double g, float v) { return squareLead(hz, g, v); }},
+       {". . . . . . C4+E4+G4+C5 - - - - - - - . .", seeded(banjo, 5100)},
+       {". . . . . . C6 - - - . . . . . .", [](double hz, double g, float v) { return bell(hz, g, v); }},
+       {"x x x . . . X . . . . . . . . .",
+        seeded([](double, double, float v, uint32_t s) { return snare(v, s); }, 5200)}},
+      {0.7f, 0.5f, 0.5f, 0.35f});
 }
 
 Samples gameOver() {
@@ -47,10 +50,11 @@ Samples gameOver() {
 
 Song reward() {
   // A gift opening: bells rolling up two octaves over a warm chord, then sparkles.
-  Song song = tune(1.3, 160,
-                   {{"C5 E5 G5 C6 E6 G6 C7 - - - - - . . . . . . . .", [](double hz, double g, float v) { return bell(hz, g, v); }},
-                    {"C4+E4+G4+C5 - - - - - - - - - . . . . . . . . . .", seeded(guitar, 5300)}},
-                   {0.6f, 0.45f});
+  Song song = tune(
+      1.3, 160,
+      {{"C5 E5 G5 C6 E6 G6 C7 - - - - - . . . . . . . .", [](double hz, double g, float v) { return bell(hz, g, v); }},
+       {"C4+E4+G4+C5 - - - - - - - - - . . . . . . . . . .", seeded(guitar, 5300)}},
+      {0.6f, 0.45f});
   auto dice = std::make_shared<Noise>(5400);  // one roll after the other, sparkle by sparkle
   for (int k = 0; k < 6; ++k)
     song.then([dice, k](Samples& out) { place(out, bell(dice->range(2500, 4200), 0.02, 0.25f), 0.5 + 0.09 * k); });

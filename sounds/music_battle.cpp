@@ -21,7 +21,8 @@ Song musicBattle() {
       ". . . . A3+C4+E4 - . . . . . . A3+C4+E4 - A3+C4+E4 . | . . . . A3+C4+E4 - . . . . . . A3+C4+E4 - A3+C4+E4 . |"
       ". . . . G3+B3+D4 - . . . . . . G3+B3+D4 - G3+B3+D4 . | . . . . G3+B3+D4 - . . . . . . G3+B3+D4 - G3+B3+D4 . |"
       ". . . . F3+A3+C4 - . . . . . . F3+A3+C4 - F3+A3+C4 . | . . . . F3+A3+C4 - . . . . . . F3+A3+C4 - F3+A3+C4 . |"
-      ". . . . E3+G#3+B3 - . . . . . . E3+G#3+B3 - E3+G#3+B3 . | . . . . E3+G#3+B3 - . . . . . . E3+G#3+B3 - E3+G#3+B3 . |",
+      ". . . . E3+G#3+B3 - . . . . . . E3+G#3+B3 - E3+G#3+B3 . | . . . . E3+G#3+B3 - . . . . . . E3+G#3+B3 - E3+G#3+B3 "
+      ". |",
       0.25, seeded(guitar, 1200), 0.3f, 0.008);
 
   song.add(
@@ -31,9 +32,12 @@ Song musicBattle() {
       "B4 - G#4 A4 B4 - D5 - | C5 B4 A4 G#4 E4 - - . |",
       0.5, seeded(banjo, 1300), 0.55f);
 
-  song.add("X . . . . . . . x . . . . . . .", 0.25, [](double, double, float v) { return kick(v); }, 0.7f);
-  song.add(". . . . x . . . . . . . x . . .", 0.25, seeded([](double, double, float v, uint32_t s) { return snare(v, s); }, 1400), 0.4f);
-  song.add("x x X . x x X . x x X . x x X .", 0.25, seeded([](double, double, float v, uint32_t s) { return shaker(v, s); }, 1500), 0.3f);
+  song.add(
+      "X . . . . . . . x . . . . . . .", 0.25, [](double, double, float v) { return kick(v); }, 0.7f);
+  song.add(". . . . x . . . . . . . x . . .", 0.25,
+           seeded([](double, double, float v, uint32_t s) { return snare(v, s); }, 1400), 0.4f);
+  song.add("x x X . x x X . x x X . x x X .", 0.25,
+           seeded([](double, double, float v, uint32_t s) { return shaker(v, s); }, 1500), 0.3f);
 
   return song;
 }

@@ -116,11 +116,14 @@ Samples countdownTick() {
 Samples coin() {
   // Two quick bell notes, the second a fourth higher: the classic bright pickup.
   Samples out = silence(0.42);
-  Samples a = render(0.09, [&, osc = Osc(Wave::square)](double t) mutable { return osc.next(midiToHz(83)) * 0.5 * ramp(t, 0, 0.002); });
+  Samples a = render(0.09, [&, osc = Osc(Wave::square)](double t) mutable {
+    return osc.next(midiToHz(83)) * 0.5 * ramp(t, 0, 0.002);
+  });
   place(out, a, 0.0);
   Osc sq(Wave::square);
   OnePoleLowpass lp(6000);
-  Samples b = render(0.33, [&](double t) { return lp.process(sq.next(midiToHz(88))) * 0.5 * expDecay(t, 0.12) * ramp(t, 0, 0.002); });
+  Samples b = render(
+      0.33, [&](double t) { return lp.process(sq.next(midiToHz(88))) * 0.5 * expDecay(t, 0.12) * ramp(t, 0, 0.002); });
   place(out, b, 0.08);
   place(out, bell(midiToHz(100), 0.1, 0.3f), 0.08);  // a glint on top
   return out;
@@ -170,7 +173,8 @@ Song lifeUp() {
   // An extra life: a bright major triad rolled upwards on bells.
   Song song = Song::once(0.8);
   static constexpr int kNotes[] = {72, 76, 79, 84};
-  for (int i = 0; i < 4; ++i) song.then([i](Samples& out) { place(out, bell(midiToHz(kNotes[i]), 0.1, 0.7f), 0.06 * i); });
+  for (int i = 0; i < 4; ++i)
+    song.then([i](Samples& out) { place(out, bell(midiToHz(kNotes[i]), 0.1, 0.7f), 0.06 * i); });
   song.then([](Samples& out) { place(out, squareLead(midiToHz(84), 0.25, 0.4f), 0.18); });
   return song;
 }

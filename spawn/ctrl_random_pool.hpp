@@ -13,7 +13,7 @@ class CtrlRandomPool : public Component {
   WD_CLASS(CtrlRandomPool)
 
   Ref<GameObject> randomON;
-  Ref<GameObject> randomONLB;   // second point, where the skeleton walks in from
+  Ref<GameObject> randomONLB;  // second point, where the skeleton walks in from
   Ref<GameObject> randomONpos;
   Ref<GameObject> randomLBONpos;
   std::vector<Prefab> randomObjects;

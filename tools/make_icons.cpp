@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_icons: --maskable takes a colour as RRGGBB, not '%s'\n", argv[2]);
       return 2;
     }
-    maskable = Rgba8{static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value), 255};
+    maskable =
+        Rgba8{static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value), 255};
     argv += 2;
     argc -= 2;
   }

@@ -51,34 +51,43 @@ bool parseArgs(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (a == "--assets") { if (const char* v = value()) o.assets = v; else return false; }
-    else if (a == "--out") { if (const char* v = value()) o.out = v; else return false; }
-    else if (a == "--bg") { if (const char* v = value()) o.bg = v; else return false; }
-    else if (a == "--zoom") { if (const char* v = value()) o.zoom = std::strtof(v, nullptr); else return false; }
-    else if (a == "--stretch") {
+    if (a == "--assets") {
+      if (const char* v = value()) o.assets = v;
+      else return false;
+    } else if (a == "--out") {
+      if (const char* v = value()) o.out = v;
+      else return false;
+    } else if (a == "--bg") {
+      if (const char* v = value()) o.bg = v;
+      else return false;
+    } else if (a == "--zoom") {
+      if (const char* v = value()) o.zoom = std::strtof(v, nullptr);
+      else return false;
+    } else if (a == "--stretch") {
       const char* v = value();
       if (!v || std::sscanf(v, "%fx%f", &o.stretchW, &o.stretchH) != 2) return false;
-    }
-    else if (a == "--demo") o.demo = true;
-    else if (a == "--scene") { if (const char* v = value()) o.scenes.push_back(v); else return false; }
-    else if (a == "--shrink") { if (const char* v = value()) o.shrink = std::atoi(v); else return false; }
-    else if (a == "--mark") {
+    } else if (a == "--demo") o.demo = true;
+    else if (a == "--scene") {
+      if (const char* v = value()) o.scenes.push_back(v);
+      else return false;
+    } else if (a == "--shrink") {
+      if (const char* v = value()) o.shrink = std::atoi(v);
+      else return false;
+    } else if (a == "--mark") {
       const char* v = value();
       wd::tools::WorldMark m;
       int n = 0;
       if (!v || std::sscanf(v, "%f,%f,%n", &m.x, &m.y, &n) < 2) return false;
       m.label = n > 0 ? v + n : "";
       o.marks.push_back(m);
-    }
-    else if (a == "--box") {
+    } else if (a == "--box") {
       const char* v = value();
       wd::tools::WorldBox b;
       int n = 0;
       if (!v || std::sscanf(v, "%f,%f,%f,%f,%n", &b.x, &b.y, &b.w, &b.h, &n) < 4) return false;
       b.label = n > 0 ? v + n : "";
       o.boxes.push_back(b);
-    }
-    else if (a == "--help" || a == "-h") return false;
+    } else if (a == "--help" || a == "-h") return false;
     else o.items.push_back(a);
   }
   return o.zoom > 0 && o.shrink >= 0 && (o.demo || !o.items.empty() || !o.scenes.empty());
@@ -174,7 +183,8 @@ int main(int argc, char** argv) {
       if (frames.empty()) std::fprintf(stderr, "sprview: unknown sprite '%s'\n", item.c_str());
       for (FrameId id : frames) {
         addFrameCell(bank, font, id, o.zoom, 0, 0, cells);
-        if (o.stretchW > 0 && bank.info(id).slice.any()) addFrameCell(bank, font, id, o.zoom, o.stretchW, o.stretchH, cells);
+        if (o.stretchW > 0 && bank.info(id).slice.any())
+          addFrameCell(bank, font, id, o.zoom, o.stretchW, o.stretchH, cells);
       }
     }
     // Shelf layout, rows at most 1920 wide (or as wide as the widest item).
@@ -189,7 +199,12 @@ int main(int argc, char** argv) {
         rowH = 0;
       }
       for (auto& cmd : c.cmds) {
-        std::visit([&](auto& d) { d.x += x; d.y += y; }, cmd);
+        std::visit(
+            [&](auto& d) {
+              d.x += x;
+              d.y += y;
+            },
+            cmd);
         list.commands.push_back(std::move(cmd));
       }
       x += c.w + pad;

@@ -106,8 +106,7 @@ bool addScenePreview(const std::vector<std::string>& files, const gfx::SpriteBan
     }
     if (j.contains("objects") && j["objects"].is_array())
       for (const auto& o : j["objects"]) walk(o, 0, 0, 1, 1, bank, items);
-    else
-      walk(j, 0, 0, 1, 1, bank, items);
+    else walk(j, 0, 0, 1, 1, bank, items);
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.layer != b.layer) return a.layer < b.layer;

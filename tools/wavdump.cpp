@@ -21,7 +21,8 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: wavdump NAME [OUT.wav] [--repeat N] | --all DIR | --list | --menu-mix OUT.wav [CLICK]\n");
+  std::fprintf(stderr,
+               "usage: wavdump NAME [OUT.wav] [--repeat N] | --all DIR | --list | --menu-mix OUT.wav [CLICK]\n");
   return 2;
 }
 
@@ -98,7 +99,8 @@ int menuMix(const std::string& out, const std::string& clickName) {
   std::vector<float> stereo(2 * frames), mono(frames);
   constexpr int kBlock = 441;  // 10 ms
   for (std::size_t at = 0; at < frames; at += kBlock) {
-    if (at % static_cast<std::size_t>(rate) == static_cast<std::size_t>(rate / 2)) mixer.playOneShot(fx, click, kClickVolume);
+    if (at % static_cast<std::size_t>(rate) == static_cast<std::size_t>(rate / 2))
+      mixer.playOneShot(fx, click, kClickVolume);
     const int n = static_cast<int>(std::min<std::size_t>(kBlock, frames - at));
     mixer.render(stereo.data() + 2 * at, n);
   }
@@ -114,8 +116,10 @@ int menuMix(const std::string& out, const std::string& clickName) {
   std::printf("music: RMS %.1f dBFS, peak %.1f dBFS\n", dbfs(musicRms), dbfs(peak(musicOnly, 0, musicOnly.size())));
   std::printf("click: peak %.1f dBFS, loudest 20 ms RMS %.1f dBFS, %.0f ms above -60 dBFS\n",
               dbfs(peak(clickOnly, 0, clickOnly.size())), dbfs(clickLoud),
-              1000.0 * static_cast<double>(std::count_if(clickOnly.begin(), clickOnly.end(),
-                                                         [](float x) { return std::fabs(x) > 0.001f; })) / rate);
+              1000.0 *
+                  static_cast<double>(std::count_if(clickOnly.begin(), clickOnly.end(),
+                                                    [](float x) { return std::fabs(x) > 0.001f; })) /
+                  rate);
   std::printf("click - music: %+.1f dB (loudest 20 ms of the click against the music's RMS)\n",
               dbfs(clickLoud) - dbfs(musicRms));
   return 0;

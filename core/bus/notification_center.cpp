@@ -43,7 +43,8 @@ void NotificationCenter::AddObserver(Component* observer, std::string_view name)
   const bool known = registered(ref, id);
   const Observers* list = listOf(id);
   const bool due = list && list->refs.size() >= list->pruneAt;
-  if (known && (!due || std::all_of(list->refs.begin(), list->refs.end(), [](const Ref<Component>& r) { return r.alive(); })))
+  if (known &&
+      (!due || std::all_of(list->refs.begin(), list->refs.end(), [](const Ref<Component>& r) { return r.alive(); })))
     return;
   Observers& l = writable(id.id());
   if (due) {
@@ -56,7 +57,8 @@ void NotificationCenter::AddObserver(Component* observer, std::string_view name)
   noteRegistered(ref, id);
   if (!observer) return;
   bind(b, observer->gameObject(), id);
-  if (!observer->gameObject().hasOperation(id)) observer->gameObject().reportUnreached(id, "a notification it observes");
+  if (!observer->gameObject().hasOperation(id))
+    observer->gameObject().reportUnreached(id, "a notification it observes");
 }
 
 bool NotificationCenter::registered(const Ref<Component>& observer, Name name) {
@@ -187,10 +189,8 @@ namespace {
 // long run. It is a debug line, and an info line while the console traces the bus, where it
 // tells why a traced post reached no one.
 void noListFound() {
-  if (g_postTrace)
-    log::info("Notify list not found in PostNotification.");
-  else
-    log::debug("Notify list not found in PostNotification.");
+  if (g_postTrace) log::info("Notify list not found in PostNotification.");
+  else log::debug("Notify list not found in PostNotification.");
 }
 }  // namespace
 
@@ -220,8 +220,7 @@ void NotificationCenter::PostNotification(Component* aSender, std::string_view a
 }
 
 void NotificationCenter::PostNotification(Component* aSender, std::string_view aName, std::any aData) {
-  if (const Name id = postableName(aName); !id.empty())
-    PostNotification(Notification(aSender, id, std::move(aData)));
+  if (const Name id = postableName(aName); !id.empty()) PostNotification(Notification(aSender, id, std::move(aData)));
 }
 
 void NotificationCenter::PostNotification(const Notification& n) {

@@ -33,7 +33,6 @@ class NotificationCenter : public Component {
   // previous one died with its world). Components pass their own: DefaultCenter(world()).
   static NotificationCenter* DefaultCenter(World& world);
 
-
   void AddObserver(Component* observer, std::string_view name);
   void AddObserver(Component* observer, std::string_view name, Component* sender);  // sender unused
   void RemoveObserver(Component* observer, std::string_view name);
@@ -43,7 +42,9 @@ class NotificationCenter : public Component {
   // By text (the console, data): looked up without interning a name nobody observes.
   void PostNotification(Component* aSender, std::string_view aName);
   void PostNotification(Component* aSender, const char* aName) { PostNotification(aSender, std::string_view(aName)); }
-  void PostNotification(Component* aSender, const std::string& aName) { PostNotification(aSender, std::string_view(aName)); }
+  void PostNotification(Component* aSender, const std::string& aName) {
+    PostNotification(aSender, std::string_view(aName));
+  }
   void PostNotification(Component* aSender, std::string_view aName, std::any aData);
   void PostNotification(Component* aSender, const char* aName, std::any aData) {
     PostNotification(aSender, std::string_view(aName), std::move(aData));
@@ -72,10 +73,10 @@ class NotificationCenter : public Component {
     enum class Kind : uint8_t { none, one, several };
     uint32_t version = 0;  // 0: not bound yet (objects start at 1)
     Kind kind = Kind::none;
-    uint32_t place = 0;                    // for `one`: its place among the object's components
-    Component* target = nullptr;           // for `one`: the component that handles the name
-    const OpEntry* op = nullptr;           // for `one`: its operation
-    OpEntry::Handler handler = nullptr;    // for `one`: the operation's handler
+    uint32_t place = 0;                  // for `one`: its place among the object's components
+    Component* target = nullptr;         // for `one`: the component that handles the name
+    const OpEntry* op = nullptr;         // for `one`: its operation
+    OpEntry::Handler handler = nullptr;  // for `one`: the operation's handler
   };
   // A name's observers in registration order, and beside each its binding: one version of
   // the list. Its observers never change while a delivery walks it (see writable); only the

@@ -154,9 +154,7 @@ class ByteReader {
   std::string error_;
 };
 
-[[nodiscard]] bool isKnownPrimitive(std::uint8_t code) noexcept {
-  return code >= 1 && code <= 16 && code != 4;
-}
+[[nodiscard]] bool isKnownPrimitive(std::uint8_t code) noexcept { return code >= 1 && code <= 16 && code != 4; }
 
 [[nodiscard]] bool isKnownBinaryType(std::uint8_t code) noexcept { return code <= 7; }
 
@@ -280,9 +278,7 @@ class Parser {
         member.primitiveType = static_cast<PrimitiveType>(code);
         return;
       }
-      case BinaryType::SystemClass:
-        member.typeName = readString("system class name");
-        return;
+      case BinaryType::SystemClass: member.typeName = readString("system class name"); return;
       case BinaryType::Class:
         member.typeName = readString("class type name");
         (void)in_.i32("class type library id");
@@ -290,8 +286,7 @@ class Parser {
       case BinaryType::String:
       case BinaryType::Object:
       case BinaryType::ObjectArray:
-      case BinaryType::StringArray:
-        return;
+      case BinaryType::StringArray: return;
     }
   }
 
@@ -370,9 +365,7 @@ class Parser {
         case RecordType::BinaryLibrary:
           readLibrary();  // may precede the record it describes
           continue;
-        case RecordType::ObjectNull:
-          member.value = Null{};
-          return;
+        case RecordType::ObjectNull: member.value = Null{}; return;
         case RecordType::BinaryObjectString: {
           const auto id = in_.i32("string object id");
           auto text = readString("string value");
@@ -398,8 +391,7 @@ class Parser {
           member.value = readPrimitive(member.primitiveType, "boxed member value");
           return;
         }
-        default:
-          break;
+        default: break;
       }
       in_.fail(describe("member '%s' holds record type %u, which is not supported here", member.name.c_str(), type));
     }
@@ -411,20 +403,15 @@ class Parser {
       const auto type = in_.u8("record type");
       if (in_.failed()) return;
       switch (static_cast<RecordType>(type)) {
-        case RecordType::MessageEnd:
-          return;
-        case RecordType::BinaryLibrary:
-          readLibrary();
-          break;
+        case RecordType::MessageEnd: return;
+        case RecordType::BinaryLibrary: readLibrary(); break;
         case RecordType::BinaryObjectString: {
           const auto id = in_.i32("string object id");
           auto text = readString("string value");
           if (!in_.failed()) registerString(id, std::move(text));
           break;
         }
-        default:
-          in_.fail(describe("record type %u is not supported after the root object", type));
-          return;
+        default: in_.fail(describe("record type %u is not supported after the root object", type)); return;
       }
     }
   }

@@ -116,7 +116,7 @@ struct ParsedMember {
   std::string name;
   BinaryType binaryType = BinaryType::Primitive;
   PrimitiveType primitiveType = PrimitiveType::None;  // Primitive and PrimitiveArray members
-  std::string typeName;                                // SystemClass and Class members
+  std::string typeName;                               // SystemClass and Class members
   Value value;
 };
 

@@ -18,7 +18,8 @@
 namespace wd::save {
 
 // Every save record is written with this library name.
-inline constexpr std::string_view kLibraryName = "WesternDefense, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr std::string_view kLibraryName =
+    "WesternDefense, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 template <class Record>
 struct MemberField {

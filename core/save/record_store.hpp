@@ -105,8 +105,8 @@ class StoreFile {
   template <class Record>
   [[nodiscard]] Load<Record> load(const std::filesystem::path& file) {
     Load<Record> out;
-    auto loaded = loadRecord<Record>(file, holdsValues_ ? "writing back the values of this run"
-                                                        : "starting from first-run values");
+    auto loaded = loadRecord<Record>(
+        file, holdsValues_ ? "writing back the values of this run" : "starting from first-run values");
     switch (loaded.status) {
       case LoadStatus::unreadable:
         if (!keepFile_)

@@ -223,7 +223,8 @@ FileContents readWholeFile(const fs::path& file, std::size_t maxBytes) noexcept 
       struct stat there {};
       if (code == ELOOP || (::stat(file.c_str(), &there) == 0 && !S_ISREG(there.st_mode))) {
         result.outcome = ReadOutcome::damaged;
-        result.error = code == ELOOP ? "it is a loop of links" : "it is not a regular file (" + kindOf(there.st_mode) + ")";
+        result.error =
+            code == ELOOP ? "it is a loop of links" : "it is not a regular file (" + kindOf(there.st_mode) + ")";
         return result;
       }
       result.outcome = ReadOutcome::unreadable;

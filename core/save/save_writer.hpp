@@ -35,8 +35,8 @@ class SaveWriter {
   friend bool writeSaveFile(const std::filesystem::path&, std::vector<std::uint8_t>) noexcept;
   friend bool waitForSaves() noexcept;
 
-// Tests only: drop the failed saves waiting to be tried again.
-void forgetFailedSavesForTests() noexcept;
+  // Tests only: drop the failed saves waiting to be tried again.
+  void forgetFailedSavesForTests() noexcept;
   struct Job {
     std::filesystem::path target;
     std::vector<std::uint8_t> bytes;
@@ -47,10 +47,10 @@ void forgetFailedSavesForTests() noexcept;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Job> jobs_;
-  bool busy_ = false;        // the worker is writing a job it has taken off the list
-  bool allWritten_ = true;   // every job since the last waitForSaves reached the disk
+  bool busy_ = false;       // the worker is writing a job it has taken off the list
+  bool allWritten_ = true;  // every job since the last waitForSaves reached the disk
   bool stop_ = false;
-  std::thread worker_;       // last: started once the rest is ready
+  std::thread worker_;  // last: started once the rest is ready
 };
 
 // Writes the file as writeFileAtomic does: on the installed writer's worker, or now. False when

@@ -52,16 +52,16 @@ constexpr std::size_t kMaxTokenBytes = 128;
 
 // Dot-separated identifiers of letters, digits and '_' ("com.example.game").
 [[nodiscard]] bool isPackageId(std::string_view id) noexcept {
-  if (id.empty() || id.size() > kMaxPackageIdBytes || id.front() == '.' || id.back() == '.' || id.find("..") != std::string_view::npos) return false;
-  return std::all_of(id.begin(), id.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.';
-  });
+  if (id.empty() || id.size() > kMaxPackageIdBytes || id.front() == '.' || id.back() == '.' ||
+      id.find("..") != std::string_view::npos)
+    return false;
+  return std::all_of(id.begin(), id.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.'; });
 }
 
 [[nodiscard]] bool isPrintableText(std::string_view text) noexcept {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return std::isgraph(static_cast<unsigned char>(c)) != 0;
-  });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return std::isgraph(static_cast<unsigned char>(c)) != 0; });
 }
 
 [[nodiscard]] bool isPrintableToken(std::string_view text) noexcept {
@@ -227,8 +227,8 @@ std::optional<json> readJsonObject(const fs::path& file, const std::string& fall
     return std::nullopt;
   }
   if (size > kMaxSettingsBytes) {
-    log::warn("settings: " + file.string() + " is larger than " + std::to_string(kMaxSettingsBytes) +
-              " bytes; " + fallback);
+    log::warn("settings: " + file.string() + " is larger than " + std::to_string(kMaxSettingsBytes) + " bytes; " +
+              fallback);
     return std::nullopt;
   }
   std::ifstream in(file, std::ios::binary);
@@ -239,8 +239,8 @@ std::optional<json> readJsonObject(const fs::path& file, const std::string& fall
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   json parsed = parseWatched(text, findings);
   if (findings.tooDeep) {
-    log::warn("settings: " + file.string() + " is nested deeper than " + std::to_string(kMaxNesting) +
-              " levels; " + fallback);
+    log::warn("settings: " + file.string() + " is nested deeper than " + std::to_string(kMaxNesting) + " levels; " +
+              fallback);
     return std::nullopt;
   }
   if (parsed.is_discarded()) {

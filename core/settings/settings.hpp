@@ -24,14 +24,14 @@ struct AutoplaySettings {
 };
 
 struct Settings {
-  std::string advertGameId;          // empty: the advert service is not started
-  bool advertTestMode = true;        // test adverts unless the file says otherwise
+  std::string advertGameId;    // empty: the advert service is not started
+  bool advertTestMode = true;  // test adverts unless the file says otherwise
   std::string storeHost = "play.google.com";
-  std::string packageId;             // empty: the rating prompt opens no store page
-  std::string timeServiceUrl;        // "https://host[:port][/path]" without a trailing '/'; empty: no request
-  std::string timeServiceCaFile;     // PEM certificates trusted for the time service instead of the system's
-  AutoplaySettings autoplay;         // only the self-playing mode reads it
-  bool reduceMotion = false;         // true: no screen shake and no flashes (optional in the file)
+  std::string packageId;          // empty: the rating prompt opens no store page
+  std::string timeServiceUrl;     // "https://host[:port][/path]" without a trailing '/'; empty: no request
+  std::string timeServiceCaFile;  // PEM certificates trusted for the time service instead of the system's
+  AutoplaySettings autoplay;      // only the self-playing mode reads it
+  bool reduceMotion = false;      // true: no screen shake and no flashes (optional in the file)
   // How many recordings of its last runs a window or the web page keeps (docs/replay.md); 0: none.
   int keepRecordings = 3;
 

@@ -8,10 +8,10 @@
 namespace wd::chapters {
 
 struct BossWaves {
-  int boss;             // bossActual: 1 Vavada Vad, 2 Div Eded Evoz, 3 Rodiv-Ired, 4 Rov-Ezer
-  int firstWave;        // it runs away when half beaten
-  int secondWave;       // it fights to the death; a lost game here may be continued
-  bool fightEndsWave;   // only the fight ends the slots (the enemy count never does)
+  int boss;            // bossActual: 1 Vavada Vad, 2 Div Eded Evoz, 3 Rodiv-Ired, 4 Rov-Ezer
+  int firstWave;       // it runs away when half beaten
+  int secondWave;      // it fights to the death; a lost game here may be continued
+  bool fightEndsWave;  // only the fight ends the slots (the enemy count never does)
 };
 
 inline constexpr std::array<BossWaves, 4> kBossWaves{{
@@ -24,7 +24,7 @@ inline constexpr std::array<BossWaves, 4> kBossWaves{{
 // The row of boss `boss` (1 to 4); any other number gets the first.
 [[nodiscard]] constexpr const BossWaves& bossWaves(int boss) noexcept {
   return boss >= 1 && boss <= static_cast<int>(kBossWaves.size()) ? kBossWaves[static_cast<size_t>(boss - 1)]
-                                                                   : kBossWaves[0];
+                                                                  : kBossWaves[0];
 }
 
 // The boss fought on `wave` (1 to 4), or 0 on any other wave.

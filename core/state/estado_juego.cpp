@@ -12,20 +12,24 @@
 namespace wd {
 
 // The saved members, in file order; one list for both directions of the copy.
+// clang-format off
 #define WD_GAME_RECORD_MEMBERS(X)                                                                         \
   X(bossActual) X(languageDetected) X(puntuacionMaxima) X(waveReached) X(waveCheckPoint) X(muteMusic)     \
   X(muteSfx) X(firstTimeShop) X(anyItem) X(coinsState) X(livesState) X(birdState) X(gatlingState)          \
   X(shieldState) X(tntState) X(tormentaState) X(dozorState) X(bossMenu) X(bossMenuValue) X(firstReward)    \
   X(fechaUltimoReward) X(primeraPartida) X(countDownRate)
+// clang-format on
 
 void EstadoJuego::reflect(Reflect<EstadoJuego>& r) {
 #define WD_FIELD(m) r.field(#m, &EstadoJuego::m);
   WD_GAME_RECORD_MEMBERS(WD_FIELD)
+  // clang-format off
   WD_FIELD(waveActual) WD_FIELD(bonusDisponible) WD_FIELD(VidasCheck) WD_FIELD(SpecialCheckWave)
   WD_FIELD(specialCheckOn) WD_FIELD(SpecialCheckSelected) WD_FIELD(adInterCountDown) WD_FIELD(rateActive)
   WD_FIELD(rateDecreased) WD_FIELD(rutaArchivo)
+  // clang-format on
 #undef WD_FIELD
-  r.op("Cargar", &EstadoJuego::Cargar);
+              r.op("Cargar", &EstadoJuego::Cargar);
   r.op("Guardar", &EstadoJuego::Guardar);
   r.op("Reset", &EstadoJuego::Reset);
   r.op("autodetectLanguage", &EstadoJuego::autodetectLanguage);

@@ -53,8 +53,8 @@ class EstadoJuego : public Component {
 
   static void reflect(Reflect<EstadoJuego>& r);
 
-  void awake() override;      // creation: file path, the singleton and its survival
-  void start() override;      // Cargar
+  void awake() override;  // creation: file path, the singleton and its survival
+  void start() override;  // Cargar
   void onApplicationQuit() override;
   void onDestroy() override;
 

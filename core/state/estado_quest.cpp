@@ -9,6 +9,7 @@
 
 namespace wd {
 
+// clang-format off
 #define WD_QUEST_RECORD_MEMBERS(X)                                                                          \
   X(currentQuestPoint1) X(currentQuestPoint2) X(quest1Completed) X(quest2Completed) X(pistolerosEliminados) \
   X(zombiesDisfrazados) X(corredoresMuertos) X(bombasDestruidas) X(escopeterosMuertos) X(terceraVidaUnlock)  \
@@ -16,6 +17,7 @@ namespace wd {
   X(enemigosEliminados) X(calaverasEliminadas) X(ataquesEvitados) X(ametralladorasUsadas)                    \
   X(astronautasEliminados) X(rehenesEliminados) X(partidasJugadas) X(dinamitasExplotadas) X(tormentasUsadas) \
   X(esqueletosEliminados) X(dozorAyudas)
+// clang-format on
 
 void EstadoQuest::reflect(Reflect<EstadoQuest>& r) {
 #define WD_FIELD(m) r.field(#m, &EstadoQuest::m);

@@ -50,8 +50,8 @@ void TestAdvertService::removeListener(AdvertListener& listener) {
 }
 
 size_t TestAdvertService::listenerCount() const {
-  return static_cast<size_t>(
-      std::count_if(listeners_.begin(), listeners_.end(), [](const Entry& e) { return !e.isComponent || e.owner.alive(); }));
+  return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
+                                           [](const Entry& e) { return !e.isComponent || e.owner.alive(); }));
 }
 
 void TestAdvertService::prune() {

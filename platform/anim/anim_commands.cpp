@@ -47,7 +47,8 @@ void addAnimCommands(CommandRegistry& r) {
            std::string err;
            Animator* a = animatorAt(ctx, cl[0], err);
            if (!a) return Reply::failure(err);
-           if (!a->hasState(cl[1])) return Reply::failure("the animator on '" + cl[0] + "' has no state '" + cl[1] + "'");
+           if (!a->hasState(cl[1]))
+             return Reply::failure("the animator on '" + cl[0] + "' has no state '" + cl[1] + "'");
            a->play(cl[1]);
            return Reply::success(describe(*a));
          }});
@@ -60,7 +61,8 @@ void addAnimCommands(CommandRegistry& r) {
            if (!a) return Reply::failure(err);
            const bool value = cl[2] == "true";
            a->setBool(cl[1], value);
-           if (a->getBool(cl[1]) != value) return Reply::failure("the animator on '" + cl[0] + "' has no parameter '" + cl[1] + "'");
+           if (a->getBool(cl[1]) != value)
+             return Reply::failure("the animator on '" + cl[0] + "' has no parameter '" + cl[1] + "'");
            return Reply::success();
          }});
   r.add({"expectanim", "expectanim <object path> <state>",

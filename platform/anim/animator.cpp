@@ -62,8 +62,9 @@ void Animator::load() {
   if (!defaultState.empty()) {
     int i = ctrl_->findState(Name(defaultState));
     if (i >= 0) first = i;
-    else log::warn("anim: '" + gameObject().name() + "': controller '" + controller + "' has no state '" + defaultState +
-                   "'; starting in its default state");
+    else
+      log::warn("anim: '" + gameObject().name() + "': controller '" + controller + "' has no state '" + defaultState +
+                "'; starting in its default state");
   }
   enter(first);
 }
@@ -81,7 +82,9 @@ void Animator::ensureBound() {
     for (const anim::Track& t : s.tracks) {
       GameObject* target = t.path.empty() ? &self : self.findChild(t.path);
       // Only a warning spells it out: binding a new animator builds no text.
-      const auto where = [&] { return "anim: '" + self.name() + "' (" + controller + ", state '" + s.name.str() + "'): "; };
+      const auto where = [&] {
+        return "anim: '" + self.name() + "' (" + controller + ", state '" + s.name.str() + "'): ";
+      };
       if (!target) {
         log::warn(where() + "no child '" + t.path + "'; that track is skipped");
         continue;
@@ -94,7 +97,8 @@ void Animator::ensureBound() {
         if (!b.sprite) b.image = Ref<UiImage>(target->getComponent<UiImage>());
         if (!b.sprite && !b.image) {
           log::warn(where() + "'" + target->name() + "' has no SpriteRenderer or UiImage to " +
-                    (t.property == anim::Property::color ? "tint" : "change the sprite of") + "; that track is skipped");
+                    (t.property == anim::Property::color ? "tint" : "change the sprite of") +
+                    "; that track is skipped");
           continue;
         }
       }
@@ -126,7 +130,8 @@ void Animator::playName(Name state) {
   if (!ctrl_) return;
   int i = ctrl_->findState(state);
   if (i < 0) {
-    log::warn("anim: '" + gameObject().name() + "': controller '" + controller + "' has no state '" + state.str() + "'");
+    log::warn("anim: '" + gameObject().name() + "': controller '" + controller + "' has no state '" + state.str() +
+              "'");
     return;
   }
   enter(i);
@@ -137,7 +142,8 @@ void Animator::setBoolName(Name param, bool value) {
   if (!ctrl_) return;
   int i = ctrl_->findParam(param);
   if (i < 0) {
-    log::warn("anim: '" + gameObject().name() + "': controller '" + controller + "' has no parameter '" + param.str() + "'");
+    log::warn("anim: '" + gameObject().name() + "': controller '" + controller + "' has no parameter '" + param.str() +
+              "'");
     return;
   }
   params_[static_cast<size_t>(i)] = value ? 1 : 0;
@@ -303,7 +309,7 @@ void Animator::advance(float dt) {
     }
     if (s.next >= 0) {
       if (pass >= kMaxPassesPerStep) break;  // a chain of clips this frame cannot finish: go on next frame
-      apply();  // the clip's last pose holds into the next state
+      apply();                               // the clip's last pose holds into the next state
       enter(s.next);
       remaining *= ctrl_->states[static_cast<size_t>(state_)].speed / std::max(s.speed, 1e-6f);
       continue;
@@ -344,15 +350,9 @@ void Animator::applyTrack(Binding& b, float t) {
     for (int k = 0; k < 4; ++k) v[k] = lerp(a.v[k], c.v[k], f);
   }
   switch (tr.property) {
-    case anim::Property::position:
-      o->setLocalPosition({v[0], v[1]});
-      break;
-    case anim::Property::scale:
-      o->setLocalScale({v[0], v[1]});
-      break;
-    case anim::Property::rotation:
-      o->setLocalRotation(v[0]);
-      break;
+    case anim::Property::position: o->setLocalPosition({v[0], v[1]}); break;
+    case anim::Property::scale: o->setLocalScale({v[0], v[1]}); break;
+    case anim::Property::rotation: o->setLocalRotation(v[0]); break;
     case anim::Property::color: {
       const gfx::Color c{v[0], v[1], v[2], v[3]};
       if (SpriteRenderer* s = b.sprite.get()) s->color = c;

@@ -70,7 +70,7 @@ class Animator : public Component {
     Ref<SpriteRenderer> sprite;
     Ref<UiImage> image;
     PooledVector<gfx::FrameId> frames;  // sprite tracks: resolved frame per listed name
-    int lastKey = -1;                  // step tracks write only when the key changes
+    int lastKey = -1;                   // step tracks write only when the key changes
     // A step track (shown or hidden, sprite) after it wrote key lastKey: the times that key
     // lasts, [holdFrom, holdUntil). Inside it a frame has nothing to do for the track.
     float holdFrom = 1.f, holdUntil = 0.f;  // empty until a key is written

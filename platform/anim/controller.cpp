@@ -73,9 +73,7 @@ void keyValue(Track& t, Key& k, const OJson& v, const std::string& where) {
       k.v[0] = number(v[0], where);
       k.v[1] = number(v[1], where);
       break;
-    case Property::rotation:
-      k.v[0] = number(v, where);
-      break;
+    case Property::rotation: k.v[0] = number(v, where); break;
     case Property::color:
       if (v.is_string()) {
         const std::optional<gfx::Color> c = gfx::colorFromHex(v.get<std::string>());
@@ -160,8 +158,7 @@ ControllerPtr parse(std::string_view name, const OJson& root) {
     }
   }
 
-  if (!root.contains("states") || !root["states"].is_object() || root["states"].empty())
-    bad("states missing or empty");
+  if (!root.contains("states") || !root["states"].is_object() || root["states"].empty()) bad("states missing or empty");
   const OJson& states = root["states"];
   for (auto it = states.begin(); it != states.end(); ++it) {
     State s;
@@ -215,7 +212,8 @@ ControllerPtr parse(std::string_view name, const OJson& root) {
         }
         s.events.push_back(e);
       }
-      std::stable_sort(s.events.begin(), s.events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+      std::stable_sort(s.events.begin(), s.events.end(),
+                       [](const Event& a, const Event& b) { return a.time < b.time; });
     }
   }
 
@@ -332,7 +330,8 @@ void setEventArgs(OJson& root, const OJson& changes) {
   for (size_t i = 0; i < changes.size(); ++i) {
     const std::string where = "eventArgs[" + std::to_string(i) + "]";
     const OJson& c = changes[i];
-    if (!c.is_object() || !c.contains("op") || !c["op"].is_string() || !c.contains("arg") || !c["arg"].is_number_integer())
+    if (!c.is_object() || !c.contains("op") || !c["op"].is_string() || !c.contains("arg") ||
+        !c["arg"].is_number_integer())
       bad(where + ": expected {\"op\": name, \"arg\": integer}");
     int hits = 0;
     for (auto st = root["states"].begin(); st != root["states"].end(); ++st) {
@@ -417,7 +416,8 @@ void checkControllerFiles(const std::filesystem::path& dir, std::vector<std::str
     std::ostringstream text;
     text << in.rdbuf();
     std::string error;
-    if (!parseControllerText(f.stem().string(), text.str(), error, &dir)) problems.push_back(f.generic_string() + ": " + error);
+    if (!parseControllerText(f.stem().string(), text.str(), error, &dir))
+      problems.push_back(f.generic_string() + ": " + error);
   }
 }
 
@@ -466,9 +466,8 @@ bool ControllerLibrary::readSome(double budgetSeconds) {
   const auto start = std::chrono::steady_clock::now();
   const auto budget = std::chrono::duration<double>(budgetSeconds);
   const auto skipRead = [this] {  // the ones asked for before their turn
-    while (listedNext_ < listed_.size() && std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-             return e.name == listed_[listedNext_];
-           }))
+    while (listedNext_ < listed_.size() && std::any_of(entries_.begin(), entries_.end(),
+                                                       [&](const Entry& e) { return e.name == listed_[listedNext_]; }))
       ++listedNext_;
   };
   for (skipRead(); listedNext_ < listed_.size(); skipRead()) {

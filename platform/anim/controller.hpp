@@ -29,7 +29,7 @@ struct Track {
   std::string path;  // child path from the animator's object; "" = the object itself
   Property property = Property::position;
   Interp interp = Interp::linear;
-  std::vector<Key> keys;              // sorted by time
+  std::vector<Key> keys;          // sorted by time
   std::vector<DataName> sprites;  // sprite tracks: the key's v[0] indexes this list (interned when read)
 };
 
@@ -42,10 +42,10 @@ struct Event {
 
 struct State {
   Name name;
-  float length = 0;   // seconds
+  float length = 0;  // seconds
   float speed = 1;
   bool loop = false;
-  int next = -1;      // state entered when a non-looping clip ends; -1 = hold the last pose
+  int next = -1;  // state entered when a non-looping clip ends; -1 = hold the last pose
   std::vector<Track> tracks;
   std::vector<Event> events;  // sorted by time
 };
@@ -85,7 +85,8 @@ struct Controller {
 using ControllerPtr = std::shared_ptr<const Controller>;
 
 // Parses a controller; on failure returns null and sets `error` to a message naming the problem.
-[[nodiscard]] ControllerPtr parseController(std::string_view name, const nlohmann::ordered_json& data, std::string& error);
+[[nodiscard]] ControllerPtr parseController(std::string_view name, const nlohmann::ordered_json& data,
+                                            std::string& error);
 // A text with "extends" is a variant: the controller of that name in `folder` with the
 // variant's changes (docs/animation.md); without a folder a variant is an error.
 [[nodiscard]] ControllerPtr parseControllerText(std::string_view name, std::string_view text, std::string& error,

@@ -27,7 +27,10 @@ struct Clip {
 
   // A clip with its samples.
   Clip(std::string clipName, std::vector<float> clipSamples, int rate = kSampleRate)
-      : name(std::move(clipName)), sampleRate(rate), samples(std::move(clipSamples)), length_(samples.size()),
+      : name(std::move(clipName)),
+        sampleRate(rate),
+        samples(std::move(clipSamples)),
+        length_(samples.size()),
         ready_(true) {}
   // A clip of `frames` frames whose samples are not made (yet).
   Clip(std::string clipName, std::size_t frames, int rate = kSampleRate)

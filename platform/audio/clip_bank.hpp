@@ -71,7 +71,7 @@ class ClipBank {
   class Job;  // a clip being made in the sliced mode
   struct Entry {
     std::shared_ptr<Clip> clip;
-    bool asked = false;  // wanted by the game already: the worker makes it next
+    bool asked = false;        // wanted by the game already: the worker makes it next
     std::shared_ptr<Job> job;  // the sliced mode's pieces made so far (kept when another clip goes first)
   };
   struct Hash {

@@ -296,7 +296,8 @@ void Mixer::render(float* out, int frames) {
         s.playing = false;
         s.main.position = 0;
       }
-      std::erase_if(s.oneShots, [&](Voice& v) { return !advance(v, false, base * v.gain, audible && v.gain > 0, frames); });
+      std::erase_if(s.oneShots,
+                    [&](Voice& v) { return !advance(v, false, base * v.gain, audible && v.gain > 0, frames); });
     }
   }
   if (!out) return;

@@ -17,7 +17,8 @@ std::string repeat(std::string_view text, int times) {
 
 Song::Song(double bpm, int bars, int beatsPerBar)
     : Song(bpm, static_cast<double>(bars) * beatsPerBar,
-           static_cast<std::size_t>(synth::toFrames(synth::beatsToSeconds(static_cast<double>(bars) * beatsPerBar, bpm))),
+           static_cast<std::size_t>(
+               synth::toFrames(synth::beatsToSeconds(static_cast<double>(bars) * beatsPerBar, bpm))),
            true) {}
 
 Song::Song(double bpm, double beats, std::size_t frames, bool loop)
@@ -32,8 +33,7 @@ Song::Song(Song&&) noexcept = default;
 Song& Song::operator=(Song&&) noexcept = default;
 Song::~Song() = default;
 
-void Song::add(std::string_view text, double stepBeats, synth::Instrument instrument, float gain,
-               double strumSeconds) {
+void Song::add(std::string_view text, double stepBeats, synth::Instrument instrument, float gain, double strumSeconds) {
   synth::Pattern pattern = synth::parsePattern(text, stepBeats);
   if (pattern.lengthBeats <= 0) return;
   if (loop_ && std::fmod(beats_, pattern.lengthBeats) > 1e-9)

@@ -18,6 +18,8 @@ namespace {
 // The browser's audio context is made at the first touch, click or key (page_glue.js calls
 // Module.wdAudio.start()), when sound may start anyway: making it costs the page's start a
 // good part of a frame on a slow phone, for a context that would stay suspended until then.
+// The JavaScript of EM_JS and EM_ASM stays as written (a C++ formatter would break it).
+// clang-format off
 EM_JS(int, wd_audio_open, (int rate), {
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return 0;
@@ -62,6 +64,7 @@ EM_JS(void, wd_audio_queue, (const float* samples, int frames, int rate), {
   source.start(at);
   a.next = at + frames / rate;
 });
+// clang-format on
 
 // Queued ahead of the audio clock: enough for a late frame or two, little enough for taps.
 constexpr double kLeadSeconds = 0.06;

@@ -5,8 +5,8 @@
 
 namespace wd::gfx {
 
-AtlasMaker::AtlasMaker(const SpriteBank& sprites, std::vector<FrameId> frames, std::vector<float> scales,
-                       float scale, unsigned helpers, size_t maxWaitingBytes)
+AtlasMaker::AtlasMaker(const SpriteBank& sprites, std::vector<FrameId> frames, std::vector<float> scales, float scale,
+                       unsigned helpers, size_t maxWaitingBytes)
     : sprites_(sprites),
       order_(std::move(frames)),
       scales_(std::move(scales)),

@@ -56,8 +56,8 @@ class AtlasMaker {
   const size_t maxWaitingBytes_;
   mutable std::mutex mutex_;
   std::condition_variable helpersWake_, finishedOne_;
-  std::vector<State> state_;  // by frame id
-  size_t next_ = 0;           // in order_
+  std::vector<State> state_;     // by frame id
+  size_t next_ = 0;              // in order_
   std::vector<FrameId> urgent_;  // made before the rest, last asked first
   size_t handedOut_ = 0;
   std::vector<std::pair<FrameId, Image>> finished_;

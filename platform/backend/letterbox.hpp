@@ -19,11 +19,12 @@ namespace wd {
 }
 
 struct Letterbox {
-  float x = 0, y = 0;      // top-left of the game area in window units
+  float x = 0, y = 0;  // top-left of the game area in window units
   float width = 0, height = 0;
-  float scale = 1;         // window units per canvas pixel
+  float scale = 1;  // window units per canvas pixel
 
-  [[nodiscard]] static Letterbox fit(float windowW, float windowH, float canvasW = 1920, float canvasH = 1080) noexcept {
+  [[nodiscard]] static Letterbox fit(float windowW, float windowH, float canvasW = 1920,
+                                     float canvasH = 1080) noexcept {
     Letterbox b;
     if (!(windowW > 0) || !(windowH > 0) || !(canvasW > 0) || !(canvasH > 0)) {
       b.scale = 0;

@@ -14,7 +14,7 @@ struct SDL_Renderer;
 namespace wd::gfx {
 class Painter;
 class SdlPaintDevice;
-}
+}  // namespace wd::gfx
 
 namespace wd {
 

@@ -25,7 +25,9 @@ uint32_t packColor(Color c) noexcept {
 
 // The golden ratio's bits at the width of size_t (32 bits in the web build).
 constexpr size_t kGoldenBits = sizeof(size_t) >= 8 ? static_cast<size_t>(0x9e3779b97f4a7c15ULL) : size_t{0x9e3779b9u};
-size_t mixHash(size_t h, uint64_t v) noexcept { return h ^ (std::hash<uint64_t>{}(v) + kGoldenBits + (h << 6) + (h >> 2)); }
+size_t mixHash(size_t h, uint64_t v) noexcept {
+  return h ^ (std::hash<uint64_t>{}(v) + kGoldenBits + (h << 6) + (h >> 2));
+}
 
 PaintTexture* makeTexture(PaintDevice& device, const Image& img, bool linear) {
   if (img.empty()) return nullptr;
@@ -115,10 +117,7 @@ PaintTexture* Painter::spriteTexture(FrameId id) {
   return textures_[index];
 }
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 float atlasFrameScale(const FrameInfo& info, float scale) noexcept {
   if (!(scale > 0) || scale >= 1 || info.width <= 0) return 1;
@@ -280,7 +279,8 @@ void Painter::uploadFrame(FrameId id, const Image& img) {
   p.opaque = true;
   for (int py = 0; py < h; ++py)
     for (int px = 0; px < w; ++px) {
-      const Rgba8 c = img.at(std::clamp(px - kAtlasPad, 0, img.width - 1), std::clamp(py - kAtlasPad, 0, img.height - 1));
+      const Rgba8 c =
+          img.at(std::clamp(px - kAtlasPad, 0, img.width - 1), std::clamp(py - kAtlasPad, 0, img.height - 1));
       p.opaque = p.opaque && c.a == 255;
       uint8_t* out = &padded_.pixels[(static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)) * 4];
       out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
@@ -302,7 +302,6 @@ void Painter::paint(const DrawList& list) {
         if (p.page >= 0 && !p.ready) hurried_.push_back(sp->frame);
       }
     if (!hurried_.empty()) maker_->hurry(hurried_);
-
   }
   ++frame_;
   stats_.sprites = stats_.rects = stats_.texts = stats_.labelsBuilt = 0;
@@ -356,15 +355,16 @@ void Painter::drawSprite(const DrawSprite& s) {
     }
     default: break;
   }
-  if (info.slice.any() && (std::fabs(s.width - info.targetWidth()) > 0.5f || std::fabs(s.height - info.targetHeight()) > 0.5f)) {
+  if (info.slice.any() &&
+      (std::fabs(s.width - info.targetWidth()) > 0.5f || std::fabs(s.height - info.targetHeight()) > 0.5f)) {
     drawNineSlice(tex, info, s);
     return;
   }
   drawPiece(tex, s, 0, 0, w, h, 0, 0, s.width, s.height);
 }
 
-void Painter::drawPiece(PaintTexture* tex, const DrawSprite& s, float sx, float sy, float sw, float sh, float lx, float ly,
-                        float lw, float lh) {
+void Painter::drawPiece(PaintTexture* tex, const DrawSprite& s, float sx, float sy, float sw, float sh, float lx,
+                        float ly, float lw, float lh) {
   if (sw <= 0 || sh <= 0 || lw <= 0 || lh <= 0) return;
   // Flipping mirrors the sprite about its pivot; the pivot stays at (s.x, s.y).
   const float pivotX = (s.flipX ? 1 - s.pivotX : s.pivotX) * s.width;
@@ -408,8 +408,8 @@ void Painter::drawNineSlice(PaintTexture* tex, const FrameInfo& info, const Draw
   const float dstY[4] = {0, top, s.height - bottom, s.height};
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)
-      drawPiece(tex, s, srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row], dstX[col], dstY[row],
-                dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]);
+      drawPiece(tex, s, srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row], dstX[col],
+                dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]);
 }
 
 void Painter::drawRadial(PaintTexture* tex, const FrameInfo& info, const DrawSprite& s) {
@@ -472,8 +472,12 @@ const Painter::Label* Painter::label(const DrawText& t, float outScale) {
   fill.a /= maxA;  // overall alpha goes to the alpha mod, so fades reuse the texture
   outline.a /= maxA;
   const float size = t.size * outScale, width = std::max(0.f, t.width) * outScale;
-  const LabelKeyView key{t.text, floatBits(size), floatBits(width),
-                         packColor(fill), outline.a > 0 ? packColor(outline) : 0u, static_cast<uint8_t>(t.align)};
+  const LabelKeyView key{t.text,
+                         floatBits(size),
+                         floatBits(width),
+                         packColor(fill),
+                         outline.a > 0 ? packColor(outline) : 0u,
+                         static_cast<uint8_t>(t.align)};
   if (auto it = labels_.find(key); it != labels_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
@@ -528,8 +532,9 @@ void Painter::drawText(const DrawText& t) {
   if (t.align == Align::right) bx -= l->blockW;
   if (t.middle) by -= l->blockH / 2;
   // Whole output pixels keep the glyph edges sharp.
-  const PaintRect dst{(std::round(bx) - static_cast<float>(l->margin)) / out, (std::round(by) - static_cast<float>(l->margin)) / out,
-                      static_cast<float>(l->width) / out, static_cast<float>(l->height) / out};
+  const PaintRect dst{(std::round(bx) - static_cast<float>(l->margin)) / out,
+                      (std::round(by) - static_cast<float>(l->margin)) / out, static_cast<float>(l->width) / out,
+                      static_cast<float>(l->height) / out};
   const PaintTint fade{255, 255, 255, toByte(std::max(t.color.a, t.outline.a))};
   device_.copy(l->texture, {0, 0, l->width, l->height}, dst, 0.f, 0.f, 0.f, false, false, fade, PaintBlend::blend);
 }

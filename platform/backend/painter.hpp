@@ -57,10 +57,10 @@ class Painter {
     int sprites = 0, rects = 0, texts = 0;  // drawn in the last paint
     int spriteTextures = 0;                 // created so far (atlas pages included)
     int atlasPages = 0;
-    size_t atlasBytes = 0;                  // the pages' pixels on the card
-    size_t atlasFrameBytes = 0;             // of which the frames' own
-    int cachedLabels = 0;                   // label textures alive
-    int labelsBuilt = 0;                    // label textures built in the last paint
+    size_t atlasBytes = 0;       // the pages' pixels on the card
+    size_t atlasFrameBytes = 0;  // of which the frames' own
+    int cachedLabels = 0;        // label textures alive
+    int labelsBuilt = 0;         // label textures built in the last paint
   };
   [[nodiscard]] const Stats& stats() const noexcept { return stats_; }
 
@@ -78,7 +78,7 @@ class Painter {
   };
   struct Label {
     PaintTexture* texture = nullptr;
-    int width = 0, height = 0;   // texture size
+    int width = 0, height = 0;     // texture size
     float blockW = 0, blockH = 0;  // text block in output pixels
     int margin = 0;
     uint64_t lastUsed = 0;
@@ -90,13 +90,15 @@ class Painter {
   };
   struct LabelEq {
     using is_transparent = void;
-    static LabelKeyView view(const LabelKey& k) noexcept { return {k.text, k.size, k.width, k.fill, k.outline, k.align}; }
+    static LabelKeyView view(const LabelKey& k) noexcept {
+      return {k.text, k.size, k.width, k.fill, k.outline, k.align};
+    }
     static LabelKeyView view(const LabelKeyView& k) noexcept { return k; }
     template <class A, class B>
     bool operator()(const A& a, const B& b) const noexcept {
       const LabelKeyView x = view(a), y = view(b);
-      return x.text == y.text && x.size == y.size && x.width == y.width && x.fill == y.fill &&
-             x.outline == y.outline && x.align == y.align;
+      return x.text == y.text && x.size == y.size && x.width == y.width && x.fill == y.fill && x.outline == y.outline &&
+             x.align == y.align;
     }
   };
 
@@ -133,14 +135,14 @@ class Painter {
   std::vector<std::pair<FrameId, Image>> finishedScratch_;
   std::vector<FrameId> hurried_;
   Image padded_;
-  std::vector<Placed> placed_;          // per frame, once the atlas is built
+  std::vector<Placed> placed_;  // per frame, once the atlas is built
   std::vector<PaintTexture*> pages_;
   std::vector<std::pair<int, int>> pageSizes_;
-  int srcX_ = 0, srcY_ = 0;             // the current sprite's corner in its texture
-  float srcKx_ = 1, srcKy_ = 1;         // texels per frame pixel there
-  bool srcOpaque_ = false;              // its picture has no transparent pixel
-  int texW_ = 0, texH_ = 0;             // and that texture's size
-  PaintTint tint_;                      // the current sprite's modulation
+  int srcX_ = 0, srcY_ = 0;               // the current sprite's corner in its texture
+  float srcKx_ = 1, srcKy_ = 1;           // texels per frame pixel there
+  bool srcOpaque_ = false;                // its picture has no transparent pixel
+  int texW_ = 0, texH_ = 0;               // and that texture's size
+  PaintTint tint_;                        // the current sprite's modulation
   PaintBlend blend_ = PaintBlend::blend;  // and how it mixes
   float atlasScale_ = 1;
   std::unordered_map<LabelKey, Label, LabelHash, LabelEq> labels_;

@@ -73,7 +73,8 @@ void SdlPaintDevice::destroyTexture(PaintTexture* texture) noexcept {
 
 int SdlPaintDevice::maxTextureSize() const {
   SDL_RendererInfo info{};
-  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || info.max_texture_width <= 0 || info.max_texture_height <= 0)
+  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || info.max_texture_width <= 0 ||
+      info.max_texture_height <= 0)
     return 0;
   return std::min(info.max_texture_width, info.max_texture_height);
 }
@@ -114,21 +115,23 @@ void SdlPaintDevice::copy(PaintTexture* texture, const TexelRect& s, const Paint
     return;
   }
   const SDL_FPoint center{centerX, centerY};
-  SDL_RenderCopyExF(renderer_, tex, &src, &dst, static_cast<double>(angleDeg), &center, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderCopyExF(renderer_, tex, &src, &dst, static_cast<double>(angleDeg), &center,
+                    static_cast<SDL_RendererFlip>(flip));
 }
 
-void SdlPaintDevice::triangles(PaintTexture* texture, std::span<const PaintVertex> vertices, std::span<const int> indices,
-                               PaintBlend blend) {
+void SdlPaintDevice::triangles(PaintTexture* texture, std::span<const PaintVertex> vertices,
+                               std::span<const int> indices, PaintBlend blend) {
   if (!renderer_ || !texture || vertices.empty()) return;
   SDL_Texture* tex = sdl(texture);
   SDL_SetTextureBlendMode(tex, sdlBlend(blend));
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
-  static_assert(sizeof(PaintVertex) == sizeof(SDL_Vertex) && offsetof(PaintVertex, color) == offsetof(SDL_Vertex, color) &&
+  static_assert(sizeof(PaintVertex) == sizeof(SDL_Vertex) &&
+                    offsetof(PaintVertex, color) == offsetof(SDL_Vertex, color) &&
                     offsetof(PaintVertex, u) == offsetof(SDL_Vertex, tex_coord),
                 "PaintVertex is laid out as SDL_Vertex");
-  SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(vertices.data()), static_cast<int>(vertices.size()),
-                     indices.data(), static_cast<int>(indices.size()));
+  SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
+                     static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
 }
 
 }  // namespace wd::gfx

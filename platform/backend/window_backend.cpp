@@ -186,7 +186,8 @@ void WindowBackend::present(const gfx::DrawList& frame) {
     const int vx = (w - vw) / 2, vy = (h - vh) / 2;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    const SDL_Rect bars[4] = {{0, 0, w, vy}, {0, vy + vh, w, h - vy - vh}, {0, vy, vx, vh}, {vx + vw, vy, w - vx - vw, vh}};
+    const SDL_Rect bars[4] = {
+        {0, 0, w, vy}, {0, vy + vh, w, h - vy - vh}, {0, vy, vx, vh}, {vx + vw, vy, w - vx - vw, vh}};
     for (const SDL_Rect& r : bars)
       if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
   }

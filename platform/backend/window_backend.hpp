@@ -17,7 +17,7 @@ namespace wd::gfx {
 class AtlasMaker;
 class Painter;
 class SdlPaintDevice;
-}
+}  // namespace wd::gfx
 
 namespace wd {
 

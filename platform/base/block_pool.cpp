@@ -38,7 +38,7 @@ BlockPool& BlockPool::shared() {
 void BlockPool::grow(std::size_t list) {
   const std::size_t size = (list + 1) * kGrain;
   const std::size_t count = std::max(kMinBlocks, kChunkBytes / size);
-  auto* chunk = static_cast<unsigned char*>(::operator new(size * count, kChunkAlign));
+  auto* chunk = static_cast<unsigned char*>(::operator new(size* count, kChunkAlign));
   chunks_.push_back(chunk);
   // Threaded so that the chunk is handed out from its start.
   FreeBlock* head = free_[list];
@@ -52,7 +52,8 @@ void BlockPool::grow(std::size_t list) {
 }
 
 void* BlockPool::allocate(std::size_t bytes, std::size_t align) {
-  if (!pooled(bytes, align)) return ::operator new(bytes, std::align_val_t{std::max(align, alignof(std::max_align_t))});
+  if (!pooled(bytes, align))
+    return ::operator new (bytes, std::align_val_t{std::max(align, alignof(std::max_align_t))});
   const std::size_t list = listOf(bytes);
   std::lock_guard lock(mutex_);
   if (!free_[list]) grow(list);
@@ -65,7 +66,7 @@ void* BlockPool::allocate(std::size_t bytes, std::size_t align) {
 void BlockPool::deallocate(void* p, std::size_t bytes, std::size_t align) noexcept {
   if (!p) return;
   if (!pooled(bytes, align)) {
-    ::operator delete(p, std::align_val_t{std::max(align, alignof(std::max_align_t))});
+    ::operator delete (p, std::align_val_t{std::max(align, alignof(std::max_align_t))});
     return;
   }
   const std::size_t list = listOf(bytes);

@@ -10,11 +10,11 @@ struct InputEvent {
     pointerDown,  // a finger or the mouse went down at `canvas`
     pointerMove,
     pointerUp,
-    back,         // Esc / the phone's back button
-    quit,         // the window was closed
-    pause,        // hidden or lost focus: the game pauses
+    back,   // Esc / the phone's back button
+    quit,   // the window was closed
+    pause,  // hidden or lost focus: the game pauses
     resume,
-    key,          // a key a replay viewer listens to (`key`): ' ' pause, '.' one frame, '+' '-' speed
+    key,  // a key a replay viewer listens to (`key`): ' ' pause, '.' one frame, '+' '-' speed
   };
   Kind kind = Kind::pointerDown;
   Vec2 canvas{};    // position in reference canvas pixels: origin top-left, 1920 x 1080, y down

@@ -9,8 +9,16 @@ struct Vec2 {
   constexpr Vec2 operator-(Vec2 o) const noexcept { return {x - o.x, y - o.y}; }
   constexpr Vec2 operator*(float s) const noexcept { return {x * s, y * s}; }
   constexpr Vec2 operator/(float s) const noexcept { return {x / s, y / s}; }
-  constexpr Vec2& operator+=(Vec2 o) noexcept { x += o.x; y += o.y; return *this; }
-  constexpr Vec2& operator-=(Vec2 o) noexcept { x -= o.x; y -= o.y; return *this; }
+  constexpr Vec2& operator+=(Vec2 o) noexcept {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  constexpr Vec2& operator-=(Vec2 o) noexcept {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   friend constexpr bool operator==(Vec2, Vec2) = default;
   [[nodiscard]] float length() const noexcept { return std::sqrt(x * x + y * y); }
   [[nodiscard]] Vec2 normalized() const noexcept {

@@ -39,10 +39,8 @@ void failed(std::string_view what, std::string_view why) noexcept {
       g_changes.fetch_add(1);
     }
     const std::string line = "save: cannot write " + std::string(what) + ": " + std::string(why);
-    if (first)
-      log::error(line + "; the player is told the progress is not stored, and every later save tries again");
-    else
-      log::debug(line);
+    if (first) log::error(line + "; the player is told the progress is not stored, and every later save tries again");
+    else log::debug(line);
   } catch (...) {
     // only the log line's allocation can throw; the state is set before it
   }

@@ -210,7 +210,7 @@ class ConsoleSession {
   bool failed_ = false;
   bool tracing_ = false;
   std::vector<Name> traced_;  // the names traced alone, or empty: every name
-  int typed_ = 0;  // lines pushed so far
+  int typed_ = 0;             // lines pushed so far
 };
 
 }  // namespace wd

@@ -60,8 +60,8 @@ struct AddressedField {
   console::FieldAddress address;
   FieldTarget target;
 };
-std::optional<AddressedField> addressedField(World& world, const CommandLine& cl, bool valueFollows,
-                                             const char* usage, std::string& error) {
+std::optional<AddressedField> addressedField(World& world, const CommandLine& cl, bool valueFollows, const char* usage,
+                                             std::string& error) {
   if (cl.size() < 2) {
     error = usage;
     return std::nullopt;
@@ -210,8 +210,7 @@ void addFieldCommands(CommandRegistry& r) {
            // Copy first: the call may add or remove components.
            std::vector<Ref<Component>> targets;
            for (auto& c : o->components())
-             if ((!info || &c->classInfo() == info) && c->classInfo().findOp(name))
-               targets.emplace_back(c.get());
+             if ((!info || &c->classInfo() == info) && c->classInfo().findOp(name)) targets.emplace_back(c.get());
            if (targets.empty()) return Reply::failure("no component of '" + cl[0] + "' has '" + op + "'");
            int n = 0;
            for (auto& t : targets)

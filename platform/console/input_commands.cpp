@@ -52,8 +52,7 @@ void addInputCommands(CommandRegistry& r) {
            return Reply::success(v);
          }});
 
-  r.add({"tapxy", "tapxy <x> <y>",
-         "Taps a screen point (reference pixels 1920 x 1080, origin top-left, y down).",
+  r.add({"tapxy", "tapxy <x> <y>", "Taps a screen point (reference pixels 1920 x 1080, origin top-left, y down).",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
            if (auto u = needArgs(cl, 2, 2, "tapxy <x> <y>"); !u.ok) return u;
            auto x = number(cl[0]), y = number(cl[1]);
@@ -66,8 +65,7 @@ void addInputCommands(CommandRegistry& r) {
                {{"clicked", clicked && b ? pathOrNull(&b->gameObject()) : nullptr}, {"top", pathOrNull(top)}});
          }});
 
-  r.add({"back", "back", "Presses the back button (Esc).",
-         [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
+  r.add({"back", "back", "Presses the back button (Esc).", [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
            if (auto u = needArgs(cl, 0, 0, "back"); !u.ok) return u;
            if (!ctx.host.back) return Reply::failure("no back button here");
            ctx.host.back();

@@ -63,8 +63,7 @@ void addInspectCommands(CommandRegistry& r) {
            return Reply::success(out);
          }});
 
-  r.add({"tree", "tree [object path]",
-         "The hierarchy in one line: children in {}, (off) after an object switched off.",
+  r.add({"tree", "tree [object path]", "The hierarchy in one line: children in {}, (off) after an object switched off.",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
            if (auto u = needArgs(cl, 0, 1, "tree [object path]"); !u.ok) return u;
            if (cl.size() == 0) return Reply::success(console::treeLine(ctx.world, nullptr));
@@ -96,23 +95,20 @@ void addInspectCommands(CommandRegistry& r) {
            return Reply::success(out);
          }});
 
-  r.add({"info", "info <object path>",
-         "The object's path, active flags, tag, position, components and screen rectangle.",
-         [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
-           if (auto u = needArgs(cl, 1, 1, "info <object path>"); !u.ok) return u;
-           std::string err;
-           GameObject* o = objectAt(ctx.world, cl[0], err);
-           if (!o) return Reply::failure(err);
-           nlohmann::json j = {{"path", objectPath(o)},
-                               {"active", o->activeInHierarchy()},
-                               {"activeSelf", o->activeSelf()},
-                               {"tag", o->tag()},
-                               {"pos", {o->position().x, o->position().y}},
-                               {"components", componentNames(*o)}};
-           if (auto rect = screenRectOf(*o, ctx.host.sprites))
-             j["screen"] = {rect->x, rect->y, rect->width, rect->height};
-           return Reply::success(j);
-         }});
+  r.add(
+      {"info", "info <object path>", "The object's path, active flags, tag, position, components and screen rectangle.",
+       [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {
+         if (auto u = needArgs(cl, 1, 1, "info <object path>"); !u.ok) return u;
+         std::string err;
+         GameObject* o = objectAt(ctx.world, cl[0], err);
+         if (!o) return Reply::failure(err);
+         nlohmann::json j = {
+             {"path", objectPath(o)}, {"active", o->activeInHierarchy()},          {"activeSelf", o->activeSelf()},
+             {"tag", o->tag()},       {"pos", {o->position().x, o->position().y}}, {"components", componentNames(*o)}};
+         if (auto rect = screenRectOf(*o, ctx.host.sprites))
+           j["screen"] = {rect->x, rect->y, rect->width, rect->height};
+         return Reply::success(j);
+       }});
 
   r.add({"active", "active <object path>", "Whether the object is active in the hierarchy (itself and every parent).",
          [](ConsoleContext& ctx, const CommandLine& cl) -> Reply {

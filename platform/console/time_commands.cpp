@@ -62,8 +62,9 @@ void addTimeCommands(CommandRegistry& r) {
            Reply rep = Reply::success();
            rep.seconds = *s;
            rep.until = check;
-           rep.timeout = [what = what + " did not become " + console::dump(*want) + " within " + cl[0] + " s",
-                          last] { return what + " (" + *last + ")"; };
+           rep.timeout = [what = what + " did not become " + console::dump(*want) + " within " + cl[0] + " s", last] {
+             return what + " (" + *last + ")";
+           };
            return rep;
          }});
 }

@@ -55,40 +55,113 @@ constexpr int kTwoDigitYearMax = 2029;
 // Token kinds of the state machine: a number with what follows it, a month name with what
 // follows it, and so on.
 enum Dtt : int {
-  End, NumEnd, NumAmpm, NumSpace, NumDatesep, NumTimesep, MonthEnd, MonthSpace, MonthDatesep, NumDatesuff,
-  NumTimesuff, DayOfWeek, YearSpace, YearDateSep, YearEnd, TimeZone, Era, NumUTCTimeMark, Unk, NumLocalTimeMark,
+  End,
+  NumEnd,
+  NumAmpm,
+  NumSpace,
+  NumDatesep,
+  NumTimesep,
+  MonthEnd,
+  MonthSpace,
+  MonthDatesep,
+  NumDatesuff,
+  NumTimesuff,
+  DayOfWeek,
+  YearSpace,
+  YearDateSep,
+  YearEnd,
+  TimeZone,
+  Era,
+  NumUTCTimeMark,
+  Unk,
+  NumLocalTimeMark,
 };
 
 enum Ds : int {
-  BEGIN, N, NN, D_Nd, D_NN, D_NNd, D_M, D_MN, D_NM, D_MNd, D_NDS, D_Y, D_YN, D_YNd, D_YM, D_YMd, D_S, T_S, T_Nt, T_NNt,
+  BEGIN,
+  N,
+  NN,
+  D_Nd,
+  D_NN,
+  D_NNd,
+  D_M,
+  D_MN,
+  D_NM,
+  D_MNd,
+  D_NDS,
+  D_Y,
+  D_YN,
+  D_YNd,
+  D_YM,
+  D_YMd,
+  D_S,
+  T_S,
+  T_Nt,
+  T_NNt,
   ERROR,
-  DX_NN, DX_NNN, DX_MN, DX_NM, DX_MNN, DX_DS, DX_DSN, DX_NDS, DX_NNDS, DX_YNN, DX_YMN, DX_YN, DX_YM, TX_N, TX_NN,
-  TX_NNN, TX_TS, DX_NNY,
+  DX_NN,
+  DX_NNN,
+  DX_MN,
+  DX_NM,
+  DX_MNN,
+  DX_DS,
+  DX_DSN,
+  DX_NDS,
+  DX_NNDS,
+  DX_YNN,
+  DX_YMN,
+  DX_YN,
+  DX_YM,
+  TX_N,
+  TX_NN,
+  TX_NNN,
+  TX_TS,
+  DX_NNY,
 };
 
 // Next state by state (rows) and token (columns End ... NumUTCTimeMark).
 constexpr Ds kStates[20][18] = {
-    // End      NumEnd     NumAmPm    NumSpace   NumDSep    NumTSep    MonEnd     MonSpace   MonDSep    NumDSuff   NumTSuff   DayOfWeek  YearSpace  YearDSep   YearEnd    TimeZone   Era        UTCMark
-    {BEGIN,     ERROR,     TX_N,      N,         D_Nd,      T_Nt,      ERROR,     D_M,       D_M,       D_S,       T_S,       BEGIN,     D_Y,       D_Y,       ERROR,     BEGIN,     BEGIN,     ERROR},   // BEGIN
-    {ERROR,     DX_NN,     ERROR,     NN,        D_NNd,     ERROR,     DX_NM,     D_NM,      D_MNd,     D_NDS,     ERROR,     N,         D_YN,      D_YNd,     DX_YN,     N,         N,         ERROR},   // N
-    {DX_NN,     DX_NNN,    TX_N,      DX_NNN,    ERROR,     T_Nt,      DX_MNN,    DX_MNN,    ERROR,     ERROR,     T_S,       NN,        DX_NNY,    ERROR,     DX_NNY,    NN,        NN,        ERROR},   // NN
-    {ERROR,     DX_NN,     ERROR,     D_NN,      D_NNd,     ERROR,     DX_NM,     D_MN,      D_MNd,     ERROR,     ERROR,     D_Nd,      D_YN,      D_YNd,     DX_YN,     ERROR,     D_Nd,      ERROR},   // D_Nd
-    {DX_NN,     DX_NNN,    TX_N,      DX_NNN,    ERROR,     T_Nt,      DX_MNN,    DX_MNN,    ERROR,     DX_DS,     T_S,       D_NN,      DX_NNY,    ERROR,     DX_NNY,    ERROR,     D_NN,      ERROR},   // D_NN
-    {ERROR,     DX_NNN,    DX_NNN,    DX_NNN,    ERROR,     ERROR,     DX_MNN,    DX_MNN,    ERROR,     DX_DS,     ERROR,     D_NNd,     DX_NNY,    ERROR,     DX_NNY,    ERROR,     D_NNd,     ERROR},   // D_NNd
-    {ERROR,     DX_MN,     ERROR,     D_MN,      D_MNd,     ERROR,     ERROR,     ERROR,     ERROR,     ERROR,     ERROR,     D_M,       D_YM,      D_YMd,     DX_YM,     ERROR,     D_M,       ERROR},   // D_M
-    {DX_MN,     DX_MNN,    DX_MNN,    DX_MNN,    ERROR,     T_Nt,      ERROR,     ERROR,     ERROR,     DX_DS,     T_S,       D_MN,      DX_YMN,    ERROR,     DX_YMN,    ERROR,     D_MN,      ERROR},   // D_MN
-    {DX_NM,     DX_MNN,    DX_MNN,    DX_MNN,    ERROR,     T_Nt,      ERROR,     ERROR,     ERROR,     DX_DS,     T_S,       D_NM,      DX_YMN,    ERROR,     DX_YMN,    ERROR,     D_NM,      ERROR},   // D_NM
-    {ERROR,     DX_MNN,    ERROR,     DX_MNN,    ERROR,     ERROR,     ERROR,     ERROR,     ERROR,     ERROR,     ERROR,     D_MNd,     DX_YMN,    ERROR,     DX_YMN,    ERROR,     D_MNd,     ERROR},   // D_MNd
-    {DX_NDS,    DX_NNDS,   DX_NNDS,   DX_NNDS,   ERROR,     T_Nt,      ERROR,     ERROR,     ERROR,     D_NDS,     T_S,       D_NDS,     ERROR,     ERROR,     ERROR,     ERROR,     D_NDS,     ERROR},   // D_NDS
-    {ERROR,     DX_YN,     ERROR,     D_YN,      D_YNd,     ERROR,     DX_YM,     D_YM,      D_YMd,     D_YM,      ERROR,     D_Y,       ERROR,     ERROR,     ERROR,     ERROR,     D_Y,       ERROR},   // D_Y
-    {DX_YN,     DX_YNN,    DX_YNN,    DX_YNN,    ERROR,     ERROR,     DX_YMN,    DX_YMN,    ERROR,     ERROR,     ERROR,     D_YN,      ERROR,     ERROR,     ERROR,     ERROR,     D_YN,      ERROR},   // D_YN
-    {ERROR,     DX_YNN,    DX_YNN,    DX_YNN,    ERROR,     ERROR,     DX_YMN,    DX_YMN,    ERROR,     ERROR,     ERROR,     D_YN,      ERROR,     ERROR,     ERROR,     ERROR,     D_YN,      ERROR},   // D_YNd
-    {DX_YM,     DX_YMN,    DX_YMN,    DX_YMN,    ERROR,     ERROR,     ERROR,     ERROR,     ERROR,     ERROR,     ERROR,     D_YM,      ERROR,     ERROR,     ERROR,     ERROR,     D_YM,      ERROR},   // D_YM
-    {ERROR,     DX_YMN,    DX_YMN,    DX_YMN,    ERROR,     ERROR,     ERROR,     ERROR,     ERROR,     ERROR,     ERROR,     D_YM,      ERROR,     ERROR,     ERROR,     ERROR,     D_YM,      ERROR},   // D_YMd
-    {DX_DS,     DX_DSN,    TX_N,      T_Nt,      ERROR,     T_Nt,      ERROR,     ERROR,     ERROR,     D_S,       T_S,       D_S,       ERROR,     ERROR,     ERROR,     ERROR,     D_S,       ERROR},   // D_S
-    {TX_TS,     TX_TS,     TX_TS,     T_Nt,      D_Nd,      ERROR,     ERROR,     ERROR,     ERROR,     D_S,       T_S,       T_S,       ERROR,     ERROR,     ERROR,     T_S,       T_S,       ERROR},   // T_S
-    {ERROR,     TX_NN,     TX_NN,     TX_NN,     ERROR,     T_NNt,     DX_NM,     D_NM,      ERROR,     ERROR,     T_S,       ERROR,     ERROR,     ERROR,     ERROR,     T_Nt,      T_Nt,      TX_NN},   // T_Nt
-    {ERROR,     TX_NNN,    TX_NNN,    TX_NNN,    ERROR,     ERROR,     ERROR,     ERROR,     ERROR,     ERROR,     T_S,       T_NNt,     ERROR,     ERROR,     ERROR,     T_NNt,     T_NNt,     TX_NNN},  // T_NNt
+    // End      NumEnd     NumAmPm    NumSpace   NumDSep    NumTSep    MonEnd     MonSpace   MonDSep    NumDSuff
+    // NumTSuff   DayOfWeek  YearSpace  YearDSep   YearEnd    TimeZone   Era        UTCMark
+    {BEGIN, ERROR, TX_N, N, D_Nd, T_Nt, ERROR, D_M, D_M, D_S, T_S, BEGIN, D_Y, D_Y, ERROR, BEGIN, BEGIN,
+     ERROR},  // BEGIN
+    {ERROR, DX_NN, ERROR, NN, D_NNd, ERROR, DX_NM, D_NM, D_MNd, D_NDS, ERROR, N, D_YN, D_YNd, DX_YN, N, N, ERROR},  // N
+    {DX_NN, DX_NNN, TX_N, DX_NNN, ERROR, T_Nt, DX_MNN, DX_MNN, ERROR, ERROR, T_S, NN, DX_NNY, ERROR, DX_NNY, NN, NN,
+     ERROR},  // NN
+    {ERROR, DX_NN, ERROR, D_NN, D_NNd, ERROR, DX_NM, D_MN, D_MNd, ERROR, ERROR, D_Nd, D_YN, D_YNd, DX_YN, ERROR, D_Nd,
+     ERROR},  // D_Nd
+    {DX_NN, DX_NNN, TX_N, DX_NNN, ERROR, T_Nt, DX_MNN, DX_MNN, ERROR, DX_DS, T_S, D_NN, DX_NNY, ERROR, DX_NNY, ERROR,
+     D_NN, ERROR},  // D_NN
+    {ERROR, DX_NNN, DX_NNN, DX_NNN, ERROR, ERROR, DX_MNN, DX_MNN, ERROR, DX_DS, ERROR, D_NNd, DX_NNY, ERROR, DX_NNY,
+     ERROR, D_NNd, ERROR},  // D_NNd
+    {ERROR, DX_MN, ERROR, D_MN, D_MNd, ERROR, ERROR, ERROR, ERROR, ERROR, ERROR, D_M, D_YM, D_YMd, DX_YM, ERROR, D_M,
+     ERROR},  // D_M
+    {DX_MN, DX_MNN, DX_MNN, DX_MNN, ERROR, T_Nt, ERROR, ERROR, ERROR, DX_DS, T_S, D_MN, DX_YMN, ERROR, DX_YMN, ERROR,
+     D_MN, ERROR},  // D_MN
+    {DX_NM, DX_MNN, DX_MNN, DX_MNN, ERROR, T_Nt, ERROR, ERROR, ERROR, DX_DS, T_S, D_NM, DX_YMN, ERROR, DX_YMN, ERROR,
+     D_NM, ERROR},  // D_NM
+    {ERROR, DX_MNN, ERROR, DX_MNN, ERROR, ERROR, ERROR, ERROR, ERROR, ERROR, ERROR, D_MNd, DX_YMN, ERROR, DX_YMN, ERROR,
+     D_MNd, ERROR},  // D_MNd
+    {DX_NDS, DX_NNDS, DX_NNDS, DX_NNDS, ERROR, T_Nt, ERROR, ERROR, ERROR, D_NDS, T_S, D_NDS, ERROR, ERROR, ERROR, ERROR,
+     D_NDS, ERROR},  // D_NDS
+    {ERROR, DX_YN, ERROR, D_YN, D_YNd, ERROR, DX_YM, D_YM, D_YMd, D_YM, ERROR, D_Y, ERROR, ERROR, ERROR, ERROR, D_Y,
+     ERROR},  // D_Y
+    {DX_YN, DX_YNN, DX_YNN, DX_YNN, ERROR, ERROR, DX_YMN, DX_YMN, ERROR, ERROR, ERROR, D_YN, ERROR, ERROR, ERROR, ERROR,
+     D_YN, ERROR},  // D_YN
+    {ERROR, DX_YNN, DX_YNN, DX_YNN, ERROR, ERROR, DX_YMN, DX_YMN, ERROR, ERROR, ERROR, D_YN, ERROR, ERROR, ERROR, ERROR,
+     D_YN, ERROR},  // D_YNd
+    {DX_YM, DX_YMN, DX_YMN, DX_YMN, ERROR, ERROR, ERROR, ERROR, ERROR, ERROR, ERROR, D_YM, ERROR, ERROR, ERROR, ERROR,
+     D_YM, ERROR},  // D_YM
+    {ERROR, DX_YMN, DX_YMN, DX_YMN, ERROR, ERROR, ERROR, ERROR, ERROR, ERROR, ERROR, D_YM, ERROR, ERROR, ERROR, ERROR,
+     D_YM, ERROR},  // D_YMd
+    {DX_DS, DX_DSN, TX_N, T_Nt, ERROR, T_Nt, ERROR, ERROR, ERROR, D_S, T_S, D_S, ERROR, ERROR, ERROR, ERROR, D_S,
+     ERROR},  // D_S
+    {TX_TS, TX_TS, TX_TS, T_Nt, D_Nd, ERROR, ERROR, ERROR, ERROR, D_S, T_S, T_S, ERROR, ERROR, ERROR, T_S, T_S,
+     ERROR},  // T_S
+    {ERROR, TX_NN, TX_NN, TX_NN, ERROR, T_NNt, DX_NM, D_NM, ERROR, ERROR, T_S, ERROR, ERROR, ERROR, ERROR, T_Nt, T_Nt,
+     TX_NN},  // T_Nt
+    {ERROR, TX_NNN, TX_NNN, TX_NNN, ERROR, ERROR, ERROR, ERROR, ERROR, ERROR, T_S, T_NNt, ERROR, ERROR, ERROR, T_NNt,
+     T_NNt, TX_NNN},  // T_NNt
 };
 
 [[nodiscard]] Ds next(Ds s, Dtt t) noexcept { return kStates[s][t]; }
@@ -279,12 +352,9 @@ class Reader {
         r_.flags |= TimeZoneUsed | TimeZoneUtc;
         r_.offset = 0;
         return true;
-      case EndOfString:
-        tok.dtt = End;
-        return true;
+      case EndOfString: tok.dtt = End; return true;
       case DateWordToken:
-      case IgnorableSymbol:
-        return true;
+      case IgnorableSymbol: return true;
       case Am:
       case Pm:
         if (raw_.timeMark != Mark::NotSet) return false;
@@ -476,7 +546,7 @@ class Reader {
         break;
       case DX_DS:
       case TX_TS: break;  // the suffixes have set the fields
-      case DX_YNN:  // a year and two numbers: month and day
+      case DX_YNN:        // a year and two numbers: month and day
         if (haveDateAlready()) return false;
         ok = setDate(raw_.year, n1, n2);
         if (ok) r_.flags |= HaveDate;
@@ -613,8 +683,8 @@ class Reader {
   }
 
   static bool validTime(int y, int m, int d, int h, int mi, int s) {
-    return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m) && h >= 0 && h < 24 && mi >= 0 &&
-           mi < 60 && s >= 0 && s < 60;
+    return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m) && h >= 0 && h < 24 &&
+           mi >= 0 && mi < 60 && s >= 0 && s < 60;
   }
 
   bool parseDigits(int n, int& out) {
@@ -744,8 +814,8 @@ bool isValidCivilDay(int year, int month, int day) noexcept {
 }
 
 std::int64_t ticksOf(const CivilTime& t) noexcept {
-  return dayNumber(t.year, t.month, t.day) * kTicksPerDay + (t.hour * 3600LL + t.minute * 60LL + t.second) * kTicksPerSecond +
-         t.fraction;
+  return dayNumber(t.year, t.month, t.day) * kTicksPerDay +
+         (t.hour * 3600LL + t.minute * 60LL + t.second) * kTicksPerSecond + t.fraction;
 }
 
 CivilTime civilOf(std::int64_t ticks) noexcept {

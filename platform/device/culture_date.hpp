@@ -29,7 +29,7 @@ struct CivilTime {
 
 [[nodiscard]] bool isValidCivilDay(int year, int month, int day) noexcept;
 [[nodiscard]] std::int64_t ticksOf(const CivilTime& t) noexcept;  // the fields must be valid
-[[nodiscard]] CivilTime civilOf(std::int64_t ticks) noexcept;      // ticks in [0, kMaxTicks]
+[[nodiscard]] CivilTime civilOf(std::int64_t ticks) noexcept;     // ticks in [0, kMaxTicks]
 
 // The local time zone (the process's TZ, as localtime_r sees it): the offset from UTC, in
 // ticks, at an instant given in UTC ticks or in local ticks.

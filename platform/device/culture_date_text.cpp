@@ -16,15 +16,16 @@ namespace {
 
 template <std::size_t N>
 using Names = std::array<const char32_t*, N>;
-constexpr Names<12> kMonths{U"enero", U"febrero", U"marzo", U"abril", U"mayo", U"junio",
-                            U"julio", U"agosto", U"septiembre", U"octubre", U"noviembre", U"diciembre"};
-constexpr Names<12> kMonthsAbbr{U"ene.", U"feb.", U"mar.", U"abr.", U"may.", U"jun.",
+constexpr Names<12> kMonths{U"enero", U"febrero", U"marzo",      U"abril",   U"mayo",      U"junio",
+                            U"julio", U"agosto",  U"septiembre", U"octubre", U"noviembre", U"diciembre"};
+constexpr Names<12> kMonthsAbbr{U"ene.", U"feb.", U"mar.",  U"abr.", U"may.", U"jun.",
                                 U"jul.", U"ago.", U"sept.", U"oct.", U"nov.", U"dic."};
 constexpr Names<7> kDays{U"domingo", U"lunes", U"martes", U"mi\u00E9rcoles", U"jueves", U"viernes", U"s\u00E1bado"};
 constexpr Names<7> kDaysAbbr{U"dom.", U"lun.", U"mar.", U"mi\u00E9.", U"jue.", U"vie.", U"s\u00E1b."};
-constexpr Names<12> kEnMonths{U"January", U"February", U"March", U"April", U"May", U"June",
-                              U"July", U"August", U"September", U"October", U"November", U"December"};
-constexpr Names<12> kEnMonthsAbbr{U"Jan", U"Feb", U"Mar", U"Apr", U"May", U"Jun", U"Jul", U"Aug", U"Sep", U"Oct", U"Nov", U"Dec"};
+constexpr Names<12> kEnMonths{U"January", U"February", U"March",     U"April",   U"May",      U"June",
+                              U"July",    U"August",   U"September", U"October", U"November", U"December"};
+constexpr Names<12> kEnMonthsAbbr{U"Jan", U"Feb", U"Mar", U"Apr", U"May", U"Jun",
+                                  U"Jul", U"Aug", U"Sep", U"Oct", U"Nov", U"Dec"};
 constexpr Names<7> kEnDays{U"Sunday", U"Monday", U"Tuesday", U"Wednesday", U"Thursday", U"Friday", U"Saturday"};
 constexpr Names<7> kEnDaysAbbr{U"Sun", U"Mon", U"Tue", U"Wed", U"Thu", U"Fri", U"Sat"};
 
@@ -135,7 +136,8 @@ Words::Words() {
   add(U"Z", TimeZoneToken, 0);
   add(U"/", SEP_Date, 0);
   add(U":", SEP_Time, 0);
-  std::stable_sort(words_.begin(), words_.end(), [](const Word& a, const Word& b) { return a.text.size() > b.text.size(); });
+  std::stable_sort(words_.begin(), words_.end(),
+                   [](const Word& a, const Word& b) { return a.text.size() > b.text.size(); });
 }
 
 const Word* Words::match(const Text& s, std::size_t at, int mask) const noexcept {

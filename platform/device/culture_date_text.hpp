@@ -16,8 +16,8 @@ using Text = std::u32string;
 
 // The runtime's white space: the Unicode space separators and the control blanks.
 [[nodiscard]] inline bool isWhite(char32_t c) noexcept {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 [[nodiscard]] inline bool isDigit(char32_t c) noexcept { return c >= '0' && c <= '9'; }
 // Letters, by the blocks a date text could plausibly hold (Latin, Greek, Cyrillic, Hebrew,
@@ -79,7 +79,8 @@ class Words {
 
  private:
   template <std::size_t N>
-  void names(const std::array<const char32_t*, N>& full, const std::array<const char32_t*, N>& abbr, int type, int first);
+  void names(const std::array<const char32_t*, N>& full, const std::array<const char32_t*, N>& abbr, int type,
+             int first);
   void add(const char32_t* text, int type, int value);
 
   std::vector<Word> words_;

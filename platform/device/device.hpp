@@ -35,8 +35,8 @@ using AccountHome = std::function<std::optional<std::filesystem::path>()>;
 // $XDG_DATA_HOME/westerndefense when XDG_DATA_HOME is an absolute path, else
 // $HOME/.local/share/westerndefense (HOME absolute, else the account's home). Never relative to
 // the working folder: without any home the saves go to a per-user temporary folder, with a warning.
-[[nodiscard]] std::filesystem::path defaultDataFolder(const EnvLookup& env,
-                                                      const AccountHome& accountHome = accountHomeFromPasswordDatabase());
+[[nodiscard]] std::filesystem::path defaultDataFolder(
+    const EnvLookup& env, const AccountHome& accountHome = accountHomeFromPasswordDatabase());
 
 // The running program's own file (/proc/self/exe, links resolved); empty when it cannot be read.
 [[nodiscard]] std::filesystem::path executablePath();

@@ -6,6 +6,8 @@ namespace wd::device {
 namespace {
 
 // A new tab that cannot reach back into the game's page; 0 when the browser threw.
+// The JavaScript of EM_JS and EM_ASM stays as written (a C++ formatter would break it).
+// clang-format off
 EM_JS(int, wd_open_tab, (const char* url), {
   try {
     window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
@@ -14,6 +16,7 @@ EM_JS(int, wd_open_tab, (const char* url), {
     return 0;
   }
 });
+// clang-format on
 
 }  // namespace
 

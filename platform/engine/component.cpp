@@ -53,7 +53,8 @@ void refuse(const OpEntry& e, const Component& c, const char* why) {
   // Once per class and name: a key frame on a loop would otherwise say it every pass.
   static std::set<std::pair<const ClassInfo*, uint32_t>> said;
   if (!said.emplace(&c.classInfo(), e.name.id()).second) return;
-  log::warn(c.classInfo().name + ": '" + e.name.str() + "' " + why + "; not called (on '" + c.gameObject().name() + "')");
+  log::warn(c.classInfo().name + ": '" + e.name.str() + "' " + why + "; not called (on '" + c.gameObject().name() +
+            "')");
 }
 }  // namespace detail
 
@@ -71,7 +72,9 @@ void Component::startRoutine(Name op, int arg) {
   else log::warn(class_->name + ": no routine named '" + op.str() + "'");
 }
 
-void Component::startRoutine(Routine routine, Name label) { world().scheduler().start(*this, label, std::move(routine)); }
+void Component::startRoutine(Routine routine, Name label) {
+  world().scheduler().start(*this, label, std::move(routine));
+}
 void Component::stopRoutine(Name op) { world().scheduler().stop(*this, op); }
 void Component::stopAllRoutines() { world().scheduler().stopAll(*this); }
 

@@ -29,15 +29,15 @@ class Component : public Entity {
   [[nodiscard]] bool isActiveAndEnabled() const noexcept;
 
   // Lifecycle, in the order the world calls it.
-  virtual void awake() {}                       // once, when the object is first active
-  virtual void onEnable() {}                    // each time it becomes active and enabled
-  virtual void start() {}                       // once, before its first update
-  virtual void fixedUpdate() {}                 // every physics step
-  virtual void onTriggerEnter(GameObject&) {}   // a trigger contact began; argument: the other object
-  virtual void update() {}                      // every frame
-  virtual void lateUpdate() {}                  // every frame, after routines (animation runs here)
+  virtual void awake() {}                      // once, when the object is first active
+  virtual void onEnable() {}                   // each time it becomes active and enabled
+  virtual void start() {}                      // once, before its first update
+  virtual void fixedUpdate() {}                // every physics step
+  virtual void onTriggerEnter(GameObject&) {}  // a trigger contact began; argument: the other object
+  virtual void update() {}                     // every frame
+  virtual void lateUpdate() {}                 // every frame, after routines (animation runs here)
   virtual void onDisable() {}
-  virtual void onDestroy() {}                   // only if awake ran
+  virtual void onDestroy() {}  // only if awake ran
   virtual void onApplicationQuit() {}
 
   // Operations by name, as every by-name path reaches them (OpEntry::handle): an operation is

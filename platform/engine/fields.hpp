@@ -44,7 +44,7 @@ class DataName {
   friend std::string operator+(const DataName& a, const std::string& b) { return a.str() + b; }
   friend std::string operator+(const DataName& a, const char* b) { return a.str() + b; }
   template <class Out>
-    requires requires(Out& o, const std::string& t) { o << t; }
+  requires requires(Out& o, const std::string& t) { o << t; }
   friend Out& operator<<(Out& out, const DataName& n) {
     out << n.str();
     return out;
@@ -106,12 +106,12 @@ struct FieldCodec;
 // read from one. Only declared here, over the JSON library's forward declaration, so that the
 // headers every component includes do not compile the whole JSON library (fields.cpp has the
 // codecs of the plain types; the templates below go through the small helpers of detail).
-#define WD_FIELD_CODEC(Type, name)                                                     \
-  template <>                                                                          \
-  struct FieldCodec<Type> {                                                            \
-    static std::string typeName() { return name; }                                     \
-    static void toJson(const Type& v, nlohmann::json& out);                            \
-    static bool fromJson(Type& v, const nlohmann::json& j, const FieldContext& ctx);   \
+#define WD_FIELD_CODEC(Type, name)                                                   \
+  template <>                                                                        \
+  struct FieldCodec<Type> {                                                          \
+    static std::string typeName() { return name; }                                   \
+    static void toJson(const Type& v, nlohmann::json& out);                          \
+    static bool fromJson(Type& v, const nlohmann::json& j, const FieldContext& ctx); \
   }
 
 WD_FIELD_CODEC(bool, "bool");

@@ -70,8 +70,7 @@ class Ref {
   Ref(T* p) : h_(p ? static_cast<const Entity*>(p)->handle() : Handle{}) {}
   Ref(T& p) : h_(static_cast<const Entity&>(p).handle()) {}
   template <class U>
-    requires(std::is_base_of_v<T, U>)
-  Ref(const Ref<U>& o) : Ref(o.get()) {}
+  requires(std::is_base_of_v<T, U>) Ref(const Ref<U>& o) : Ref(o.get()) {}
 
   [[nodiscard]] T* get() const noexcept { return static_cast<T*>(detail::lookupEntity(h_)); }
   [[nodiscard]] bool alive() const noexcept { return get() != nullptr; }

@@ -120,9 +120,7 @@ int GameObject::siblingIndex() const noexcept {
   return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
-Component& GameObject::addComponent(const ClassInfo& cls) {
-  return attach(cls.make(), cls);
-}
+Component& GameObject::addComponent(const ClassInfo& cls) { return attach(cls.make(), cls); }
 
 Component& GameObject::attach(std::unique_ptr<Component> c, const ClassInfo& cls) {
   c->object_ = this;

@@ -33,7 +33,8 @@ bool Collider2D::overlaps(const Collider2D& o) const noexcept {
   const Vec2 boxC = shape == 0 ? a : b, boxH = shape == 0 ? ha : hb;
   const Vec2 cirC = shape == 1 ? a : b;
   const float r = shape == 1 ? ha.x : hb.x;
-  Vec2 nearest{std::clamp(cirC.x, boxC.x - boxH.x, boxC.x + boxH.x), std::clamp(cirC.y, boxC.y - boxH.y, boxC.y + boxH.y)};
+  Vec2 nearest{std::clamp(cirC.x, boxC.x - boxH.x, boxC.x + boxH.x),
+               std::clamp(cirC.y, boxC.y - boxH.y, boxC.y + boxH.y)};
   return (cirC - nearest).length() < r;
 }
 
@@ -119,7 +120,8 @@ bool overlapping(int shapeA, Vec2 a, Vec2 ha, int shapeB, Vec2 b, Vec2 hb) noexc
   const Vec2 boxC = shapeA == 0 ? a : b, boxH = shapeA == 0 ? ha : hb;
   const Vec2 cirC = shapeA == 1 ? a : b;
   const float r = shapeA == 1 ? ha.x : hb.x;
-  Vec2 nearest{std::clamp(cirC.x, boxC.x - boxH.x, boxC.x + boxH.x), std::clamp(cirC.y, boxC.y - boxH.y, boxC.y + boxH.y)};
+  Vec2 nearest{std::clamp(cirC.x, boxC.x - boxH.x, boxC.x + boxH.x),
+               std::clamp(cirC.y, boxC.y - boxH.y, boxC.y + boxH.y)};
   return (cirC - nearest).length() < r;
 }
 
@@ -209,7 +211,9 @@ void Physics::findContacts() {
     }
   for (uint32_t i = 0; i < boundsOf_.size(); ++i)
     if (boundsOf_[i] != UINT32_MAX) addEdge(boundsOf_[i]);
-  const auto before = [](const Edge& a, const Edge& b) { return a.left < b.left || (a.left == b.left && a.bounds < b.bounds); };
+  const auto before = [](const Edge& a, const Edge& b) {
+    return a.left < b.left || (a.left == b.left && a.bounds < b.bounds);
+  };
   // Insertion sort, for the order is nearly right; a shuffled one (a scene's first step) is
   // handed to the full sort once the moves pass a few per entry.
   size_t moves = 0;

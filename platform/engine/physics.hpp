@@ -14,9 +14,9 @@ class Collider2D : public Component {
  public:
   WD_CLASS(Collider2D)
   enum class Shape { box, circle };
-  int shape = 0;          // 0 box, 1 circle (scene data)
-  Vec2 size{1, 1};        // box size in local units
-  float radius = 0.5f;    // circle radius in local units
+  int shape = 0;        // 0 box, 1 circle (scene data)
+  Vec2 size{1, 1};      // box size in local units
+  float radius = 0.5f;  // circle radius in local units
   Vec2 offset{};
   bool isTrigger = true;
 
@@ -121,7 +121,7 @@ class Physics {
   // colliders_, this step's bounds (or none) and whether the old order placed it.
   std::vector<uint32_t> sweepOrder_;
   std::vector<uint32_t> boundsOf_;
-  std::vector<uint32_t> renumbered_;  // a compaction's old place -> new place
+  std::vector<uint32_t> renumbered_;                    // a compaction's old place -> new place
   std::vector<std::pair<uint32_t, uint32_t>> begunAt_;  // new contacts by their places in colliders_
   // Pairs overlapping after the last step and in this one; the step's working lists are kept
   // between steps so that a step allocates nothing once they have grown.

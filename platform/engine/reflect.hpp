@@ -187,7 +187,7 @@ class ClassInfo {
 
  private:
   std::vector<OpEntry> ops_;
-  std::vector<int> opIndex_;  // by Name id: dense, so a lookup is one index
+  std::vector<int> opIndex_;              // by Name id: dense, so a lookup is one index
   mutable std::vector<signed char> isA_;  // by cast slot: -1 not asked yet, 0 no, 1 yes
 };
 
@@ -251,20 +251,20 @@ class Reflect {
 };
 
 template <class T>
-concept Reflectable = requires(Reflect<T>& r) { T::reflect(r); };
+concept Reflectable = requires(Reflect<T>& r) {
+  T::reflect(r);
+};
 
 // False only when T inherits Component's empty hook (an inaccessible one counts as its own).
-#define WD_OWN_HOOK(T, hook)                                                                  \
-  [] {                                                                                        \
-    if constexpr (requires { &T::hook; })                                                     \
-      return !std::is_same_v<decltype(&T::hook), void (Component::*)()>;                      \
-    else                                                                                      \
-      return true;                                                                            \
+#define WD_OWN_HOOK(T, hook)                                                                                 \
+  [] {                                                                                                       \
+    if constexpr (requires { &T::hook; }) return !std::is_same_v<decltype(&T::hook), void (Component::*)()>; \
+    else return true;                                                                                        \
   }()
 
 template <class T>
 const ClassInfo& classInfoOf() {
-  static const ClassInfo& info = [] () -> const ClassInfo& {
+  static const ClassInfo& info = []() -> const ClassInfo& {
     static ClassInfo c;
     c.name = T::className();
     c.runsFixedUpdate = WD_OWN_HOOK(T, fixedUpdate);

@@ -25,12 +25,10 @@ class Routine {
  public:
   struct promise_type {
     Scheduler* scheduler = nullptr;
-    double wakeAt = 0;                 // game time at which to resume
-    std::function<bool()> until;       // resume only once this holds (if set)
+    double wakeAt = 0;            // game time at which to resume
+    std::function<bool()> until;  // resume only once this holds (if set)
 
-    Routine get_return_object() noexcept {
-      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
-    }
+    Routine get_return_object() noexcept { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }
     coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}

@@ -11,8 +11,8 @@
 namespace wd {
 
 namespace detail {
-void keepAcrossLoads(Component& c);   // the component's object survives scene loads
-void destroyObjectOf(Component& c);   // at the end of the frame
+void keepAcrossLoads(Component& c);  // the component's object survives scene loads
+void destroyObjectOf(Component& c);  // at the end of the frame
 }  // namespace detail
 
 template <class T>

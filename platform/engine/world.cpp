@@ -180,7 +180,8 @@ void World::compact(uint32_t number, size_t from) {
       Component* c = l[at];
       if (!c) continue;
       for (uint8_t i = 0; i < c->keptCount_; ++i)
-        if (c->keptPlaces_[i] >> kPlaceBits == number) c->keptPlaces_[i] = number << kPlaceBits | static_cast<uint32_t>(kept);
+        if (c->keptPlaces_[i] >> kPlaceBits == number)
+          c->keptPlaces_[i] = number << kPlaceBits | static_cast<uint32_t>(kept);
       l[kept++] = c;
     }
   }
@@ -255,7 +256,8 @@ void World::destroy(GameObject& o, double delay) {
   if (o.destroyPending_) return;
   o.destroyPending_ = true;
   destroyQueue_.emplace_back(o);
-  if (!inStep_ && batch_ == 0) {}  // processed at the next flush or frame end
+  if (!inStep_ && batch_ == 0) {
+  }  // processed at the next flush or frame end
 }
 
 void World::destroy(Component& c) {
@@ -296,8 +298,7 @@ GameObject* World::find(std::string_view path) const {
   }
   int seen = 0;
   for (GameObject* r : roots_)
-    if (r->name_ == first && !r->destroyPending_ && seen++ == wanted)
-      return rest.empty() ? r : r->findChild(rest);
+    if (r->name_ == first && !r->destroyPending_ && seen++ == wanted) return rest.empty() ? r : r->findChild(rest);
   return nullptr;
 }
 

@@ -111,7 +111,7 @@ class World {
   [[nodiscard]] const AssetLookup& assets() const noexcept { return assets_; }
   void setDisplay(Display d) noexcept { display_ = d; }
   [[nodiscard]] const Display& display() const noexcept { return display_; }
-  void loadScene(std::string name);  // at the end of the frame
+  void loadScene(std::string name);     // at the end of the frame
   bool loadSceneNow(std::string name);  // for start-up and tests; not during a frame
   [[nodiscard]] const std::string& sceneName() const noexcept { return scene_; }
   [[nodiscard]] int sceneSerial() const noexcept { return sceneSerial_; }
@@ -128,7 +128,6 @@ class World {
 
   // Observers of the frame, for the console's tracing and the renderer.
   std::function<void()> onSceneLoaded;
-
 
  private:
   friend class GameObject;
@@ -149,7 +148,7 @@ class World {
   AssetLookup assets_;
   Display display_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  PooledVector<GameObject*> roots_;  // the same kind of list as an object's children
+  PooledVector<GameObject*> roots_;     // the same kind of list as an object's children
   std::vector<Component*> components_;  // creation order; null once destroyed
   // The nulls of a list since it was last compacted: how many, and the first one's place.
   struct Gaps {

@@ -58,11 +58,26 @@ class FontParser {
       return v;
     };
     const auto k = t[0];
-    if (k == "cell") { if (auto v = number(1, 64)) cell = *v; return; }
-    if (k == "cap") { if (auto v = number(0, 63)) cap = *v; return; }
-    if (k == "linegap") { if (auto v = number(0, 64)) lineGap = *v; return; }
-    if (k == "gap") { if (auto v = number(0, 16)) gap = *v; return; }
-    if (k == "space") { if (auto v = number(0, 64)) space = *v; return; }
+    if (k == "cell") {
+      if (auto v = number(1, 64)) cell = *v;
+      return;
+    }
+    if (k == "cap") {
+      if (auto v = number(0, 63)) cap = *v;
+      return;
+    }
+    if (k == "linegap") {
+      if (auto v = number(0, 64)) lineGap = *v;
+      return;
+    }
+    if (k == "gap") {
+      if (auto v = number(0, 16)) gap = *v;
+      return;
+    }
+    if (k == "space") {
+      if (auto v = number(0, 64)) space = *v;
+      return;
+    }
     if (k == "glyph") return openGlyph(t);
     if (k == "compose") return compose(t);
     warn("unknown keyword '" + std::string(k) + "'");
@@ -198,7 +213,8 @@ Font Font::parse(std::string_view text, std::string_view fileLabel) {
   f.gap_ = p.gap;
   f.space_ = p.space;
   f.glyphs_ = std::move(p.glyphs);
-  if (f.glyphs_.count(U'?') == 0 && !f.glyphs_.empty()) log::warn("font: " + std::string(fileLabel) + " has no '?' glyph");
+  if (f.glyphs_.count(U'?') == 0 && !f.glyphs_.empty())
+    log::warn("font: " + std::string(fileLabel) + " has no '?' glyph");
   return f;
 }
 
@@ -316,7 +332,8 @@ TextBlock Font::layout(std::string_view text, float size, float maxWidth, Align 
   // off its axis; a left-aligned line keeps its leading spaces as an indent.
   for (std::string& l : lines) {
     while (!l.empty() && l.back() == ' ') l.pop_back();
-    if (align != Align::left) l.erase(0, l.find_first_not_of(' ') == std::string::npos ? l.size() : l.find_first_not_of(' '));
+    if (align != Align::left)
+      l.erase(0, l.find_first_not_of(' ') == std::string::npos ? l.size() : l.find_first_not_of(' '));
   }
   for (const auto& l : lines) block.lineWidths.push_back(lineWidth(l));
   block.width = block.lineWidths.empty() ? 0 : *std::max_element(block.lineWidths.begin(), block.lineWidths.end());

@@ -44,7 +44,9 @@ class Font {
   // Font rows per line (cell plus line gap); a DrawText size is this many rows on screen.
   [[nodiscard]] int lineRows() const noexcept { return cell_ + lineGap_; }
   [[nodiscard]] int cellRows() const noexcept { return cell_; }
-  [[nodiscard]] float scaleFor(float size) const noexcept { return size > 0 ? size / static_cast<float>(lineRows()) : 0; }
+  [[nodiscard]] float scaleFor(float size) const noexcept {
+    return size > 0 ? size / static_cast<float>(lineRows()) : 0;
+  }
 
   // Width in target pixels of the widest line (lines split at '\n', no wrapping).
   [[nodiscard]] float measure(std::string_view text, float size) const;
@@ -71,7 +73,9 @@ class Font {
 // pixel): fill colour for ink, outline colour one font pixel around it (alpha 0 = none).
 // The image has a margin of one font pixel (scale target pixels, rounded up) on every side
 // for the outline: the block origin sits at (ceil(scale), ceil(scale)) in the image.
-[[nodiscard]] inline int textMargin(float scale) noexcept { return static_cast<int>(scale) + (scale > static_cast<float>(static_cast<int>(scale)) ? 1 : 0); }
+[[nodiscard]] inline int textMargin(float scale) noexcept {
+  return static_cast<int>(scale) + (scale > static_cast<float>(static_cast<int>(scale)) ? 1 : 0);
+}
 [[nodiscard]] Image rasterizeText(const TextBlock& block, float scale, Color fill, Color outline);
 
 }  // namespace wd::gfx

@@ -16,8 +16,10 @@ struct Image {
   std::vector<uint8_t> pixels;  // width * height * 4 bytes, rows top to bottom, straight alpha
 
   Image() = default;
-  Image(int w, int h) : width(w > 0 ? w : 0), height(h > 0 ? h : 0),
-                        pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0) {}
+  Image(int w, int h)
+      : width(w > 0 ? w : 0),
+        height(h > 0 ? h : 0),
+        pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0) {}
 
   [[nodiscard]] bool empty() const noexcept { return width <= 0 || height <= 0; }
   [[nodiscard]] Rgba8 at(int x, int y) const noexcept {
@@ -28,7 +30,10 @@ struct Image {
   void set(int x, int y, Rgba8 c) noexcept {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-    p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
   }
 };
 

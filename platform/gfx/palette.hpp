@@ -36,8 +36,8 @@ using LocalColors = std::function<std::optional<Color>(char)>;
 
 // Parses one colour token. On failure returns nullopt and sets *problem.
 // "none" parses to a fully transparent colour.
-[[nodiscard]] std::optional<Color> parseColor(std::string_view token, const Palette& names,
-                                              const LocalColors& local, std::string* problem);
+[[nodiscard]] std::optional<Color> parseColor(std::string_view token, const Palette& names, const LocalColors& local,
+                                              std::string* problem);
 
 [[nodiscard]] Color mix(Color a, Color b, float t) noexcept;
 

@@ -30,7 +30,8 @@ void chunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, s
 }  // namespace
 
 std::vector<uint8_t> encodePng(const Image& image) {
-  if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+  if (image.empty() ||
+      image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
     log::error("png: refusing to encode an empty or inconsistent image");
     return {};
   }
@@ -57,12 +58,19 @@ std::vector<uint8_t> encodePng(const Image& image) {
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   uint8_t header[13];
   const auto w = static_cast<uint32_t>(image.width), h = static_cast<uint32_t>(image.height);
-  const uint8_t fields[13] = {static_cast<uint8_t>(w >> 24), static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8),
-                              static_cast<uint8_t>(w),       static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(h >> 16),
-                              static_cast<uint8_t>(h >> 8),  static_cast<uint8_t>(h),
+  const uint8_t fields[13] = {static_cast<uint8_t>(w >> 24),
+                              static_cast<uint8_t>(w >> 16),
+                              static_cast<uint8_t>(w >> 8),
+                              static_cast<uint8_t>(w),
+                              static_cast<uint8_t>(h >> 24),
+                              static_cast<uint8_t>(h >> 16),
+                              static_cast<uint8_t>(h >> 8),
+                              static_cast<uint8_t>(h),
                               8,  // bit depth
                               6,  // colour type RGBA
-                              0, 0, 0};
+                              0,
+                              0,
+                              0};
   std::memcpy(header, fields, sizeof header);
   chunk(out, "IHDR", header, sizeof header);
   chunk(out, "IDAT", packed.data(), packed.size());
@@ -89,6 +97,5 @@ bool savePng(const std::filesystem::path& file, const Image& image) {
   }
   return true;
 }
-
 
 }  // namespace wd::gfx

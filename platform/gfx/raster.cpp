@@ -17,7 +17,8 @@ inline float length(Vec2 a) { return std::sqrt(dot(a, a)); }
 struct Canvas {
   int w, h;
   std::vector<float> px;  // r g b a, premultiplied
-  Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0.f) {}
+  Canvas(int width, int height)
+      : w(width), h(height), px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0.f) {}
   void blend(int x, int y, float r, float g, float b, float a) {  // premultiplied source "over"
     float* d = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
     const float k = 1 - a;
@@ -148,12 +149,18 @@ void drawShape(Canvas& c, const ShapeLayer& s, float k, int rowBegin, int rowEnd
       if (hasFill && inner > 0) {
         const Color f = paintAt(s.fill, p, b0);
         const float w = f.a * inner;
-        r += f.r * w; g += f.g * w; bl += f.b * w; a += w;
+        r += f.r * w;
+        g += f.g * w;
+        bl += f.b * w;
+        a += w;
       }
       if (hasOutline && outer > inner) {
         const Color o = *s.outline;
         const float w = o.a * (outer - inner);
-        r += o.r * w; g += o.g * w; bl += o.b * w; a += w;
+        r += o.r * w;
+        g += o.g * w;
+        bl += o.b * w;
+        a += w;
       }
       if (a > 0) c.blend(x, y, r, g, bl, a);
     }
@@ -168,10 +175,12 @@ void drawGrid(Canvas& c, const GridLayer& g, float k, int rowBegin, int rowEnd) 
     const int x1 = std::min(c.w, static_cast<int>(std::ceil(static_cast<float>(g.x + g.columns * g.cell) * k)));
     const int y1 = std::min(rowEnd, static_cast<int>(std::ceil(static_cast<float>(g.y + g.rows * g.cell) * k)));
     for (int y = y0; y < y1; ++y) {
-      const int row = static_cast<int>(std::floor(((static_cast<float>(y) + 0.5f) / k - static_cast<float>(g.y)) / static_cast<float>(g.cell)));
+      const int row = static_cast<int>(
+          std::floor(((static_cast<float>(y) + 0.5f) / k - static_cast<float>(g.y)) / static_cast<float>(g.cell)));
       if (row < 0 || row >= g.rows) continue;
       for (int x = x0; x < x1; ++x) {
-        const int col = static_cast<int>(std::floor(((static_cast<float>(x) + 0.5f) / k - static_cast<float>(g.x)) / static_cast<float>(g.cell)));
+        const int col = static_cast<int>(
+            std::floor(((static_cast<float>(x) + 0.5f) / k - static_cast<float>(g.x)) / static_cast<float>(g.cell)));
         if (col < 0 || col >= g.columns) continue;
         const Color& p = g.pixels[static_cast<size_t>(row) * static_cast<size_t>(g.columns) + static_cast<size_t>(col)];
         if (p.a > 0) c.blend(x, y, p.r * p.a, p.g * p.a, p.b * p.a, p.a);
@@ -187,7 +196,8 @@ void drawGrid(Canvas& c, const GridLayer& g, float k, int rowBegin, int rowEnd) 
       if (p.a <= 0) continue;
       const int bx = g.x + col * g.cell;
       for (int y = std::max(by, rowBegin); y < std::min(by + g.cell, rowEnd); ++y)
-        for (int x = std::max(bx, 0); x < std::min(bx + g.cell, c.w); ++x) c.blend(x, y, p.r * p.a, p.g * p.a, p.b * p.a, p.a);
+        for (int x = std::max(bx, 0); x < std::min(bx + g.cell, c.w); ++x)
+          c.blend(x, y, p.r * p.a, p.g * p.a, p.b * p.a, p.a);
     }
   }
 }
@@ -220,9 +230,13 @@ void bleedRows(Image& img, int rowBegin, int rowEnd) {
         for (int dx = -1; dx <= 1; ++dx) {
           const Rgba8 q = img.at(x + dx, y + dy);
           if (q.a == 0) continue;
-          r += q.r; g += q.g; b += q.b; ++n;
+          r += q.r;
+          g += q.g;
+          b += q.b;
+          ++n;
         }
-      if (n > 0) img.set(x, y, {static_cast<uint8_t>(r / n), static_cast<uint8_t>(g / n), static_cast<uint8_t>(b / n), 0});
+      if (n > 0)
+        img.set(x, y, {static_cast<uint8_t>(r / n), static_cast<uint8_t>(g / n), static_cast<uint8_t>(b / n), 0});
     }
   }
 }

@@ -163,9 +163,7 @@ const FrameInfo& SpriteBank::info(FrameId id) const noexcept {
   return valid(id) ? frames_[static_cast<size_t>(id)].info : fallbackInfo();
 }
 
-const Image& SpriteBank::image(FrameId id) const noexcept {
-  return valid(id) ? ready(id).image : fallbackImage();
-}
+const Image& SpriteBank::image(FrameId id) const noexcept { return valid(id) ? ready(id).image : fallbackImage(); }
 
 bool SpriteBank::opaque(FrameId id) const noexcept { return valid(id) && ready(id).opaque; }
 

@@ -21,15 +21,15 @@
 namespace wd::gfx {
 
 struct FrameInfo {
-  std::string name;             // "sprite:frame"
-  int width = 0, height = 0;    // pixels
-  float ppu = 108;              // world sprites: pixels per world unit
-  bool ui = false;              // UI image: drawn at pixel size * uiScale target pixels
+  std::string name;           // "sprite:frame"
+  int width = 0, height = 0;  // pixels
+  float ppu = 108;            // world sprites: pixels per world unit
+  bool ui = false;            // UI image: drawn at pixel size * uiScale target pixels
   float uiScale = 1;
   float pivotX = 0.5f, pivotY = 0.5f;  // 0..1 from the top-left
-  Slice slice;                  // 9-slice borders in pixels, all zero when none
-  bool linearFilter = false;    // smooth scaling; pixel art stays nearest-neighbour
-  bool placeholder = false;     // the file was broken; this is the magenta checker
+  Slice slice;                         // 9-slice borders in pixels, all zero when none
+  bool linearFilter = false;           // smooth scaling; pixel art stays nearest-neighbour
+  bool placeholder = false;            // the file was broken; this is the magenta checker
 
   // Size on the 1920x1080 reference canvas when drawn at its natural size.
   [[nodiscard]] float targetWidth() const noexcept { return pixelsToTarget(width); }
@@ -105,7 +105,7 @@ class SpriteBank {
   mutable int rasterised_ = 0;
   std::unordered_map<std::string, SpriteEntry, Hash, std::equal_to<>> sprites_;
   std::unordered_map<std::string, FrameId, Hash, std::equal_to<>> byName_;  // "sprite:frame"
-  mutable std::unordered_set<std::string> warned_;  // main thread only, like all drawing
+  mutable std::unordered_set<std::string> warned_;                          // main thread only, like all drawing
 };
 
 }  // namespace wd::gfx

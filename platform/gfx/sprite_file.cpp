@@ -10,8 +10,7 @@
 namespace wd::gfx {
 
 bool FrameDef::hasGrid() const noexcept {
-  return std::any_of(layers.begin(), layers.end(),
-                     [](const Layer& l) { return std::holds_alternative<GridLayer>(l); });
+  return std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return std::holds_alternative<GridLayer>(l); });
 }
 
 namespace {
@@ -140,7 +139,8 @@ class SpriteParser {
     }
     if (t.size() != 2 || t[0].size() != 1) return fail("palette lines are 'C colour' with a single character C");
     const char c = t[0][0];
-    if (c == '.' || c == '#' || c < 33 || c > 126) return fail(std::string("palette character '") + c + "' is reserved");
+    if (c == '.' || c == '#' || c < 33 || c > 126)
+      return fail(std::string("palette character '") + c + "' is reserved");
     std::string problem;
     const auto color = parseColor(t[1], names_, localLookup(), &problem);
     if (!color) return fail(problem);
@@ -203,7 +203,8 @@ class SpriteParser {
         const auto comma = v.find(',');
         const auto x = comma == std::string_view::npos ? std::nullopt : parseInt(v.substr(0, comma));
         const auto y = comma == std::string_view::npos ? std::nullopt : parseInt(v.substr(comma + 1));
-        if (!x || !y || std::abs(*x) > kMaxCanvas || std::abs(*y) > kMaxCanvas) return fail("'at=X,Y' needs two whole numbers");
+        if (!x || !y || std::abs(*x) > kMaxCanvas || std::abs(*y) > kMaxCanvas)
+          return fail("'at=X,Y' needs two whole numbers");
         g.x = *x;
         g.y = *y;
       } else {
@@ -223,7 +224,8 @@ class SpriteParser {
     layer.y = g.y;
     layer.columns = static_cast<int>(g.rows[0].first.size());
     layer.rows = static_cast<int>(g.rows.size());
-    if (static_cast<long>(layer.columns) * layer.cell > kMaxCanvas || static_cast<long>(layer.rows) * layer.cell > kMaxCanvas)
+    if (static_cast<long>(layer.columns) * layer.cell > kMaxCanvas ||
+        static_cast<long>(layer.rows) * layer.cell > kMaxCanvas)
       return fail("grid larger than 4096 pixels", g.startLine);
     layer.pixels.reserve(static_cast<size_t>(layer.columns) * static_cast<size_t>(layer.rows));
     for (size_t r = 0; r < g.rows.size(); ++r) {
@@ -261,7 +263,8 @@ class SpriteParser {
     ShapeLayer s;
     for (; i < t.size(); ++i) {
       const auto eq = t[i].find('=');
-      if (eq == std::string_view::npos) return fail("expected key=value after the numbers, got '" + std::string(t[i]) + "'");
+      if (eq == std::string_view::npos)
+        return fail("expected key=value after the numbers, got '" + std::string(t[i]) + "'");
       const auto key = t[i].substr(0, eq);
       const auto val = t[i].substr(eq + 1);
       std::string problem;
@@ -308,19 +311,32 @@ class SpriteParser {
     if (k == "rect") {
       if (!need(4, "rect X Y W H")) return;
       s.kind = ShapeLayer::Kind::rect;
-      s.x = nums[0]; s.y = nums[1]; s.w = nums[2]; s.h = nums[3];
+      s.x = nums[0];
+      s.y = nums[1];
+      s.w = nums[2];
+      s.h = nums[3];
     } else if (k == "rrect") {
       if (!need(5, "rrect X Y W H R")) return;
       s.kind = ShapeLayer::Kind::rect;
-      s.x = nums[0]; s.y = nums[1]; s.w = nums[2]; s.h = nums[3]; s.radius = nums[4];
+      s.x = nums[0];
+      s.y = nums[1];
+      s.w = nums[2];
+      s.h = nums[3];
+      s.radius = nums[4];
     } else if (k == "circle") {
       if (!need(3, "circle CX CY R")) return;
       s.kind = ShapeLayer::Kind::ellipse;
-      s.x = nums[0]; s.y = nums[1]; s.w = nums[2]; s.h = nums[2];
+      s.x = nums[0];
+      s.y = nums[1];
+      s.w = nums[2];
+      s.h = nums[2];
     } else if (k == "ellipse") {
       if (!need(4, "ellipse CX CY RX RY")) return;
       s.kind = ShapeLayer::Kind::ellipse;
-      s.x = nums[0]; s.y = nums[1]; s.w = nums[2]; s.h = nums[3];
+      s.x = nums[0];
+      s.y = nums[1];
+      s.w = nums[2];
+      s.h = nums[3];
     } else if (k == "poly") {
       if (nums.size() < 6 || nums.size() % 2 != 0) return fail("'poly' needs three or more X Y pairs");
       s.kind = ShapeLayer::Kind::polygon;

@@ -33,7 +33,7 @@ struct ShapeLayer {
   std::vector<float> points;         // polygon / polyline: x0 y0 x1 y1 ...
   Paint fill;
   std::optional<Color> outline;
-  float width = 1;                   // outline width, or polyline width
+  float width = 1;  // outline width, or polyline width
 };
 
 struct GridLayer {

@@ -45,11 +45,11 @@ struct Shared {
   Transfer transfer;
   std::atomic<bool> abandon{false};
   std::atomic<bool> done{false};
-  std::mutex m;                // guards result, multi and ended
+  std::mutex m;  // guards result, multi and ended
   std::condition_variable endedChanged;
   HttpResult result;
-  CURLM* multi = nullptr;      // cleaned up by the worker when it ends
-  bool ended = false;          // the worker is past its last use of libcurl
+  CURLM* multi = nullptr;  // cleaned up by the worker when it ends
+  bool ended = false;      // the worker is past its last use of libcurl
   bool leftBehind = false;
 };
 

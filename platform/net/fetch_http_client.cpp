@@ -13,6 +13,8 @@ namespace wd::net {
 namespace {
 
 // Starts the request; its state lives in Module.wdFetches under the returned id.
+// The JavaScript of EM_JS and EM_ASM stays as written (a C++ formatter would break it).
+// clang-format off
 EM_JS(int, wd_fetch_start, (const char* url, int timeoutMs, int maxBody), {
   const all = Module.wdFetches || (Module.wdFetches = {next: 1, live: {}});
   const id = all.next++;
@@ -64,6 +66,7 @@ EM_JS(void, wd_fetch_forget, (int id), {
   if (!entry.done) entry.control.abort();
   delete Module.wdFetches.live[id];
 });
+// clang-format on
 
 class FetchRequest final : public HttpRequest {
  public:
@@ -93,7 +96,8 @@ class FetchRequest final : public HttpRequest {
 class FetchHttpClient final : public HttpClient {
  public:
   [[nodiscard]] std::unique_ptr<HttpRequest> get(const HttpGet& request) override {
-    if (!request.url.starts_with("https://")) return std::make_unique<ReadyRequest>(HttpResult{false, 0, {}, "only https addresses are fetched"});
+    if (!request.url.starts_with("https://"))
+      return std::make_unique<ReadyRequest>(HttpResult{false, 0, {}, "only https addresses are fetched"});
     if (!request.caFile.empty() && !warnedCaFile_) {
       warnedCaFile_ = true;
       log::info("net: the browser checks certificates against its own store; the certificate file " + request.caFile +

@@ -5,9 +5,9 @@
 // a worker stuck anywhere (it is left to end by itself after a short grace).
 //
 // Every request is bounded: an overall time-out, a connect time-out, a cap on the body and one
-// on the header lines and trailers, a few redirects, and https only (a redirect to any other scheme is refused). Certificates are
-// verified; `caFile` names a PEM file to trust instead of the system's store (tests, a
-// self-hosted server), it never switches verification off.
+// on the header lines and trailers, a few redirects, and https only (a redirect to any other scheme is refused).
+// Certificates are verified; `caFile` names a PEM file to trust instead of the system's store (tests, a self-hosted
+// server), it never switches verification off.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -23,7 +23,7 @@ struct HttpLimits {
   // trailers after a chunked body: past it the transfer stops, an error. A good answer's are
   // about 200 bytes; without a bound a server sending trailer lines for ever fills memory.
   std::size_t maxHeaders = 16384;
-  std::size_t maxCaFile = std::size_t{4} << 20;     // a certificate bundle is ~200 KiB
+  std::size_t maxCaFile = std::size_t{4} << 20;  // a certificate bundle is ~200 KiB
   long maxRedirects = 3;
 };
 
@@ -36,10 +36,10 @@ struct HttpGet {
 };
 
 struct HttpResult {
-  bool ok = false;     // transfer done and a 2xx status
-  long status = 0;     // HTTP status, 0 when none arrived
-  std::string body;    // at most limits.maxBody bytes; only when ok
-  std::string error;   // why not ok, one line for the log
+  bool ok = false;    // transfer done and a 2xx status
+  long status = 0;    // HTTP status, 0 when none arrived
+  std::string body;   // at most limits.maxBody bytes; only when ok
+  std::string error;  // why not ok, one line for the log
 };
 
 class HttpRequest {

@@ -29,10 +29,10 @@ class SpriteRenderer : public Component {
   WD_CLASS(SpriteRenderer)
   SpriteRef sprite;
   gfx::Color color;
-  int sortingLayer = 0;    // higher draws on top
+  int sortingLayer = 0;  // higher draws on top
   int orderInLayer = 0;
   bool flipX = false, flipY = false;
-  Vec2 size{};             // world units; {0,0} = the frame's own size
+  Vec2 size{};  // world units; {0,0} = the frame's own size
   static void reflect(Reflect<SpriteRenderer>& r) {
     r.field("sprite", &SpriteRenderer::sprite)
         .field("color", &SpriteRenderer::color)
@@ -56,7 +56,7 @@ enum class FillMethod : int { none = 0, horizontal = 1, vertical = 2, radial = 3
 class UiImage : public Component {
  public:
   WD_CLASS(UiImage)
-  SpriteRef sprite;        // empty: a plain rectangle of `color`
+  SpriteRef sprite;  // empty: a plain rectangle of `color`
   gfx::Color color;
   Vec2 size{100, 100};     // canvas pixels
   Vec2 pivot{0.5f, 0.5f};  // 0..1, from bottom-left
@@ -90,9 +90,9 @@ class UiText : public Component {
   WD_CLASS(UiText)
   std::string text;
   gfx::Color color;
-  float fontSize = 48;      // line height in canvas pixels
-  int align = 1;            // TextAlign
-  float width = 0;          // wrap width in canvas pixels; 0 = one line
+  float fontSize = 48;  // line height in canvas pixels
+  int align = 1;        // TextAlign
+  float width = 0;      // wrap width in canvas pixels; 0 = one line
   gfx::Color outline{0, 0, 0, 0};
   static void reflect(Reflect<UiText>& r) {
     r.field("text", &UiText::text)
@@ -128,8 +128,8 @@ class Button : public Component {
   WD_CLASS(Button)
   bool interactable = true;
   std::vector<ButtonCall> onClick;
-  Vec2 size{};             // hit size when the object has no UiImage
-  SoundRef clickSound;     // played through the game's sound layer, if set
+  Vec2 size{};          // hit size when the object has no UiImage
+  SoundRef clickSound;  // played through the game's sound layer, if set
   float clickVolume = 0.05f;
   // Clicks the moment a finger lands on it, as a touch region in the world does, instead of
   // when it lifts: for targets that move away under the finger.

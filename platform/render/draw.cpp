@@ -41,7 +41,9 @@ struct Look {
   float shade = 1, alpha = 1;
 
   [[nodiscard]] Vec2 apply(Vec2 p) const noexcept { return shrink ? centre + (p - centre) * scale : p; }
-  [[nodiscard]] gfx::Color tint(gfx::Color c) const noexcept { return {c.r * shade, c.g * shade, c.b * shade, c.a * alpha}; }
+  [[nodiscard]] gfx::Color tint(gfx::Color c) const noexcept {
+    return {c.r * shade, c.g * shade, c.b * shade, c.a * alpha};
+  }
 };
 
 // Writes the frame's commands over last frame's, so labels keep their string buffers and
@@ -246,8 +248,7 @@ void emitImage(const Space& space, const UiImage& img, const Look& look, Sink& o
 
 // The handle sits on the bar's own image: from the top down for a tall bar, from the left
 // for a wide one, as the value goes from 0 to 1.
-void emitScrollHandle(const Space& space, const ScrollBar& bar, const UiImage& track, const Look& look,
-                      Sink& out) {
+void emitScrollHandle(const Space& space, const ScrollBar& bar, const UiImage& track, const Look& look, Sink& out) {
   gfx::DrawSprite d = placeImage(space, track);
   applyLook(d, look);
   const Rect r = straightBounds(d);
@@ -310,8 +311,7 @@ void emitParticles(const Space& space, const ParticleBurst& burst, const Look& l
   }
 }
 
-void drawCanvasObject(const Space& space, const GameObject& o, Look look, const gfx::SpriteBank& sprites,
-                      Sink& out) {
+void drawCanvasObject(const Space& space, const GameObject& o, Look look, const gfx::SpriteBank& sprites, Sink& out) {
   if (!o.activeInHierarchy()) return;
   if (const Button* b = enabledComponent<Button>(o)) {
     if (!b->interactable) {
@@ -329,7 +329,8 @@ void drawCanvasObject(const Space& space, const GameObject& o, Look look, const 
   }
   const UiImage* image = enabledComponent<UiImage>(o);
   if (image) emitImage(space, *image, look, out);
-  if (const ScrollBar* bar = enabledComponent<ScrollBar>(o); bar && image) emitScrollHandle(space, *bar, *image, look, out);
+  if (const ScrollBar* bar = enabledComponent<ScrollBar>(o); bar && image)
+    emitScrollHandle(space, *bar, *image, look, out);
   if (const SpriteRenderer* sr = enabledComponent<SpriteRenderer>(o); sr && sr->sprite.frame != gfx::kNoFrame) {
     gfx::DrawSprite d = placeSprite(space, *sr, sprites);
     applyLook(d, look);
@@ -412,9 +413,12 @@ void collectHitTargets(World& world, std::vector<HitTarget>& out) {
 std::optional<Rect> screenRectOf(GameObject& object, const gfx::SpriteBank* sprites) {
   if (!object.activeInHierarchy()) return std::nullopt;
   const Space space = spaceOf(object);
-  if (const UiImage* img = enabledComponent<UiImage>(object); img && space.canvas) return boundsOf(placeImage(space, *img));
-  if (const Button* b = enabledComponent<Button>(object); b && b->size.x > 0 && b->size.y > 0) return buttonRect(space, *b);
-  if (const SpriteRenderer* sr = enabledComponent<SpriteRenderer>(object); sr && sprites && sr->sprite.frame != gfx::kNoFrame)
+  if (const UiImage* img = enabledComponent<UiImage>(object); img && space.canvas)
+    return boundsOf(placeImage(space, *img));
+  if (const Button* b = enabledComponent<Button>(object); b && b->size.x > 0 && b->size.y > 0)
+    return buttonRect(space, *b);
+  if (const SpriteRenderer* sr = enabledComponent<SpriteRenderer>(object);
+      sr && sprites && sr->sprite.frame != gfx::kNoFrame)
     return boundsOf(placeSprite(space, *sr, *sprites));
   return std::nullopt;
 }

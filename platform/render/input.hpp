@@ -26,11 +26,10 @@ bool tapAt(World& world, Vec2 screenPx);
 bool tapTarget(GameObject* target);
 
 // Pointer presses over frames. A touch region in the world (an attack zone), or a button with
-// `clickOnPress`, fires the moment the finger lands, so shooting never waits for the release. A user-interface button shows
-// its pressed look while held and clicks when released over the same button; sliding off
-// cancels. A scroll bar follows the pointer while held. A finger that lands on a scrolled
-// list (inside a scroll bar's content) and slides further than kDragStart drags the list
-// instead, and the button it started on lets go without a click.
+// `clickOnPress`, fires the moment the finger lands, so shooting never waits for the release. A user-interface button
+// shows its pressed look while held and clicks when released over the same button; sliding off cancels. A scroll bar
+// follows the pointer while held. A finger that lands on a scrolled list (inside a scroll bar's content) and slides
+// further than kDragStart drags the list instead, and the button it started on lets go without a click.
 class PointerInput {
  public:
   static constexpr float kDragStart = 24;  // canvas pixels
@@ -49,8 +48,8 @@ class PointerInput {
   struct Press {
     long finger = 0;
     Ref<Button> button;
-    Ref<ScrollBar> bar;       // the bar itself is held
-    Ref<ScrollBar> list;      // the press is on this bar's content and may become a drag
+    Ref<ScrollBar> bar;   // the bar itself is held
+    Ref<ScrollBar> list;  // the press is on this bar's content and may become a drag
     Vec2 start{};
     float startValue = 0;
     bool dragging = false;

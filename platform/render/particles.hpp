@@ -23,18 +23,18 @@ class ParticleBurst : public Component {
   WD_CLASS(ParticleBurst)
 
   int count = 12;
-  float lifetime = 0.6f;        // seconds; each particle lives lifetime x [1 - lifetimeJitter, 1]
-  float lifetimeJitter = 0.3f;  // 0..1
+  float lifetime = 0.6f;             // seconds; each particle lives lifetime x [1 - lifetimeJitter, 1]
+  float lifetimeJitter = 0.3f;       // 0..1
   float speedMin = 2, speedMax = 5;  // world units per second
-  float direction = 90;         // degrees, counter-clockwise from +x (90 = up)
-  float spread = 360;           // full cone angle in degrees around `direction`
-  Vec2 gravity{0, -9};          // world units per second squared
-  float drag = 0;               // fraction of the velocity lost per second
-  float radius = 0;             // particles start up to this far from the object's position
+  float direction = 90;              // degrees, counter-clockwise from +x (90 = up)
+  float spread = 360;                // full cone angle in degrees around `direction`
+  Vec2 gravity{0, -9};               // world units per second squared
+  float drag = 0;                    // fraction of the velocity lost per second
+  float radius = 0;                  // particles start up to this far from the object's position
   gfx::Color startColor{1, 1, 1, 1};
-  gfx::Color endColor{1, 1, 1, 0};  // reached at the end of each particle's life
+  gfx::Color endColor{1, 1, 1, 0};           // reached at the end of each particle's life
   float startSize = 0.15f, endSize = 0.05f;  // world units
-  SpriteRef sprite;             // empty: plain squares
+  SpriteRef sprite;                          // empty: plain squares
   bool additive = false;
   int sortingLayer = 10;
   int orderInLayer = 0;
@@ -44,7 +44,7 @@ class ParticleBurst : public Component {
 
   // What the renderer draws of one live particle.
   struct Particle {
-    Vec2 position;   // as GameObject::position()
+    Vec2 position;  // as GameObject::position()
     float size = 0;
     gfx::Color color;
   };
@@ -68,7 +68,7 @@ class ParticleBurst : public Component {
 
   bool emitted_ = false;
   // Pooled, as the component: a finished burst's lists serve the next one.
-  PooledVector<Motion> motion_;   // same order as drawn_
+  PooledVector<Motion> motion_;  // same order as drawn_
   PooledVector<Particle> drawn_;
 };
 

@@ -15,7 +15,7 @@ namespace wd {
 class ScreenFeedback : public Component {
  public:
   WD_CLASS(ScreenFeedback)
-  Ref<GameObject> flash;     // the edge glow, hidden between flashes
+  Ref<GameObject> flash;  // the edge glow, hidden between flashes
   float flashSeconds = 0.4f;
 
   // False: no shake and no flash anywhere (set once at start-up from the settings).

@@ -12,9 +12,8 @@
 namespace wd {
 
 void registerEngineClasses() {
-  registerClasses<Camera, SpriteRenderer, Canvas, UiImage, UiText, Button, ScrollBar, Collider2D, Rigidbody2D,
-                  Animator, AudioSource, ParticleBurst, ObjectSwitch, EdgeAnchor, PortraitNotice,
-                  ScreenFeedback>();
+  registerClasses<Camera, SpriteRenderer, Canvas, UiImage, UiText, Button, ScrollBar, Collider2D, Rigidbody2D, Animator,
+                  AudioSource, ParticleBurst, ObjectSwitch, EdgeAnchor, PortraitNotice, ScreenFeedback>();
 }
 
 }  // namespace wd

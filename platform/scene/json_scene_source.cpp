@@ -29,7 +29,8 @@ bool safeDataName(std::string_view name) {
   size_t start = 0;
   while (start <= name.size()) {
     size_t slash = name.find('/', start);
-    std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part =
+        name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part.empty() || part == "." || part == "..") return false;
     if (slash == std::string_view::npos) break;
     start = slash + 1;
@@ -415,7 +416,8 @@ void JsonSceneSource::loadNamedData(const FileDesc& file) {
 
 const FileDesc* JsonSceneSource::sceneFile(std::string_view name, std::string& error) {
   if (auto it = scenes_.find(name); it != scenes_.end()) return it->second.get();
-  if (auto parsed = takeAhead(false, name)) return scenes_.emplace(std::string(name), std::move(parsed)).first->second.get();
+  if (auto parsed = takeAhead(false, name))
+    return scenes_.emplace(std::string(name), std::move(parsed)).first->second.get();
   auto path = root_ / "scenes" / (std::string(name) + ".json");
   std::string text;
   if (!safeDataName(name) || !readWhole(path, text)) {
@@ -448,9 +450,8 @@ bool JsonSceneSource::hasScene(std::string_view name) const {
 
 bool JsonSceneSource::hasTemplate(std::string_view name) const {
   std::error_code ec;
-  return templates_.count(name) ||
-         (safeDataName(name) &&
-          std::filesystem::is_regular_file(root_ / "templates" / (std::string(name) + ".json"), ec));
+  return templates_.count(name) || (safeDataName(name) && std::filesystem::is_regular_file(
+                                                              root_ / "templates" / (std::string(name) + ".json"), ec));
 }
 
 std::vector<std::string> JsonSceneSource::sceneNames() const { return listJson(root_ / "scenes", false); }

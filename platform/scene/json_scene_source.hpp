@@ -75,8 +75,8 @@ class JsonSceneSource final : public SceneSource {
   const scene::FileDesc* sceneFile(std::string_view name, std::string& error);
   const scene::FileDesc* templateFile(std::string_view name, std::string& error);
   void loadNamedData(const scene::FileDesc& file);
-  bool run(World& world, const scene::FileDesc* file, std::string_view templateName, GameObject* parent,
-           bool keepGoing, std::vector<std::string>& errors, GameObject** created);
+  bool run(World& world, const scene::FileDesc* file, std::string_view templateName, GameObject* parent, bool keepGoing,
+           std::vector<std::string>& errors, GameObject** created);
 
   std::filesystem::path root_;
   std::map<std::string, std::unique_ptr<scene::FileDesc>, std::less<>> scenes_;

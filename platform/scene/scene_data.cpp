@@ -12,7 +12,8 @@ std::string describeError(std::string_view label, std::string_view objectPath, s
   std::string m(label);
   if (!objectPath.empty()) m += ": object '" + std::string(objectPath) + "'";
   if (!className.empty()) m += (objectPath.empty() ? ": component " : ", component ") + std::string(className);
-  if (!field.empty()) m += ((objectPath.empty() && className.empty()) ? ": field '" : ", field '") + std::string(field) + "'";
+  if (!field.empty())
+    m += ((objectPath.empty() && className.empty()) ? ": field '" : ", field '") + std::string(field) + "'";
   m += ": ";
   m += what;
   return m;

@@ -47,8 +47,8 @@ struct FileDesc {
 
 // Formats a message the way every loader error reads:
 // "<file>: object 'A/B', component Button, field 'onClick': <what>".
-[[nodiscard]] std::string describeError(std::string_view label, std::string_view objectPath,
-                                        std::string_view className, std::string_view field, std::string_view what);
+[[nodiscard]] std::string describeError(std::string_view label, std::string_view objectPath, std::string_view className,
+                                        std::string_view field, std::string_view what);
 
 // Parses a scene file ({"objects": [...]}) or a template file (one object). Every
 // structural problem found is recorded in `errors`; the parts that parsed are kept.

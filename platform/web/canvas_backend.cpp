@@ -27,6 +27,8 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 
 // Hands an answer to the page's console function; 0 when the page has none.
+// The JavaScript of EM_JS and EM_ASM stays as written (a C++ formatter would break it).
+// clang-format off
 EM_JS(int, wd_web_answer, (const char* line), {
   if (!Module.wdConsoleAnswer) return 0;
   Module.wdConsoleAnswer(UTF8ToString(line));
@@ -64,6 +66,7 @@ EM_JS(void, wd_web_scene, (const char* name), {
 EM_JS(void, wd_web_quit, (), {
   if (Module.wdQuit) Module.wdQuit();
 });
+// clang-format on
 
 // Emscripten starts with a umask of 0777, under which a file given the usual "0666 & ~umask"
 // (the saves) could not be read back. The page behaves as a desktop account does.
@@ -232,7 +235,8 @@ class CanvasBackend final : public VideoBackend {
   // The canvas fills the page: its backing store follows the CSS size times the pixel ratio.
   void refreshSize() {
     double cssW = 0, cssH = 0;
-    if (emscripten_get_element_css_size(kCanvas, &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || !(cssW > 0) || !(cssH > 0))
+    if (emscripten_get_element_css_size(kCanvas, &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || !(cssW > 0) ||
+        !(cssH > 0))
       return;
     const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, 4.0);
     const int w = static_cast<int>(std::lround(cssW * ratio)), h = static_cast<int>(std::lround(cssH * ratio));

@@ -166,7 +166,8 @@ void GlPaintDevice::begin(int targetWidth, int targetHeight, float outputScale) 
   drawCalls_ = 0;
   glUseProgram(program_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  glUniform2f(scaleAt_, 2.f / static_cast<float>(std::max(1, targetWidth)), 2.f / static_cast<float>(std::max(1, targetHeight)));
+  glUniform2f(scaleAt_, 2.f / static_cast<float>(std::max(1, targetWidth)),
+              2.f / static_cast<float>(std::max(1, targetHeight)));
   current_ = nullptr;
   blendSet_ = false;
 }
@@ -177,7 +178,8 @@ void GlPaintDevice::flush() {
     return;
   }
   glBindTexture(GL_TEXTURE_2D, current_->id);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
   ++drawCalls_;
   vertices_.clear();
@@ -237,12 +239,13 @@ void GlPaintDevice::copy(PaintTexture* texture, const TexelRect& s, const PaintR
     const float x = lx - centerX, y = ly - centerY;
     return Vertex{d.x + centerX + x * c - y * sn, d.y + centerY + x * sn + y * c, u, v, tint.r, tint.g, tint.b, tint.a};
   };
-  const Vertex a = corner(0, 0, u0, v0), b = corner(d.w, 0, u1, v0), e = corner(d.w, d.h, u1, v1), f = corner(0, d.h, u0, v1);
+  const Vertex a = corner(0, 0, u0, v0), b = corner(d.w, 0, u1, v0), e = corner(d.w, d.h, u1, v1),
+               f = corner(0, d.h, u0, v1);
   push(a), push(b), push(e), push(a), push(e), push(f);
 }
 
-void GlPaintDevice::triangles(PaintTexture* texture, std::span<const PaintVertex> vertices, std::span<const int> indices,
-                              PaintBlend blend) {
+void GlPaintDevice::triangles(PaintTexture* texture, std::span<const PaintVertex> vertices,
+                              std::span<const int> indices, PaintBlend blend) {
   auto* t = reinterpret_cast<Texture*>(texture);
   if (!t) return;
   use(t, blend);

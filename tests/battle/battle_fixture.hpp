@@ -77,16 +77,48 @@ class BattleFixture : public ::testing::Test {
     g.textRonda = label("ronda");
     g.coinsTextValue = label("coins");
     g.coinsTextValueInicio = label("coinsInicio");
-    for (auto* l : {&g.textoEnemEliminados, &g.textoEnemEliminadosEn, &g.textoTotalEliminados, &g.textoTotalEliminadosEn,
-                    &g.textoRondasRestantes, &g.textoRondasRestantesEn, &g.rondaAlcanzada, &g.rondaAlcanzadaEn,
-                    &g.puntuacionAlcanzada, &g.puntuacionAlcanzadaEn, &g.rondaNow, &g.rondaNowEn, &g.eliminadosNow,
-                    &g.eliminadosNowEn, &g.puntuacionFinal, &g.puntuacionFinalEn, &g.rondaTop, &g.rondaTopEn,
-                    &g.puntuacionTop, &g.puntuacionTopEn})
+    for (auto* l : {&g.textoEnemEliminados,
+                    &g.textoEnemEliminadosEn,
+                    &g.textoTotalEliminados,
+                    &g.textoTotalEliminadosEn,
+                    &g.textoRondasRestantes,
+                    &g.textoRondasRestantesEn,
+                    &g.rondaAlcanzada,
+                    &g.rondaAlcanzadaEn,
+                    &g.puntuacionAlcanzada,
+                    &g.puntuacionAlcanzadaEn,
+                    &g.rondaNow,
+                    &g.rondaNowEn,
+                    &g.eliminadosNow,
+                    &g.eliminadosNowEn,
+                    &g.puntuacionFinal,
+                    &g.puntuacionFinalEn,
+                    &g.rondaTop,
+                    &g.rondaTopEn,
+                    &g.puntuacionTop,
+                    &g.puntuacionTopEn})
       *l = label("label");
-    for (auto* p : {&g.panelGameOver, &g.panelWaveCompleted, &g.panelRate, &g.panelRateEn, &g.grupoSpGo, &g.grupoEnGo,
-                    &g.panelSpecialCheck, &g.luchaDeNuevo, &g.fightAgain, &g.tvSpecialCheck, &g.grupoSp, &g.grupoEn,
-                    &g.panelMejorPartida, &g.panelMejorPartidaEn, &g.bonusStage, &g.panelPrimeraSp, &g.panelPrimeraEn,
-                    &g.bomberJoe, &g.uglyJack, &g.billBrain, &g.badBony})
+    for (auto* p : {&g.panelGameOver,
+                    &g.panelWaveCompleted,
+                    &g.panelRate,
+                    &g.panelRateEn,
+                    &g.grupoSpGo,
+                    &g.grupoEnGo,
+                    &g.panelSpecialCheck,
+                    &g.luchaDeNuevo,
+                    &g.fightAgain,
+                    &g.tvSpecialCheck,
+                    &g.grupoSp,
+                    &g.grupoEn,
+                    &g.panelMejorPartida,
+                    &g.panelMejorPartidaEn,
+                    &g.bonusStage,
+                    &g.panelPrimeraSp,
+                    &g.panelPrimeraEn,
+                    &g.bomberJoe,
+                    &g.uglyJack,
+                    &g.billBrain,
+                    &g.badBony})
       *p = hidden("panel");
     for (auto* p : {&g.panelNuevoEnemigo, &g.panelNuevoEnemigoEn}) {
       *p = hidden("nuevo");
@@ -122,9 +154,7 @@ class BattleFixture : public ::testing::Test {
   void run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += kFrame) world->step(kFrame);
   }
-  void postAs(std::string_view name) {
-    NotificationCenter::DefaultCenter(*world)->PostNotification(nullptr, name);
-  }
+  void postAs(std::string_view name) { NotificationCenter::DefaultCenter(*world)->PostNotification(nullptr, name); }
   [[nodiscard]] long count(std::string_view name) const {
     return std::count(posts.begin(), posts.end(), std::string(name));
   }

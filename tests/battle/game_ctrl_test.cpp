@@ -315,7 +315,8 @@ class BossFlow : public BattleFixture {};
 
 TEST_F(BossFlow, ARoundEndSetsTheChapterCheckpoint) {
   GameCtrl& gc = startBattle();
-  for (auto [boss, checkpoint] : {std::pair{1, 11}, std::pair{2, 27}, std::pair{3, 43}, std::pair{4, 58}, std::pair{7, 58}}) {
+  for (auto [boss, checkpoint] :
+       {std::pair{1, 11}, std::pair{2, 27}, std::pair{3, 43}, std::pair{4, 58}, std::pair{7, 58}}) {
     gc.bossActual = boss;
     gc.healthBar->setActive(true);
     postAs("bossEnd");
@@ -384,8 +385,8 @@ TEST_F(BossFlow, TheTvGivesALifeBackOnlyWhenLit) {
     int livesAfter, wavesLeftAfter;
   };
   GameCtrl& gc = startBattle();
-  for (Case c : {Case{3, 1, 4, 1, 3}, Case{0, 1, 2, 2, 5}, Case{0, 2, 2, 2, 5}, Case{0, 2, 3, 3, 5}, Case{-1, 3, 3, 3, 5},
-                 Case{0, 3, 4, 4, 5}, Case{0, 4, 4, 4, 5}}) {
+  for (Case c : {Case{3, 1, 4, 1, 3}, Case{0, 1, 2, 2, 5}, Case{0, 2, 2, 2, 5}, Case{0, 2, 3, 3, 5},
+                 Case{-1, 3, 3, 3, 5}, Case{0, 3, 4, 4, 5}, Case{0, 4, 4, 4, 5}}) {
     SCOPED_TRACE(std::to_string(c.wavesLeft) + " " + std::to_string(c.lives) + " " + std::to_string(c.maxLife));
     gc.wavesLeftToAd = c.wavesLeft;
     gc.vidasActuales = c.lives;

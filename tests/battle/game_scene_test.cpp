@@ -189,7 +189,8 @@ TEST_F(ShippedGameScene, AnAdvertOverTheBattleHoldsItStillUntilItEnds) {
     world->step(kFrame);
     for (Ref<GameObject>* slot : g().slotObjects())
       for (int c = 0; c < (*slot)->childCount() && !enemy; ++c)
-        if (Animator* a = (*slot)->child(c)->getComponent<Animator>(); a && a->currentStateName() == "Exposed") enemy = a;
+        if (Animator* a = (*slot)->child(c)->getComponent<Animator>(); a && a->currentStateName() == "Exposed")
+          enemy = a;
   }
   ASSERT_NE(enemy, nullptr) << "an enemy stands out, about to fire";
   const int lives = g().vidasActuales;
@@ -255,10 +256,10 @@ TEST_F(ShippedGameScene, TheTestAdvertSpeaksTheGamesLanguage) {
     const char* title;
     const char* skip;
   };
-  for (const Case& c : {Case{0, ads::kRewardedPlacement, "VÍDEO DE PRUEBA - PREMIO", "SALTAR →"},
-                        Case{0, "video", "ANUNCIO DE PRUEBA", "SALTAR →"},
-                        Case{1, ads::kRewardedPlacement, "TEST VIDEO - REWARD", "SKIP →"},
-                        Case{1, "video", "TEST ADVERT", "SKIP →"}}) {
+  for (const Case& c :
+       {Case{0, ads::kRewardedPlacement, "VÍDEO DE PRUEBA - PREMIO", "SALTAR →"},
+        Case{0, "video", "ANUNCIO DE PRUEBA", "SALTAR →"},
+        Case{1, ads::kRewardedPlacement, "TEST VIDEO - REWARD", "SKIP →"}, Case{1, "video", "TEST ADVERT", "SKIP →"}}) {
     SCOPED_TRACE(std::string(c.placement) + " " + std::to_string(c.language));
     estado().languageDetected = c.language;
     service.show(c.placement);
@@ -344,7 +345,8 @@ TEST_F(ShippedGameScene, AHurtShakesTheViewAndFlashesTheEdgesUnlessShieldedOrMot
     EXPECT_EQ(glow->activeInHierarchy(), c.felt);
     if (c.felt) {
       float alpha = 0;
-      for (int i = 0; i < glow->childCount(); ++i) alpha = std::max(alpha, glow->child(i)->getComponent<UiImage>()->color.a);
+      for (int i = 0; i < glow->childCount(); ++i)
+        alpha = std::max(alpha, glow->child(i)->getComponent<UiImage>()->color.a);
       EXPECT_GT(alpha, 0.02f) << "the glow shows";
     }
     run(1.0);
@@ -408,7 +410,8 @@ TEST_F(ShippedGameScene, ATapWhereNothingStandsProducesNothing) {
   const int before = mixer.oneShotCount(sfx);
   posts.clear();
   int tapped = 0;
-  for (const char* z : {"ZonaV1", "ZonaV2", "ZonaV3", "ZonaPuerta", "ZonaCactus", "ZonaBush", "ZonaSkull", "ZonaCielo"}) {
+  for (const char* z :
+       {"ZonaV1", "ZonaV2", "ZonaV3", "ZonaPuerta", "ZonaCactus", "ZonaBush", "ZonaSkull", "ZonaCielo"}) {
     GameObject* zone = world->find(std::string("Zonas/") + z);
     ASSERT_NE(zone, nullptr) << z;
     const auto r = screenRectOf(*zone);

@@ -84,7 +84,8 @@ const Expected kWaves[] = {
     {100, "V1 V2 V3 door bush cactus skull mohawk fat space random", ""},
 };
 
-const char* const kSlotNames[] = {"V1", "V2", "V3", "door", "bush", "cactus", "skull", "mohawk", "fat", "space", "random"};
+const char* const kSlotNames[] = {"V1",    "V2",     "V3",  "door",  "bush",  "cactus",
+                                  "skull", "mohawk", "fat", "space", "random"};
 
 std::set<std::string> words(const char* text) {
   std::set<std::string> out;
@@ -223,11 +224,12 @@ TEST_F(WaveDirector, WaveSixtyFiveNeedsSeventySixEnemies) {
 
 // Posts the stop of every slot the wave runs, in table order, through the bus.
 void stopAll(WaveDirector& t, GameCtrl& gc) {
-  static const char* const kStops[] = {"p1Parada", "p2Parada", "p3Parada", "p4Parada",  "p5Parada",   "p6Parada",
+  static const char* const kStops[] = {"p1Parada", "p2Parada", "p3Parada",  "p4Parada",    "p5Parada",    "p6Parada",
                                        "p7Parada", "p8Parada", "fatParada", "spaceParada", "randomParada"};
   auto stops = gc.slotStops();
   for (int s = 0; s < 11; ++s)
-    if (!*stops[static_cast<size_t>(s)]) NotificationCenter::DefaultCenter(gc.world())->PostNotification(nullptr, kStops[s]);
+    if (!*stops[static_cast<size_t>(s)])
+      NotificationCenter::DefaultCenter(gc.world())->PostNotification(nullptr, kStops[s]);
   (void)t;
 }
 

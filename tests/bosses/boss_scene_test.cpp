@@ -75,7 +75,8 @@ TEST_F(ShippedBosses, EachPoppingBossRunsAwayThenDiesThroughTapsOnItsBody) {
       const int counted = tapUntil(c.path, *boss, [&] { return boss->rondaTerminada; });
       EXPECT_EQ(counted, 101);
       EXPECT_EQ(count("endingWave"), 1);
-      tapUntil(c.path, *boss, [] { return false; }, 3.1);
+      tapUntil(
+          c.path, *boss, [] { return false; }, 3.1);
       EXPECT_FLOAT_EQ(boss->fillValue, 99) << "no hit counts once it ran away";
       EXPECT_EQ(count("bossEnd"), 1);
       EXPECT_EQ(count("bossKilled"), 0);
@@ -261,7 +262,8 @@ TEST_F(ShippedBosses, EveryBossPieceDrawsInFrontOfTheSaloonsFronts) {
   bosses->getComponentsInChildren(pieces, true);
   ASSERT_GT(pieces.size(), 10u);
   for (SpriteRenderer* r : pieces)
-    EXPECT_GT(r->sortingLayer, fronts) << r->gameObject().name() << " (" << r->sprite.name << ") is drawn behind a front";
+    EXPECT_GT(r->sortingLayer, fronts) << r->gameObject().name() << " (" << r->sprite.name
+                                       << ") is drawn behind a front";
 }
 
 }  // namespace

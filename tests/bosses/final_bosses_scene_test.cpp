@@ -90,7 +90,9 @@ class FinalBosses : public BattleFixture {
       if (p == "endingWave" || p == "bossEnd" || p == "bossKilled") out.push_back(p);
     return out;
   }
-  [[nodiscard]] float bar() const { return world->find("Canvas/Hud/healthBar/Fill")->getComponent<UiImage>()->fillAmount; }
+  [[nodiscard]] float bar() const {
+    return world->find("Canvas/Hud/healthBar/Fill")->getComponent<UiImage>()->fillAmount;
+  }
   // The components of class T under `root` now.
   template <class T>
   std::set<const T*> under(GameObject& root) {
@@ -113,7 +115,8 @@ TEST_F(FinalBosses, RodivIredRunsAwayOnWave42AndFallsOnlyToTheKillingShotOnWave4
   EXPECT_EQ(tapUntil(body, *bill, [&] { return bill->rondaTerminada; }), 101);
   EXPECT_EQ(codes, (std::set<int>{1, 2})) << "his hits alternate at random between the two shots";
   EXPECT_TRUE(bill->billAnim->getBool("aHuir"));
-  tapUntil(body, *bill, [] { return false; }, 3.1);
+  tapUntil(
+      body, *bill, [] { return false; }, 3.1);
   EXPECT_FLOAT_EQ(bill->fillValue, 99) << "no hit counts once he ran away";
   EXPECT_EQ(onlyEnds(), (std::vector<std::string>{"endingWave", "bossEnd"}));
   EXPECT_FLOAT_EQ(bar(), 1) << "the bar is full again";
@@ -128,7 +131,8 @@ TEST_F(FinalBosses, RodivIredRunsAwayOnWave42AndFallsOnlyToTheKillingShotOnWave4
   posts.clear();
   EXPECT_EQ(tapUntil(body, *bill, [&] { return bill->rondaTerminada; }), 181);
   EXPECT_EQ(onlyEnds(), std::vector<std::string>{"endingWave"}) << "the final attack stops the slots";
-  tapUntil(body, *bill, [] { return false; }, 1.0);
+  tapUntil(
+      body, *bill, [] { return false; }, 1.0);
   EXPECT_FLOAT_EQ(bill->fillValue, 19);
 
   // The final ball: shown by his clip, it swells, lets go, and 21 taps turn it.
@@ -180,7 +184,8 @@ TEST_F(FinalBosses, RovEzerEndsHisRoundFiveSecondsAfterRunningAwayAndDiesOnWave6
   posts.clear();
   EXPECT_EQ(tapUntil(body, *bony, [&] { return bony->rondaTerminada; }), 101);
   EXPECT_EQ(codes, (std::set<int>{1, 2}));
-  tapUntil(body, *bony, [] { return false; }, 4.9);
+  tapUntil(
+      body, *bony, [] { return false; }, 4.9);
   EXPECT_EQ(count("bossEnd"), 0) << "his round ends after 5 s, not 3";
   EXPECT_EQ(bony->bonyAnim->currentStateName(), "Fuera") << "he flew off into the storm";
   EXPECT_FLOAT_EQ(bony->fillValue, 99);

@@ -312,7 +312,9 @@ TYPED_TEST(PopupBossTest, ItThrowsFromWhereTheSceneSays) {
     b.instanciaBombaDown();
     ASSERT_EQ(this->made.size(), 101u + 2u);
     for (const Made& m : this->made) {
-      if (m.fx != "spark") { EXPECT_EQ(m.parent, &b.gameObject()) << "the bomb is the boss's child"; }
+      if (m.fx != "spark") {
+        EXPECT_EQ(m.parent, &b.gameObject()) << "the bomb is the boss's child";
+      }
     }
   } else {
     b.instanciaSkullUp();

@@ -297,10 +297,12 @@ TEST_F(BossProjectileTest, ATurnedFinalBallPassesThroughThePlayerAndBreaksOnRodi
   ASSERT_EQ(f.target.get(), &bill);
   f.activaSeguimiento();
   bool crossed = false;
-  until([&] {
-    if (alive()) crossed = crossed || root->position().y < -3;
-    return !alive();
-  }, 10);
+  until(
+      [&] {
+        if (alive()) crossed = crossed || root->position().y < -3;
+        return !alive();
+      },
+      10);
   EXPECT_TRUE(crossed);
   EXPECT_EQ(bus.only({"DisparoZombie", "impactoColliderBill"}), Posts{"impactoColliderBill"});
   EXPECT_EQ(made, Posts{"burst"});

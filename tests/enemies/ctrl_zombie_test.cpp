@@ -31,8 +31,8 @@ constexpr const char* kHandAnim = R"({
              "IFront": {"length": 0.2, "next": "idle"}}
 })";
 
-const std::vector<std::string> kKills = {"muerteV1",     "muerteV2",    "muerteV3",    "muertePuerta",
-                                         "muerteBush",   "muerteCactus", "muerteSkull", "muerteCielo"};
+const std::vector<std::string> kKills = {"muerteV1",   "muerteV2",     "muerteV3",    "muertePuerta",
+                                         "muerteBush", "muerteCactus", "muerteSkull", "muerteCielo"};
 
 struct PointCase {
   int code;
@@ -49,12 +49,24 @@ const std::vector<PointCase> kCases = {
     {0, "muerteV1", {"PistoleroMuerto", "zombieMuerto", "V1free", "casaMuerto"}, "rayoAV1", "DUp", {-3, -0.3f}},
     {1, "muerteV2", {"PistoleroMuerto", "zombieMuerto", "V2free", "casaMuerto"}, "rayoAV2", "DUp", {-3, -0.3f}},
     {2, "muerteV3", {"PistoleroMuerto", "zombieMuerto", "V3free", "casaMuerto"}, "rayoAV3", "DFront", {-3, -0.3f}},
-    {3, "muertePuerta", {"PistoleroMuerto", "zombieMuerto", "puertafree", "casaMuerto"}, "rayoAPuerta", "DFront",
+    {3,
+     "muertePuerta",
+     {"PistoleroMuerto", "zombieMuerto", "puertafree", "casaMuerto"},
+     "rayoAPuerta",
+     "DFront",
      {-4.5f, -0.3f}},
     {4, "muerteBush", {"PistoleroMuerto", "zombieMuerto", "bushfree", "fueraCasaMuerto"}, "rayoABush", "DUp", {0, 0}},
-    {5, "muerteCactus", {"PistoleroMuerto", "zombieMuerto", "cactusfree", "fueraCasaMuerto"}, "rayoACactus", "DUp",
+    {5,
+     "muerteCactus",
+     {"PistoleroMuerto", "zombieMuerto", "cactusfree", "fueraCasaMuerto"},
+     "rayoACactus",
+     "DUp",
      {0, 0}},
-    {6, "muerteSkull", {"PistoleroMuerto", "zombieMuerto", "skullfree", "fueraCasaMuerto"}, "rayoASkull", "DFront",
+    {6,
+     "muerteSkull",
+     {"PistoleroMuerto", "zombieMuerto", "skullfree", "fueraCasaMuerto"},
+     "rayoASkull",
+     "DFront",
      {0, 0}},
     {7, "muertePuerta", {"corredorMuerto", "zombieMuerto", "mohawkfree"}, "", "DFront", {0, 0}},
 };
@@ -180,8 +192,8 @@ TEST_F(ZombieTest, DisguisedZombieCountsItselfRightAfterTheGunman) {
   CtrlZombie& z = build(1, "ZombieGirl");
   z.onPosition();
   post("muerteV2");
-  EXPECT_EQ(bus.only(kWatched), (std::vector<std::string>{"PistoleroMuerto", "disfrazadoMuerto", "zombieMuerto",
-                                                           "V2free", "casaMuerto"}));
+  EXPECT_EQ(bus.only(kWatched),
+            (std::vector<std::string>{"PistoleroMuerto", "disfrazadoMuerto", "zombieMuerto", "V2free", "casaMuerto"}));
 }
 
 TEST_F(ZombieTest, FiresOnlyWhileAlive) {

@@ -73,24 +73,135 @@ TEST_F(EnemySounds, EachOperationPlaysItsClipOrStaysSilent) {
     int sounds;
   };
   const Case cases[] = {
-      {"rifle fires", [&] { auto& z = make<CtrlRifle>(); z.disparoZ = clip; z.disparoZombie(); }, 1},
-      {"rifle reloads", [&] { auto& z = make<CtrlRifle>(); z.recargaSfx = clip; z.recargaRifle(); }, 1},
-      {"dead rifle zombie fires", [&] { auto& z = make<CtrlRifle>(); z.disparoZ = clip; z.muerto = true; z.disparoZombie(); }, 0},
-      {"rifle zombie dies", [&] { auto& z = make<CtrlRifle>(); z.zombieSfx = clip; z.zombieMuerto(); }, 1},
-      {"fat fires", [&] { auto& z = make<CtrlFat>(); z.disparoZ = clip; z.disparoZombie(); }, 1},
-      {"fat dies", [&] { auto& z = make<CtrlFat>(); z.zombieSfx = clip; z.dinamitaExplotada(); }, 1},
-      {"astronaut shot (the clip plays the sound)", [&] { auto& z = make<CtrlSpaceZombie>(); z.disparoZ = clip; z.disparoZombie(); }, 0},
-      {"astronaut's gun sounds", [&] { auto& z = make<CtrlSpaceZombie>(); z.disparoZ = clip; z.suenaDisparo(); }, 1},
-      {"hostage calls", [&] { auto& z = make<CtrlGirl>(); z.girlSfx = clip; z.girlOut(); }, 1},
-      {"hostage shot", [&] { auto& z = make<CtrlGirl>(); z.girlDeath = clip; z.girlMuerta(); }, 1},
-      {"bomb tapped", [&] { auto& z = make<CtrlBombaRandom>(); z.bombSFX = clip; z.explotaBomba(); }, 1},
-      {"bomb shot twice in its last frame", [&] { auto& z = make<CtrlBombaRandom>(); z.bombSFX = clip; z.muerteV3(); z.muerteSkull(); }, 2},
-      {"skull tapped", [&] { auto& z = make<CtrlGhostSkull>(); z.skullSFX = clip; z.explotaSkull(); }, 1},
-      {"skull passes the wave's end", [&] { auto& z = make<CtrlGhostSkull>(); z.isRandom = true; z.skullSFX = clip; z.endingWave(); }, 0},
-      {"skeleton hit once", [&] { auto& z = make<CtrlLittleBonyRandom>(); z.zombieSfx = clip; z.recibeDisparo(); }, 0},
-      {"skeleton broken", [&] { auto& z = make<CtrlLittleBonyRandom>(); z.zombieSfx = clip; z.dinamitaExplotada(); }, 1},
-      {"skeleton attacks", [&] { auto& z = make<CtrlLittleBonyRandom>(); z.disparoZ = clip; z.disparoZombie(); }, 1},
-      {"skeleton removed at the wave's end", [&] { auto& z = make<CtrlLittleBonyRandom>(); z.zombieSfx = clip; z.endingWave(); }, 0},
+      {"rifle fires",
+       [&] {
+         auto& z = make<CtrlRifle>();
+         z.disparoZ = clip;
+         z.disparoZombie();
+       },
+       1},
+      {"rifle reloads",
+       [&] {
+         auto& z = make<CtrlRifle>();
+         z.recargaSfx = clip;
+         z.recargaRifle();
+       },
+       1},
+      {"dead rifle zombie fires",
+       [&] {
+         auto& z = make<CtrlRifle>();
+         z.disparoZ = clip;
+         z.muerto = true;
+         z.disparoZombie();
+       },
+       0},
+      {"rifle zombie dies",
+       [&] {
+         auto& z = make<CtrlRifle>();
+         z.zombieSfx = clip;
+         z.zombieMuerto();
+       },
+       1},
+      {"fat fires",
+       [&] {
+         auto& z = make<CtrlFat>();
+         z.disparoZ = clip;
+         z.disparoZombie();
+       },
+       1},
+      {"fat dies",
+       [&] {
+         auto& z = make<CtrlFat>();
+         z.zombieSfx = clip;
+         z.dinamitaExplotada();
+       },
+       1},
+      {"astronaut shot (the clip plays the sound)",
+       [&] {
+         auto& z = make<CtrlSpaceZombie>();
+         z.disparoZ = clip;
+         z.disparoZombie();
+       },
+       0},
+      {"astronaut's gun sounds",
+       [&] {
+         auto& z = make<CtrlSpaceZombie>();
+         z.disparoZ = clip;
+         z.suenaDisparo();
+       },
+       1},
+      {"hostage calls",
+       [&] {
+         auto& z = make<CtrlGirl>();
+         z.girlSfx = clip;
+         z.girlOut();
+       },
+       1},
+      {"hostage shot",
+       [&] {
+         auto& z = make<CtrlGirl>();
+         z.girlDeath = clip;
+         z.girlMuerta();
+       },
+       1},
+      {"bomb tapped",
+       [&] {
+         auto& z = make<CtrlBombaRandom>();
+         z.bombSFX = clip;
+         z.explotaBomba();
+       },
+       1},
+      {"bomb shot twice in its last frame",
+       [&] {
+         auto& z = make<CtrlBombaRandom>();
+         z.bombSFX = clip;
+         z.muerteV3();
+         z.muerteSkull();
+       },
+       2},
+      {"skull tapped",
+       [&] {
+         auto& z = make<CtrlGhostSkull>();
+         z.skullSFX = clip;
+         z.explotaSkull();
+       },
+       1},
+      {"skull passes the wave's end",
+       [&] {
+         auto& z = make<CtrlGhostSkull>();
+         z.isRandom = true;
+         z.skullSFX = clip;
+         z.endingWave();
+       },
+       0},
+      {"skeleton hit once",
+       [&] {
+         auto& z = make<CtrlLittleBonyRandom>();
+         z.zombieSfx = clip;
+         z.recibeDisparo();
+       },
+       0},
+      {"skeleton broken",
+       [&] {
+         auto& z = make<CtrlLittleBonyRandom>();
+         z.zombieSfx = clip;
+         z.dinamitaExplotada();
+       },
+       1},
+      {"skeleton attacks",
+       [&] {
+         auto& z = make<CtrlLittleBonyRandom>();
+         z.disparoZ = clip;
+         z.disparoZombie();
+       },
+       1},
+      {"skeleton removed at the wave's end",
+       [&] {
+         auto& z = make<CtrlLittleBonyRandom>();
+         z.zombieSfx = clip;
+         z.endingWave();
+       },
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -31,9 +31,9 @@ constexpr const char* kHandAnim = R"({
              "IFront": {"length": 0.2, "next": "idle"}}
 })";
 
-const std::vector<std::string> kKills = {"muerteV1",     "muerteV2",    "muerteV3",    "muertePuerta",
-                                         "muerteBush",   "muerteCactus", "muerteSkull", "muerteCielo"};
-const std::vector<std::string> kFree = {"V1free",    "V2free",     "V3free",    "puertafree", "bushfree",
+const std::vector<std::string> kKills = {"muerteV1",   "muerteV2",     "muerteV3",    "muertePuerta",
+                                         "muerteBush", "muerteCactus", "muerteSkull", "muerteCielo"};
+const std::vector<std::string> kFree = {"V1free",     "V2free",    "V3free",     "puertafree", "bushfree",
                                         "cactusfree", "skullfree", "mohawkfree", "fatfree",    "spacefree"};
 
 struct Effect {
@@ -167,8 +167,8 @@ TEST_F(RifleTest, FirstHitTakesTheHelmetSecondKillsInOrder) {
   expectAt(effectAt(0), {2, 4.45f});
   EXPECT_EQ(z.vidaZombie, 1);
   EXPECT_EQ(hero->manoD->currentStateName(), "DUp");  // the player fires at the window
-  EXPECT_EQ(posted(), std::vector<std::string>{});   // nothing counted yet
-  EXPECT_TRUE(z.onV2);                                 // still out, still hittable
+  EXPECT_EQ(posted(), std::vector<std::string>{});    // nothing counted yet
+  EXPECT_TRUE(z.onV2);                                // still out, still hittable
 
   made.clear();
   post("muerteV2");
@@ -279,7 +279,7 @@ TEST_F(FatTest, TakesExactlyFiveDoorHitsWhileOut) {
     EXPECT_TRUE(allColoured(z.gameObject(), {1, 1, 1, 1}));
   }
   EXPECT_EQ(posted(), std::vector<std::string>{});
-  EXPECT_TRUE(hero->manoDerUsada == false);  // four shots: right, left, right, left
+  EXPECT_TRUE(hero->manoDerUsada == false);              // four shots: right, left, right, left
   EXPECT_EQ(hero->manoI->currentStateName(), "IFront");  // point code 2 shoots to the front
 
   post("muertePuerta");

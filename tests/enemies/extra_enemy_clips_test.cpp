@@ -19,8 +19,8 @@ TEST(SpecialClips, HittableWellBeforeEachShotAndEveryOneLeaves) {
   auto& lib = anim::ControllerLibrary::global();
   lib.setDirectory(std::string(WD_SOURCE_DIR) + "/assets/anim");
   lib.clear();
-  const ClipRow rows[] = {{"rifle_v1", 1, true},      {"rifle_v2", 2, true}, {"rifle_v3", 3, true},
-                          {"rifle_door", 4, true},    {"fat", -1, true},     {"space_zombie", -1, true},
+  const ClipRow rows[] = {{"rifle_v1", 1, true},   {"rifle_v2", 2, true}, {"rifle_v3", 3, true},
+                          {"rifle_door", 4, true}, {"fat", -1, true},     {"space_zombie", -1, true},
                           {"girl", -1, false}};
   for (const ClipRow& r : rows) {
     SCOPED_TRACE(r.clip);

@@ -252,10 +252,12 @@ TEST_F(SpecialPieces, OverTheSkullZoneATapOnTheSkeletonIsTheZonesAndHitsTheZombi
   const Rect skull = screenRectOf(*zone).value();
   // Walk until its bones lie over the skull zone.
   Rect r{};
-  until([&] {
-    r = screenRectOf(*hit).value_or(Rect{});
-    return r.x + r.width / 2 < skull.x + skull.width;
-  }, 8);
+  until(
+      [&] {
+        r = screenRectOf(*hit).value_or(Rect{});
+        return r.x + r.width / 2 < skull.x + skull.width;
+      },
+      8);
   const float x0 = std::max(r.x, skull.x), x1 = std::min(r.x + r.width, skull.x + skull.width);
   const float y0 = std::max(r.y, skull.y), y1 = std::min(r.y + r.height, skull.y + skull.height);
   ASSERT_TRUE(x0 < x1 && y0 < y1) << "its bones cross the skull zone";
@@ -287,8 +289,8 @@ TEST_F(SpecialPieces, ASparedHostageLeavesByHerselfAtEveryPoint) {
     const char* marker;
     const char* freeName;
   };
-  for (const Row r : {Row{"p2", "p2/v2ON", "V2free"}, Row{"p3", "p3/v3ON", "V3free"},
-                      Row{"p4", "p4/puertaON", "puertafree"}}) {
+  for (const Row r :
+       {Row{"p2", "p2/v2ON", "V2free"}, Row{"p3", "p3/v3ON", "V3free"}, Row{"p4", "p4/puertaON", "puertafree"}}) {
     SCOPED_TRACE(r.slot);
     bringOut(std::string(r.slot) + "/Z5", r.marker);
     const double left = until([&] { return bus.count(r.freeName) > 0; }, 8.0);

@@ -79,9 +79,11 @@ TEST(ZombieClips, EveryShotIsAnnouncedByTheBadgeAsWellAsTheFlush) {
         if (e.op.str() != "disparoZombie") continue;
         fires = true;
         for (const float before : {0.5f, 0.3f, 0.05f})
-          EXPECT_EQ(shownAt(*badge, e.time - before), 1) << name << " " << s.name.str() << " " << before << " s before its shot";
+          EXPECT_EQ(shownAt(*badge, e.time - before), 1)
+              << name << " " << s.name.str() << " " << before << " s before its shot";
         EXPECT_EQ(shownAt(*badge, e.time), 0) << name << " " << s.name.str() << " still warns as it fires";
-        EXPECT_EQ(shownAt(*badge, e.time - 0.9f), 0) << name << " " << s.name.str() << " warns too early to mean anything";
+        EXPECT_EQ(shownAt(*badge, e.time - 0.9f), 0)
+            << name << " " << s.name.str() << " warns too early to mean anything";
       }
       if (!fires) {
         EXPECT_EQ(shownAt(*badge, 0), 0) << name << " " << s.name.str();

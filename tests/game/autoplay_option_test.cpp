@@ -68,8 +68,9 @@ struct PlayRun {
 PlayRun play(const std::string& args, long* coins = nullptr) {
   const auto data = std::filesystem::temp_directory_path() / ("wd_autoplay_" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
-  const std::string cmd = wd::testing::shellQuote(WD_GAME_BINARY) + " --headless --autoplay --log-level off --data-dir " +
-                          wd::testing::shellQuote(data) + " " + args;
+  const std::string cmd = wd::testing::shellQuote(WD_GAME_BINARY) +
+                          " --headless --autoplay --log-level off --data-dir " + wd::testing::shellQuote(data) + " " +
+                          args;
   PlayRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -100,11 +100,13 @@ class GameBinary : public ::testing::Test {
 
 TEST_F(GameBinary, SmokeScriptTapsExpectsAndTakesAScreenshot) {
   const auto shot = dir_ / "demo.png";
-  GameRun r = runGame(common() + " --scene Demo --out-dir " + shellQuote(dir_) + " --script " + script("expect Canvas/Count UiText text \"Clicks: 0\"\n"
-                                                               "tap Canvas/CountButton\n"
-                                                               "expect Counter DemoCounter clicks 1\n"
-                                                               "wait 0.5\n"
-                                                               "screenshot " + shot.string() + "\n"));
+  GameRun r = runGame(common() + " --scene Demo --out-dir " + shellQuote(dir_) + " --script " +
+                      script("expect Canvas/Count UiText text \"Clicks: 0\"\n"
+                             "tap Canvas/CountButton\n"
+                             "expect Counter DemoCounter clicks 1\n"
+                             "wait 0.5\n"
+                             "screenshot " +
+                             shot.string() + "\n"));
   EXPECT_EQ(r.code, 0) << r.out << r.log;
   const auto got = replies(r.out);
   ASSERT_EQ(got.size(), 5u) << r.out << r.log;
@@ -134,8 +136,8 @@ int pngWidth(const std::filesystem::path& file) {
 TEST_F(GameBinary, ALongScreenShowsMoreTownWithTheHudAtItsEdgesAndAnUprightOneAsksToTurn) {
   struct Case {
     const char* size;
-    int width;         // of the screenshot, in reference pixels
-    float menuX;       // where the HUD's menu button lands on the screen
+    int width;    // of the screenshot, in reference pixels
+    float menuX;  // where the HUD's menu button lands on the screen
     bool notice;
   };
   // 16:9, 20:9 (most phones), past 21:9 (bars at the sides), upright.
@@ -146,7 +148,8 @@ TEST_F(GameBinary, ALongScreenShowsMoreTownWithTheHudAtItsEdgesAndAnUprightOneAs
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     const auto shot = dir_ / (std::string("battle-") + c.size + ".png");
-    GameRun r = runGame(common() + " --lang en --scene GameScene --size " + c.size + " --out-dir " + shellQuote(dir_) + " --script " +
+    GameRun r = runGame(common() + " --lang en --scene GameScene --size " + c.size + " --out-dir " + shellQuote(dir_) +
+                        " --script " +
                         script("wait 0.2\ninfo Canvas/Hud/Menu\nget AvisoGiro/Panel GameObject active\nscreenshot " +
                                shot.string() + "\n"));
     EXPECT_EQ(r.code, 0) << r.out << r.log;
@@ -186,19 +189,15 @@ TEST_F(GameBinary, TheDemoAnswersTraceGetTapWaitAndLoad) {
                              "get Counter DemoCounter clicks\n"));
   EXPECT_EQ(r.code, 0) << r.out << r.log;
   const std::vector<std::string> want = {
-      R"({"cmd":"get","ok":true,"value":0})",
-      R"({"cmd":"trace","ok":true,"value":true})",
+      R"({"cmd":"get","ok":true,"value":0})", R"({"cmd":"trace","ok":true,"value":true})",
       // The click posts while the tap is being answered: its line comes first.
       R"({"post":"demoCounted","sender":"DemoCounter"})",
       R"({"cmd":"tap","ok":true,"value":{"at":[960,920],"clicked":"Canvas/CountButton"}})",
-      R"({"post":"consoleHello","sender":null})",
-      R"({"cmd":"post","ok":true,"value":{"observers":0}})",
+      R"({"post":"consoleHello","sender":null})", R"({"cmd":"post","ok":true,"value":{"observers":0}})",
       R"({"cmd":"trace","ok":true,"value":false})",
       R"({"cmd":"tap","ok":true,"value":{"at":[960,920],"clicked":"Canvas/CountButton"}})",
-      R"({"cmd":"get","ok":true,"value":2})",
-      R"({"cmd":"get","ok":true,"value":"Canvas/Count"})",
-      R"({"cmd":"wait","ok":true,"value":0.5})",
-      R"({"cmd":"load","ok":true,"value":"Demo"})",
+      R"({"cmd":"get","ok":true,"value":2})", R"({"cmd":"get","ok":true,"value":"Canvas/Count"})",
+      R"({"cmd":"wait","ok":true,"value":0.5})", R"({"cmd":"load","ok":true,"value":"Demo"})",
       R"({"cmd":"scene","ok":true,"value":"Demo"})",
       R"({"cmd":"get","ok":true,"value":0})",  // a fresh counter
   };
@@ -238,7 +237,7 @@ TEST_F(GameBinary, ARunWhoseCommandsAllSucceedExitsWithZero) {
 
 TEST_F(GameBinary, StoredValuesAreSavedInTheDataFolder) {
   GameRun r = runGame(common() + " --lang en --scene Demo --script " +
-                  script("setstate coins 250\nexpect Estado EstadoJuego coinsState 250\nstate\n"));
+                      script("setstate coins 250\nexpect Estado EstadoJuego coinsState 250\nstate\n"));
   EXPECT_EQ(r.code, 0) << r.out << r.log;
   const auto got = replies(r.out);
   ASSERT_EQ(got.size(), 3u) << r.out;
@@ -261,12 +260,12 @@ TEST_F(GameBinary, ScreenshotPathsStayInsideTheOutputFolder) {
   const Case cases[] = {
       {"../escaped.png", false},
       {"sub/../../escaped.png", false},
-      {(dir_ / "escaped.png").string(), false},                  // absolute, outside
-      {(dir_ / "out" / ".." / "escaped.png").string(), false},   // absolute, leaves it
-      {"link/escaped.png", false},                               // through a link out of it
-      {(dir_ / "out").string(), false},                          // the folder itself
+      {(dir_ / "escaped.png").string(), false},                 // absolute, outside
+      {(dir_ / "out" / ".." / "escaped.png").string(), false},  // absolute, leaves it
+      {"link/escaped.png", false},                              // through a link out of it
+      {(dir_ / "out").string(), false},                         // the folder itself
       {"sub/in.png", true},
-      {(dir_ / "out" / "abs" / "in.png").string(), true},        // absolute, inside
+      {(dir_ / "out" / "abs" / "in.png").string(), true},  // absolute, inside
   };
   std::string lines;
   for (const Case& c : cases) lines += "screenshot " + c.path + "\n";
@@ -295,7 +294,8 @@ TEST_F(GameBinary, AMissingFirstSceneFallsBackToTheDemo) {
 TEST_F(GameBinary, AFirstSceneThatCannotBeBuiltFallsBackToTheDemo) {
   const auto assets = dir_ / "assets";
   std::filesystem::create_directories(assets / "scenes");
-  std::ofstream(assets / "scenes" / "Broken.json") << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+  std::ofstream(assets / "scenes" / "Broken.json")
+      << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
   std::ofstream(assets / "scenes" / "Demo.json") << R"({"objects": [{"name": "Fallback"}]})";
   GameRun r = runGame(common() + " --assets " + shellQuote(assets) + " --scene Broken --script " +
                       script("scene\ninfo Fallback\n"));
@@ -345,7 +345,7 @@ TEST_F(GameBinary, EveryPrintedPathIsAcceptedByTheOtherCommands) {
 
 TEST_F(GameBinary, ConsoleReadsStandardInputUntilItEnds) {
   GameRun r = runGame("--console " + common() + " --scene Demo < " +
-                  script("tap Canvas/CountButton\ntap Canvas/Locked\nget Counter DemoCounter clicks\n"));
+                      script("tap Canvas/CountButton\ntap Canvas/Locked\nget Counter DemoCounter clicks\n"));
   EXPECT_EQ(r.code, 0) << r.out << r.log;
   const auto got = replies(r.out);
   ASSERT_EQ(got.size(), 3u) << r.out << r.log;

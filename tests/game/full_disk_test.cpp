@@ -47,8 +47,10 @@ class FullDisk : public ::testing::Test {
     const int fd = ::open(pad_().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     const std::vector<char> block(4096, 'x');
-    while (::write(fd, block.data(), block.size()) > 0) {}
-    while (::write(fd, block.data(), 1) > 0) {}
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
     ::close(fd);
   }
   fs::path pad_() const { return dir_ / "disk" / "pad"; }
@@ -84,19 +86,22 @@ TEST_F(FullDisk, APurchaseIsToldNotStoredThenSavedByTheNextSaveOnceThereIsRoom) 
     // The start's own save failed too: its notice shows, then goes before the shop opens. (The
     // saves are written on a worker while headless frames run far faster than real ones: a
     // notice is waited for as long as the console allows.)
-    const std::string firstPart = "waitfor 36000 " + failing + " GameObject activeSelf true\\nwaitfor 10 Canvas/Shop GameObject active true\\nwait 7\\nactive " + failing +
-                                  "\\ntap Canvas/Shop\\nstep 1\\ntap Canvas/PanelShop/" +
-                                  std::string(lang == "es" ? "PanelAyuda" : "PanelAyudaEn") +
-                                  "/Board/Ok\\ntap Canvas/PanelShop/List/Rows/Bird/Buy\\n"
-                                  "waitfor 36000 " + failing + " GameObject activeSelf true\\nstate\\n";
+    const std::string firstPart =
+        "waitfor 36000 " + failing +
+        " GameObject activeSelf true\\nwaitfor 10 Canvas/Shop GameObject active true\\nwait 7\\nactive " + failing +
+        "\\ntap Canvas/Shop\\nstep 1\\ntap Canvas/PanelShop/" +
+        std::string(lang == "es" ? "PanelAyuda" : "PanelAyudaEn") +
+        "/Board/Ok\\ntap Canvas/PanelShop/List/Rows/Bird/Buy\\n"
+        "waitfor 36000 " +
+        failing + " GameObject activeSelf true\\nstate\\n";
     const std::string secondPart = "call Estado EstadoQuest Guardar\\nwaitfor 36000 " + recovered +
                                    " GameObject activeSelf true\\nactive " + failing + "\\nwait 7\\nactive " +
                                    recovered + "\\nquit\\n";
     // (The room is made once the game has answered `state`; up to a minute on a loaded machine.)
-    const auto run = runShell("{ printf '" + firstPart + "'; i=0; while [ $i -lt 1200 ] && ! grep -q '\"cmd\":\"state\"' " +
-                              shellQuote(out) + " 2>/dev/null; do sleep 0.05; i=$((i+1)); done; rm -f " +
-                              shellQuote(pad_()) + "; printf '" + secondPart + "'; } | " + game(lang) + " > " +
-                              shellQuote(out));
+    const auto run =
+        runShell("{ printf '" + firstPart + "'; i=0; while [ $i -lt 1200 ] && ! grep -q '\"cmd\":\"state\"' " +
+                 shellQuote(out) + " 2>/dev/null; do sleep 0.05; i=$((i+1)); done; rm -f " + shellQuote(pad_()) +
+                 "; printf '" + secondPart + "'; } | " + game(lang) + " > " + shellQuote(out));
     std::ifstream in(out);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(run.code, 0) << text << run.err;

@@ -101,9 +101,9 @@ TEST_F(Installed, TheInstalledGamePlaysFromAnywhereAndSavesInItsDataFolder) {
   const fs::path elsewhere = root_ / "somewhere else";
   fs::create_directories(elsewhere);
   const fs::path xdg = root_ / "xdg data";
-  const auto r = runShell("cd " + shellQuote(elsewhere) + " && env -u SDL_VIDEODRIVER XDG_DATA_HOME=" + shellQuote(xdg) +
-                          " HOME=" + shellQuote(root_ / "home") + " " + shellQuote(bin()) +
-                          " --headless --autoplay --frames 600 --seed 3");
+  const auto r = runShell(
+      "cd " + shellQuote(elsewhere) + " && env -u SDL_VIDEODRIVER XDG_DATA_HOME=" + shellQuote(xdg) +
+      " HOME=" + shellQuote(root_ / "home") + " " + shellQuote(bin()) + " --headless --autoplay --frames 600 --seed 3");
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("autoplay: frames=600 "), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("data: " + data().string() + "\n"), std::string::npos) << "not the installed data: " << r.err;

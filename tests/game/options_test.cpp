@@ -19,8 +19,8 @@ TEST(GameOptions, DefaultsWithoutArguments) {
 
 TEST(GameOptions, EveryOptionIsRead) {
   auto r = parseOptions({"--headless", "--data-dir", "/tmp/d", "--lang", "es", "--seed", "42", "--scene", "Demo",
-                         "--script", "s.console", "--console", "--fullscreen", "--size", "800x480", "--assets",
-                         "other", "--out-dir", "shots"});
+                         "--script", "s.console", "--console", "--fullscreen", "--size", "800x480", "--assets", "other",
+                         "--out-dir", "shots"});
   ASSERT_TRUE(r.error.empty()) << r.error;
   const Options& o = r.options;
   EXPECT_TRUE(o.headless);

@@ -20,8 +20,8 @@ using wd::testing::shellQuote;
 TEST(QuietLog, ThreeAutoplayGamesWithTheShippedSettingsLogAFewLinesAndAskNoTimeService) {
   const fs::path data = fs::temp_directory_path() / ("wd_quiet_log_" + std::to_string(::getpid()));
   fs::remove_all(data);
-  const auto r = runShell(shellQuote(WD_GAME_BINARY) + " --headless --autoplay --games 3 --seed 4 --data-dir " +
-                          shellQuote(data));
+  const auto r =
+      runShell(shellQuote(WD_GAME_BINARY) + " --headless --autoplay --games 3 --seed 4 --data-dir " + shellQuote(data));
   fs::remove_all(data);
   ASSERT_EQ(r.code, 0) << r.err;
   std::map<std::string, int> lines;

@@ -86,8 +86,8 @@ class ReplayFiles : public ::testing::Test {
   fs::path recordAndReplay(const std::string& args, const std::string& name) {
     const fs::path file = dir_ / (name + ".wdr");
     const GameRun rec = runGame(args + " --headless --data-dir " + shellQuote((dir_ / (name + "-data")).string()) +
-                                " --record " + shellQuote(file.string()),
-                            dir_);
+                                    " --record " + shellQuote(file.string()),
+                                dir_);
     const std::string recorded = field(rec.out, "record:", "hash");
     EXPECT_FALSE(recorded.empty()) << rec.out << rec.log;
     const GameRun rep = runGame("--headless --replay " + shellQuote(file.string()), dir_);
@@ -260,7 +260,7 @@ TEST(ReplayFormat, AnyDamageGivesARecordingOrAReason) {
 
 TEST(ReplayFormat, Base64CarriesAnyBytes) {
   for (const std::string& bytes : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
-                                  std::string("\0\xff\x10\x80", 4), std::string(1000, '\x7f')}) {
+                                   std::string("\0\xff\x10\x80", 4), std::string(1000, '\x7f')}) {
     const auto back = fromBase64(toBase64(bytes));
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, bytes);
@@ -274,7 +274,8 @@ TEST_F(ReplayFiles, OnlyTheNewestRecordingsAreKept) {
   for (const char* old : {"game-20260101-000000.wdr", "game-20260102-000000.wdr", "game-20260103-000000.wdr",
                           "game-20260104-000000.wdr", "notes.txt"})
     writeAll(dir_ / old, "x");
-  const fs::path next = nextKeptRecording(dir_, 3, std::chrono::system_clock::time_point(std::chrono::seconds(1800000000)));
+  const fs::path next =
+      nextKeptRecording(dir_, 3, std::chrono::system_clock::time_point(std::chrono::seconds(1800000000)));
   EXPECT_EQ(next.filename(), "game-20270115-080000.wdr");
   EXPECT_FALSE(fs::exists(dir_ / "game-20260101-000000.wdr"));
   EXPECT_FALSE(fs::exists(dir_ / "game-20260102-000000.wdr"));
@@ -285,7 +286,8 @@ TEST_F(ReplayFiles, OnlyTheNewestRecordingsAreKept) {
 
 TEST_F(ReplayFiles, AConsoleGameOfTapsReplaysToTheSameEnd) {
   writeAll(dir_ / "taps.console", kTapScript);
-  const fs::path file = recordAndReplay("--seed 4 --lang en --script " + shellQuote((dir_ / "taps.console").string()), "taps");
+  const fs::path file =
+      recordAndReplay("--seed 4 --lang en --script " + shellQuote((dir_ / "taps.console").string()), "taps");
   const std::string text = readAll(file);
   EXPECT_NE(text.find(" c tap Canvas/Play\n"), std::string::npos);
   EXPECT_NE(text.find(" c post DisparoZombie\n"), std::string::npos);
@@ -298,7 +300,8 @@ TEST_F(ReplayFiles, AnAutoplayGameReplaysToTheSameEnd) {
 
 TEST_F(ReplayFiles, AChangedInputShowsTheFrameWhereTheReplayParts) {
   writeAll(dir_ / "taps.console", kTapScript);
-  const fs::path file = recordAndReplay("--seed 4 --lang en --script " + shellQuote((dir_ / "taps.console").string()), "taps");
+  const fs::path file =
+      recordAndReplay("--seed 4 --lang en --script " + shellQuote((dir_ / "taps.console").string()), "taps");
   // The zombie's shot posted from the console is left out of the recording.
   std::string text = readAll(file);
   const auto at = text.find(" c post DisparoZombie\n");
@@ -343,9 +346,9 @@ TEST_F(ReplayFiles, AReplayNeverOverwritesSavesInItsDataFolder) {
   const fs::path file = recordAndReplay("--frames 30 --seed 1", "short");
   fs::create_directories(dir_ / "player");
   writeAll(dir_ / "player" / "datos.dat", "the player's");
-  const GameRun rep = runGame("--headless --replay " + shellQuote(file.string()) + " --data-dir " +
-                              shellQuote((dir_ / "player").string()),
-                          dir_);
+  const GameRun rep = runGame(
+      "--headless --replay " + shellQuote(file.string()) + " --data-dir " + shellQuote((dir_ / "player").string()),
+      dir_);
   EXPECT_EQ(rep.code, 1);
   EXPECT_NE(rep.log.find("holds saves"), std::string::npos) << rep.log;
   EXPECT_EQ(readAll(dir_ / "player" / "datos.dat"), "the player's");
@@ -373,7 +376,8 @@ TEST_F(ReplayFiles, TheWindowKeepsItsLastRecordingsAndTheyReplay) {
   const std::string env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
   const fs::path data = dir_ / "window-data";
   for (int i = 0; i < 4; ++i) {
-    const GameRun w = runGame("--frames 40 --seed " + std::to_string(i) + " --data-dir " + shellQuote(data.string()), dir_, env);
+    const GameRun w =
+        runGame("--frames 40 --seed " + std::to_string(i) + " --data-dir " + shellQuote(data.string()), dir_, env);
     ASSERT_EQ(w.code, 0) << w.log;
     ASSERT_NE(w.log.find("recording: " + (data / "recordings").string()), std::string::npos) << w.log;
   }
@@ -388,7 +392,8 @@ TEST_F(ReplayFiles, TheWindowKeepsItsLastRecordingsAndTheyReplay) {
 
 TEST_F(ReplayFiles, TheViewerPlaysARecordingInAWindow) {
   writeAll(dir_ / "taps.console", kTapScript);
-  const fs::path file = recordAndReplay("--seed 6 --lang en --script " + shellQuote((dir_ / "taps.console").string()), "viewed");
+  const fs::path file =
+      recordAndReplay("--seed 6 --lang en --script " + shellQuote((dir_ / "taps.console").string()), "viewed");
   const GameRun w = runGame("--replay " + shellQuote(file.string()) + " --speed 64", dir_,
                             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
   EXPECT_EQ(w.code, 0) << w.log;

@@ -46,8 +46,8 @@ Child startGame(const fs::path& data, const fs::path& script, const fs::path& lo
     if (log >= 0) ::dup2(log, STDERR_FILENO);
     ::close(pipeFds[0]);
     if (pauseUs > 0) ::setenv("WD_SAVE_TEST_PAUSE_US", std::to_string(pauseUs).c_str(), 1);
-    ::execl(WD_GAME_BINARY, WD_GAME_BINARY, "--headless", "--seed", "1", "--scene", "Demo", "--data-dir",
-            data.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
+    ::execl(WD_GAME_BINARY, WD_GAME_BINARY, "--headless", "--seed", "1", "--scene", "Demo", "--data-dir", data.c_str(),
+            "--script", script.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(pipeFds[1]);
@@ -127,8 +127,8 @@ TEST_F(SaveSafety, KillsDuringSavesLeaveEveryFileWholeAndNoValueGoesBackwards) {
   const int kills = asked ? std::max(1, std::atoi(asked)) : 30;
   constexpr int kPauseUs = 1500;
   std::mt19937 rng(static_cast<unsigned>(::getpid()));
-  long floor = 0;  // the value every later file must hold at least
-  int midStream = 0;     // kills after the game had confirmed a save of this round
+  long floor = 0;         // the value every later file must hold at least
+  int midStream = 0;      // kills after the game had confirmed a save of this round
   int caughtWriting = 0;  // kills that left a temporary file: the game was inside a save
   int atStartUp = 0;
   std::set<std::string> seenTemporaries;
@@ -175,9 +175,10 @@ TEST_F(SaveSafety, KillsDuringSavesLeaveEveryFileWholeAndNoValueGoesBackwards) {
     floor = now;
   }
   EXPECT_GT(floor, 0);
-  std::printf("crash-saves: %d kills: %d at start-up, %d after a confirmed save, %d inside a save (a temporary "
-              "file left behind)\n",
-              kills, atStartUp, midStream, caughtWriting);
+  std::printf(
+      "crash-saves: %d kills: %d at start-up, %d after a confirmed save, %d inside a save (a temporary "
+      "file left behind)\n",
+      kills, atStartUp, midStream, caughtWriting);
   // What the run must exercise is kills inside a save: a temporary file left behind is the
   // proof that the kill fell between its creation and its rename. With the pause, nearly every
   // kill in the stream of saves does (four rounds in five), on a disk or a memory file system;

@@ -57,7 +57,8 @@ TEST_P(StepTimesSpread, QuantilesAreWithinHalfAPercentAndTheLongestIsExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, StepTimesSpread,
-                         ::testing::Values(Spread{"steady", steady}, Spread{"twoKinds", twoKinds}, Spread{"wide", wide}),
+                         ::testing::Values(Spread{"steady", steady}, Spread{"twoKinds", twoKinds},
+                                           Spread{"wide", wide}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(StepTimes, AnEmptyRecordAndNonsenseTimesGiveZeroNotGarbage) {

@@ -57,7 +57,9 @@ bool readUntil(int fd, const std::string& marker, std::string& seen) {
   return true;
 }
 
-void say(int fd, const std::string& text) { ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+void say(int fd, const std::string& text) {
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
 
 class StopSignal : public ::testing::TestWithParam<int> {
  protected:

@@ -95,8 +95,8 @@ class BonusStage : public ::testing::Test {
   std::vector<CtrlLataBonus*> thrown(bool bombs) {
     std::vector<CtrlLataBonus*> out;
     for (Component* c : world->allComponents())
-      if (auto* l = dynamic_cast<CtrlLataBonus*>(c); l && !l->gone() && l->gameObject().activeInHierarchy() &&
-                                                    (l->gameObject().name() == "BombaBonus") == bombs)
+      if (auto* l = dynamic_cast<CtrlLataBonus*>(c);
+          l && !l->gone() && l->gameObject().activeInHierarchy() && (l->gameObject().name() == "BombaBonus") == bombs)
         out.push_back(l);
     return out;
   }
@@ -182,7 +182,8 @@ TEST_F(BonusStage, EveryCanShotPaysFiveCoinsIntoTheSavedBalance) {
     ASSERT_TRUE(tap(*world->find("Canvas/panelBonus/panelEndBonus/Marco/buttonCerrar")));
     EXPECT_FALSE(shown("Canvas/panelBonus"));
     EXPECT_EQ(std::count(posts.begin(), posts.end(), "finDeBonus"), 1);
-    EXPECT_EQ(ctrl->classInfo().findField("coinsActual")->get(*ctrl), c.coins + paid) << "the battle takes the new balance";
+    EXPECT_EQ(ctrl->classInfo().findField("coinsActual")->get(*ctrl), c.coins + paid)
+        << "the battle takes the new balance";
   }
 }
 
@@ -286,7 +287,8 @@ TEST_F(BonusStage, ATapOnTheCountingResultJumpsToTheTotalsAndPaysTheSame) {
     openFromTheWavePanel();
     run(3.5);
     // Every can shot posts this, as the cans themselves do.
-    for (int k = 0; k < c.cans; ++k) NotificationCenter::DefaultCenter(*world)->PostNotification(nullptr, "lataDestruida");
+    for (int k = 0; k < c.cans; ++k)
+      NotificationCenter::DefaultCenter(*world)->PostNotification(nullptr, "lataDestruida");
     for (int i = 0; i < 70 * 60 && !shown("Canvas/panelBonus/panelEndBonus"); ++i) world->step(kFrame);
     ASSERT_TRUE(shown("Canvas/panelBonus/panelEndBonus"));
     run(0.2);

@@ -38,12 +38,42 @@ struct Ladder {
 };
 
 const std::array<Ladder, 6> kLadders = {{
-    {"bird", "Bird", &EstadoJuego::birdState, 100, "100", {1000, 1500, 2000, 3000}, {"1.000", "1.500", "2.000", "3.000"}},
-    {"gatling", "Gatling", &EstadoJuego::gatlingState, 500, "500", {1000, 1500, 2000, 2500}, {"1.000", "1.500", "2.000", "2.500"}},
-    {"shield", "Shield", &EstadoJuego::shieldState, 800, "800", {1000, 1500, 2000, 2500}, {"1.000", "1.500", "2.000", "2.500"}},
+    {"bird",
+     "Bird",
+     &EstadoJuego::birdState,
+     100,
+     "100",
+     {1000, 1500, 2000, 3000},
+     {"1.000", "1.500", "2.000", "3.000"}},
+    {"gatling",
+     "Gatling",
+     &EstadoJuego::gatlingState,
+     500,
+     "500",
+     {1000, 1500, 2000, 2500},
+     {"1.000", "1.500", "2.000", "2.500"}},
+    {"shield",
+     "Shield",
+     &EstadoJuego::shieldState,
+     800,
+     "800",
+     {1000, 1500, 2000, 2500},
+     {"1.000", "1.500", "2.000", "2.500"}},
     {"tnt", "Tnt", &EstadoJuego::tntState, 800, "800", {1000, 1500, 2000, 2500}, {"1.000", "1.500", "2.000", "2.500"}},
-    {"tormenta", "Tormenta", &EstadoJuego::tormentaState, 1000, "1000", {1500, 2000, 2500, 3000}, {"1.500", "2.000", "2.500", "3.000"}},
-    {"dozor", "Dozor", &EstadoJuego::dozorState, 1000, "1000", {2000, 3000, 4000, 5000}, {"2.000", "3.000", "4.000", "5.000"}},
+    {"tormenta",
+     "Tormenta",
+     &EstadoJuego::tormentaState,
+     1000,
+     "1000",
+     {1500, 2000, 2500, 3000},
+     {"1.500", "2.000", "2.500", "3.000"}},
+    {"dozor",
+     "Dozor",
+     &EstadoJuego::dozorState,
+     1000,
+     "1000",
+     {2000, 3000, 4000, 5000},
+     {"2.000", "3.000", "4.000", "5.000"}},
 }};
 constexpr std::array<float, 4> kFills = {0.f, 0.253f, 0.486f, 0.723f};
 
@@ -127,8 +157,8 @@ TEST_F(ShopTest, BuyButtonsThePlayerCannotPayForAreGreyedOutAndFollowTheBalance)
   juego().coinsState = 900;
   buildShop();
   // Lives 5.000, bird 100, gatling 500, shield 800, TNT 800, storm 1.000, Dozor 1.000.
-  const std::pair<const char*, bool> before[] = {{"Lives", false}, {"Bird", true},      {"Gatling", true},
-                                                 {"Shield", true}, {"Tnt", true},       {"Tormenta", false},
+  const std::pair<const char*, bool> before[] = {{"Lives", false}, {"Bird", true}, {"Gatling", true},
+                                                 {"Shield", true}, {"Tnt", true},  {"Tormenta", false},
                                                  {"Dozor", false}};
   for (auto [row, lit] : before) EXPECT_EQ(buyLit(row), lit) << row;
   buy("upgradeTnt");  // 100 left; the TNT's next level costs 1.000
@@ -299,9 +329,9 @@ TEST_F(ShopTest, UnlocksCompleteTheFirstTwoQuestsAndMarkAnyItem) {
     bool quest1, quest2, anyItem;
   };
   const Case cases[] = {
-      {"upgradeBird", 2, true, false, false},     {"upgradeGatling", 2, false, true, true},
-      {"upgradeShield", 2, false, true, true},    {"upgradeTnt", 2, false, true, true},
-      {"upgradeTormenta", 2, false, true, true},  {"upgradeDozor", 2, false, true, true},
+      {"upgradeBird", 2, true, false, false},    {"upgradeGatling", 2, false, true, true},
+      {"upgradeShield", 2, false, true, true},   {"upgradeTnt", 2, false, true, true},
+      {"upgradeTormenta", 2, false, true, true}, {"upgradeDozor", 2, false, true, true},
       {"upgradeGatling", 3, false, false, true},
   };
   for (const Case& c : cases) {

@@ -23,13 +23,20 @@ class QuestPanelTest : public test::MenuFixture {
     for (const char* l : {"Coins", "Title", "Target", "Mission1", "Mission2", "Objective"}) label(l, panel);
     for (const char* o : {"Confirm1", "Confirm2", "Joe", "Jack", "Bill", "Bony"}) object(o, panel, false);
     const std::pair<const char*, const char*> wiring[] = {
-        {"coinsTextValue", "Canvas/Quests/Coins"},  {"sherrifTask", "Canvas/Quests/Title"},
-        {"target", "Canvas/Quests/Target"},         {"textoMision1", "Canvas/Quests/Mission1"},
-        {"textoMision2", "Canvas/Quests/Mission2"}, {"textoObjetivo", "Canvas/Quests/Objective"},
-        {"butonCompletada1", "Canvas/Quests/Confirm1"}, {"butonCompletada2", "Canvas/Quests/Confirm2"},
-        {"imagenJoe", "Canvas/Quests/Joe"},         {"imagenJack", "Canvas/Quests/Jack"},
-        {"imagenBill", "Canvas/Quests/Bill"},       {"imagenBony", "Canvas/Quests/Bony"},
-        {"efectoCompletada", "fx/done"},            {"efectoMonedas", "fx/coins"},
+        {"coinsTextValue", "Canvas/Quests/Coins"},
+        {"sherrifTask", "Canvas/Quests/Title"},
+        {"target", "Canvas/Quests/Target"},
+        {"textoMision1", "Canvas/Quests/Mission1"},
+        {"textoMision2", "Canvas/Quests/Mission2"},
+        {"textoObjetivo", "Canvas/Quests/Objective"},
+        {"butonCompletada1", "Canvas/Quests/Confirm1"},
+        {"butonCompletada2", "Canvas/Quests/Confirm2"},
+        {"imagenJoe", "Canvas/Quests/Joe"},
+        {"imagenJack", "Canvas/Quests/Jack"},
+        {"imagenBill", "Canvas/Quests/Bill"},
+        {"imagenBony", "Canvas/Quests/Bony"},
+        {"efectoCompletada", "fx/done"},
+        {"efectoMonedas", "fx/coins"},
     };
     for (auto [field, value] : wiring) setField(*quests, field, value);
     world->step(kFrame);
@@ -39,7 +46,9 @@ class QuestPanelTest : public test::MenuFixture {
     world->flush();
     buildPanel();
   }
-  std::string text(const char* name) { return world->find(std::string("Canvas/Quests/") + name)->getComponent<UiText>()->text; }
+  std::string text(const char* name) {
+    return world->find(std::string("Canvas/Quests/") + name)->getComponent<UiText>()->text;
+  }
   bool active(const char* name) { return world->find(std::string("Canvas/Quests/") + name)->activeSelf(); }
   void post(const char* name, int times = 1) {
     for (int i = 0; i < times; ++i) NotificationCenter::DefaultCenter(*world)->PostNotification(nullptr, name);
@@ -102,7 +111,8 @@ TEST_F(QuestPanelTest, TheBossObjectiveFollowsTheCurrentBoss) {
     if (panel) rebuild();
     else buildPanel();
     EXPECT_EQ(text("Objective"), c.objective);
-    for (const char* p : {"Joe", "Jack", "Bill", "Bony"}) EXPECT_EQ(active(p), c.portrait && std::string(p) == c.portrait) << p;
+    for (const char* p : {"Joe", "Jack", "Bill", "Bony"})
+      EXPECT_EQ(active(p), c.portrait && std::string(p) == c.portrait) << p;
   }
 }
 
@@ -326,21 +336,31 @@ TEST_F(QuestPanelTest, ConfirmingAQuestThatSharesItsCounterStartsTheCounterAgain
     int EstadoQuest::*counter;  // null: no partner, nothing reset
   };
   const Case cases[] = {
-      {5, &EstadoQuest::pistolerosEliminados}, {26, &EstadoQuest::pistolerosEliminados},
-      {6, &EstadoQuest::corredoresMuertos},    {27, &EstadoQuest::corredoresMuertos},
-      {7, &EstadoQuest::escopeterosMuertos},   {28, &EstadoQuest::escopeterosMuertos},
-      {11, &EstadoQuest::obesosMuertos},       {31, &EstadoQuest::obesosMuertos},
-      {14, &EstadoQuest::casaMuertos},         {32, &EstadoQuest::casaMuertos},
-      {15, &EstadoQuest::fueraCasaMuertos},    {36, &EstadoQuest::fueraCasaMuertos},
-      {9, &EstadoQuest::potenciadoresUsados},  {37, &EstadoQuest::potenciadoresUsados},
-      {24, &EstadoQuest::partidasJugadas},     {38, &EstadoQuest::partidasJugadas},
-      {18, &EstadoQuest::enemigosEliminados},  {40, &EstadoQuest::enemigosEliminados},
-      {3, nullptr},                            {33, nullptr},
+      {5, &EstadoQuest::pistolerosEliminados},
+      {26, &EstadoQuest::pistolerosEliminados},
+      {6, &EstadoQuest::corredoresMuertos},
+      {27, &EstadoQuest::corredoresMuertos},
+      {7, &EstadoQuest::escopeterosMuertos},
+      {28, &EstadoQuest::escopeterosMuertos},
+      {11, &EstadoQuest::obesosMuertos},
+      {31, &EstadoQuest::obesosMuertos},
+      {14, &EstadoQuest::casaMuertos},
+      {32, &EstadoQuest::casaMuertos},
+      {15, &EstadoQuest::fueraCasaMuertos},
+      {36, &EstadoQuest::fueraCasaMuertos},
+      {9, &EstadoQuest::potenciadoresUsados},
+      {37, &EstadoQuest::potenciadoresUsados},
+      {24, &EstadoQuest::partidasJugadas},
+      {38, &EstadoQuest::partidasJugadas},
+      {18, &EstadoQuest::enemigosEliminados},
+      {40, &EstadoQuest::enemigosEliminados},
+      {3, nullptr},
+      {33, nullptr},
   };
   int EstadoQuest::*const all[] = {
-      &EstadoQuest::pistolerosEliminados, &EstadoQuest::corredoresMuertos, &EstadoQuest::escopeterosMuertos,
-      &EstadoQuest::obesosMuertos,        &EstadoQuest::casaMuertos,       &EstadoQuest::fueraCasaMuertos,
-      &EstadoQuest::potenciadoresUsados,  &EstadoQuest::partidasJugadas,   &EstadoQuest::enemigosEliminados,
+      &EstadoQuest::pistolerosEliminados, &EstadoQuest::corredoresMuertos,   &EstadoQuest::escopeterosMuertos,
+      &EstadoQuest::obesosMuertos,        &EstadoQuest::casaMuertos,         &EstadoQuest::fueraCasaMuertos,
+      &EstadoQuest::potenciadoresUsados,  &EstadoQuest::partidasJugadas,     &EstadoQuest::enemigosEliminados,
       &EstadoQuest::bombasDestruidas,     &EstadoQuest::esqueletosEliminados};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.questNumber);
@@ -368,13 +388,14 @@ TEST_F(QuestPanelTest, ConditionQuestsAreMarkedAtThePanelRefreshWithoutASave) {
     bool completed;
   };
   const Case cases[] = {
-      {4, 10, 0, false, true},  {4, 9, 0, false, false},  {17, 26, 0, false, true}, {17, 25, 0, false, false},
+      {4, 10, 0, false, true},  {4, 9, 0, false, false},   {17, 26, 0, false, true}, {17, 25, 0, false, false},
       {29, 42, 0, false, true}, {29, 41, 0, false, false}, {39, 57, 0, false, true}, {39, 56, 0, false, false},
       {16, 1, 0, true, true},   {16, 1, 0, false, false},  {41, 1, 5, false, true},  {41, 1, 4, false, false},
   };
   for (const Case& c : cases) {
     for (int slot : {1, 2}) {
-      SCOPED_TRACE(std::to_string(c.questNumber) + " slot " + std::to_string(slot) + " wave " + std::to_string(c.waveReached));
+      SCOPED_TRACE(std::to_string(c.questNumber) + " slot " + std::to_string(slot) + " wave " +
+                   std::to_string(c.waveReached));
       quest().Reset();
       if (slot == 1) slots(c.questNumber, 70);
       else slots(70, c.questNumber);

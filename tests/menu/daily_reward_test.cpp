@@ -97,15 +97,27 @@ class DailyRewardTest : public test::MenuFixture {
       object("Pick", &s);
     }
     const std::pair<const char*, const char*> wiring[] = {
-        {"coins", "Canvas/Coins"}, {"coinsTextValue", "Canvas/Coins/Value"},
-        {"rewardButton", "Canvas/RewardButton"}, {"panelAviso", "Canvas/Aviso"}, {"panelAvisoEn", "Canvas/AvisoEn"},
+        {"coins", "Canvas/Coins"},
+        {"coinsTextValue", "Canvas/Coins/Value"},
+        {"rewardButton", "Canvas/RewardButton"},
+        {"panelAviso", "Canvas/Aviso"},
+        {"panelAvisoEn", "Canvas/AvisoEn"},
         {"rewardStage", "Canvas/Stage"},
-        {"rewardIzqValue", "Canvas/Stage/L/Prize/Value"}, {"rewardCenValue", "Canvas/Stage/C/Prize/Value"},
-        {"rewardDerValue", "Canvas/Stage/R/Prize/Value"}, {"rewardIzquierda", "Canvas/Stage/L/Prize"},
-        {"rewardCentro", "Canvas/Stage/C/Prize"}, {"rewardDerecha", "Canvas/Stage/R/Prize"},
-        {"sombreroI", "Canvas/Stage/L/Hat"}, {"sombreroC", "Canvas/Stage/C/Hat"}, {"sombreroD", "Canvas/Stage/R/Hat"},
-        {"buttonIz", "Canvas/Stage/L/Pick"}, {"buttonC", "Canvas/Stage/C/Pick"}, {"buttonD", "Canvas/Stage/R/Pick"},
-        {"efectoSombrero", "fx/hat"}, {"efectoCompletada", "fx/done"}, {"efectoMonedas", "fx/coins"},
+        {"rewardIzqValue", "Canvas/Stage/L/Prize/Value"},
+        {"rewardCenValue", "Canvas/Stage/C/Prize/Value"},
+        {"rewardDerValue", "Canvas/Stage/R/Prize/Value"},
+        {"rewardIzquierda", "Canvas/Stage/L/Prize"},
+        {"rewardCentro", "Canvas/Stage/C/Prize"},
+        {"rewardDerecha", "Canvas/Stage/R/Prize"},
+        {"sombreroI", "Canvas/Stage/L/Hat"},
+        {"sombreroC", "Canvas/Stage/C/Hat"},
+        {"sombreroD", "Canvas/Stage/R/Hat"},
+        {"buttonIz", "Canvas/Stage/L/Pick"},
+        {"buttonC", "Canvas/Stage/C/Pick"},
+        {"buttonD", "Canvas/Stage/R/Pick"},
+        {"efectoSombrero", "fx/hat"},
+        {"efectoCompletada", "fx/done"},
+        {"efectoMonedas", "fx/coins"},
     };
     for (auto [field, value] : wiring) setField(*menu, field, value);
   }
@@ -124,7 +136,9 @@ class DailyRewardTest : public test::MenuFixture {
     run(4.0);
     return active("Canvas/RewardButton");
   }
-  int prizeAmount(const char* spot) { return std::stoi(world->find(std::string("Canvas/Stage/") + spot + "/Prize/Value")->getComponent<UiText>()->text); }
+  int prizeAmount(const char* spot) {
+    return std::stoi(world->find(std::string("Canvas/Stage/") + spot + "/Prize/Value")->getComponent<UiText>()->text);
+  }
   bool animatorOn(const char* spot) {
     return world->find(std::string("Canvas/Stage/") + spot + "/Prize")->getComponent<Animator>()->enabled();
   }
@@ -191,7 +205,10 @@ TEST_F(DailyRewardTest, AfterTheFirstARewardIsDueOnceAWholeDayHasPassedByTheServ
       {"the 12-hour clock", answer("2/12/2026 6:00:00 p. m."), "01/12/2026 18:00:00", true},
       {"a two-digit year with dashes", answer("02-12-26 18:00:00"), "01/12/2026 18:00:00", true},
       {"a date alone", answer("03/12/2026"), "01/12/2026 18:00:00", true},
-      {"a byte-order mark", answer("\xEF\xBB\xBF" "02/12/2026 18:00:00"), "01/12/2026 18:00:00", true},
+      {"a byte-order mark",
+       answer("\xEF\xBB\xBF"
+              "02/12/2026 18:00:00"),
+       "01/12/2026 18:00:00", true},
       {"a stored ISO date", answer("02/12/2026 19:00:00"), "2026-12-01T18:00:00Z", true},
       {"a stored date alone", answer("02/12/2026 00:00:00"), "1/12/2026", true},
       {"24:00 is no time", answer("02/12/2026 24:00:00"), "01/12/2026 18:00:00", false},
@@ -304,8 +321,8 @@ TEST_F(DailyRewardTest, AStoredDateFarAheadNoLongerHoldsTheRewardBackAndTheOpeni
     bool first;  // the date comes from the first reward on a phone whose clock is far ahead
     const char* stored;
   };
-  for (const Case& c : {Case{"a service's 31/12/9999", false, "31/12/9999 23:59:59"},
-                        Case{"a phone clock years ahead", true, ""}}) {
+  for (const Case& c :
+       {Case{"a service's 31/12/9999", false, "31/12/9999 23:59:59"}, Case{"a phone clock years ahead", true, ""}}) {
     SCOPED_TRACE(c.what);
     juego().firstReward = c.first;
     juego().fechaUltimoReward = c.stored;

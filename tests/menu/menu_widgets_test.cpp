@@ -34,7 +34,8 @@ TEST_F(MenuWidgetsTest, AScrolledListHidesTheRowsOutsideItsBandAndTheArrowsMoveI
   list.setLocalPosition({0, -40});
   GameObject& rows = object("Rows", &list);
   rows.setLocalPosition({0, -320});
-  for (int i = 0; i < 7; ++i) object("Row" + std::to_string(i), &rows).setLocalPosition({0, 640.f - 160.f * static_cast<float>(i)});
+  for (int i = 0; i < 7; ++i)
+    object("Row" + std::to_string(i), &rows).setLocalPosition({0, 640.f - 160.f * static_cast<float>(i)});
   auto& bar = list.addComponent<ScrollBar>();
   bar.content = Ref<GameObject>(&rows);
   bar.contentTravel = -320;
@@ -115,8 +116,8 @@ TEST_F(MenuWidgetsTest, EachBossCardKeepsItsCheckWhileItsChapterIsTheOneToPlay) 
     for (GameObject* m : marks) s += m->activeSelf() ? '1' : '0';
     return s;
   };
-  for (auto [boss, expected] : {std::pair{1, "1000"}, std::pair{3, "0010"}, std::pair{4, "0001"},
-                                std::pair{0, "0000"}, std::pair{2, "0100"}}) {
+  for (auto [boss, expected] :
+       {std::pair{1, "1000"}, std::pair{3, "0010"}, std::pair{4, "0001"}, std::pair{0, "0000"}, std::pair{2, "0100"}}) {
     juego().bossActual = boss;
     world->step(kFrame);
     EXPECT_EQ(shown(), expected) << "bossActual " << boss;

@@ -16,9 +16,7 @@ class MainMenuTest : public test::MenuFixture {
  protected:
   void SetUp() override {
     MenuFixture::SetUp();
-    scenes.templates["fx/skull"] = [](World& w, GameObject* parent) {
-      return &w.createObject("SkullBurst", parent);
-    };
+    scenes.templates["fx/skull"] = [](World& w, GameObject* parent) { return &w.createObject("SkullBurst", parent); };
     scenes.scenes["GameScene"] = [](World& w) { w.createObject("Battle"); };
     world->setSceneSource(&scenes);
     GameObject& sound = object("Sound", nullptr);
@@ -32,7 +30,8 @@ class MainMenuTest : public test::MenuFixture {
   void buildMenu() {
     GameObject& m = object("Menu", nullptr);
     menu = &m.addComponent<TempMenu>();
-    for (const char* b : {"Exit", "Shop", "Play", "Quests", "MusicButton", "SoundButton", "Coins", "BossButton", "RewardOff"})
+    for (const char* b :
+         {"Exit", "Shop", "Play", "Quests", "MusicButton", "SoundButton", "Coins", "BossButton", "RewardOff"})
       object(b, canvas, false);
     label("Value", world->find("Canvas/Coins"));
     object("MusicOff", canvas);
@@ -47,18 +46,35 @@ class MainMenuTest : public test::MenuFixture {
       x += 400;
     }
     const std::array<std::pair<const char*, const char*>, 29> wiring = {{
-        {"exit", "Canvas/Exit"}, {"shop", "Canvas/Shop"}, {"play", "Canvas/Play"}, {"quests", "Canvas/Quests"},
-        {"music", "Canvas/MusicButton"}, {"sound", "Canvas/SoundButton"}, {"coins", "Canvas/Coins"},
-        {"coinsTextValue", "Canvas/Coins/Value"}, {"buttonMusicOff", "Canvas/MusicOff"},
-        {"buttonSfxOff", "Canvas/SfxOff"}, {"questCompletada", "Canvas/QuestMark"},
-        {"bossButton", "Canvas/BossButton"}, {"rewardButtonOff", "Canvas/RewardOff"},
-        {"panelBoss", "Canvas/PanelBoss"}, {"panelBossEn", "Canvas/PanelBossEn"},
-        {"buttonJoe", "Canvas/PanelBoss/Joe"}, {"buttonJack", "Canvas/PanelBoss/Jack"},
-        {"buttonBill", "Canvas/PanelBoss/Bill"}, {"buttonBony", "Canvas/PanelBoss/Bony"},
-        {"buttonJoeEn", "Canvas/PanelBossEn/JoeEn"}, {"buttonJackEn", "Canvas/PanelBossEn/JackEn"},
-        {"buttonBillEn", "Canvas/PanelBossEn/BillEn"}, {"buttonBonyEn", "Canvas/PanelBossEn/BonyEn"},
-        {"efectoSkull", "fx/skull"}, {"rewardStage", nullptr}, {"rewardButton", nullptr},
-        {"panelAviso", nullptr}, {"panelAvisoEn", nullptr}, {"panelQuests", nullptr},
+        {"exit", "Canvas/Exit"},
+        {"shop", "Canvas/Shop"},
+        {"play", "Canvas/Play"},
+        {"quests", "Canvas/Quests"},
+        {"music", "Canvas/MusicButton"},
+        {"sound", "Canvas/SoundButton"},
+        {"coins", "Canvas/Coins"},
+        {"coinsTextValue", "Canvas/Coins/Value"},
+        {"buttonMusicOff", "Canvas/MusicOff"},
+        {"buttonSfxOff", "Canvas/SfxOff"},
+        {"questCompletada", "Canvas/QuestMark"},
+        {"bossButton", "Canvas/BossButton"},
+        {"rewardButtonOff", "Canvas/RewardOff"},
+        {"panelBoss", "Canvas/PanelBoss"},
+        {"panelBossEn", "Canvas/PanelBossEn"},
+        {"buttonJoe", "Canvas/PanelBoss/Joe"},
+        {"buttonJack", "Canvas/PanelBoss/Jack"},
+        {"buttonBill", "Canvas/PanelBoss/Bill"},
+        {"buttonBony", "Canvas/PanelBoss/Bony"},
+        {"buttonJoeEn", "Canvas/PanelBossEn/JoeEn"},
+        {"buttonJackEn", "Canvas/PanelBossEn/JackEn"},
+        {"buttonBillEn", "Canvas/PanelBossEn/BillEn"},
+        {"buttonBonyEn", "Canvas/PanelBossEn/BonyEn"},
+        {"efectoSkull", "fx/skull"},
+        {"rewardStage", nullptr},
+        {"rewardButton", nullptr},
+        {"panelAviso", nullptr},
+        {"panelAvisoEn", nullptr},
+        {"panelQuests", nullptr},
     }};
     for (auto [field, value] : wiring) setField(*menu, field, value ? Json(value) : Json());
   }
@@ -89,9 +105,9 @@ TEST_F(MainMenuTest, ButtonsAppearOneByOneAndTheMusicStartsLast) {
       double at;  // seconds after the scene start; < 0: never
     };
     const Reveal reveals[] = {
-        {"Canvas/Exit", 1.2},         {"Canvas/Shop", 1.4},        {"Canvas/Quests", 1.6},
-        {"Canvas/Play", 1.8},         {"Canvas/SoundButton", 2.0}, {"Canvas/MusicButton", 2.2},
-        {"Canvas/Coins", 2.4},        {"Canvas/RewardOff", 2.6},   {"Canvas/BossButton", bossMenu ? 2.6 : -1},
+        {"Canvas/Exit", 1.2},  {"Canvas/Shop", 1.4},        {"Canvas/Quests", 1.6},
+        {"Canvas/Play", 1.8},  {"Canvas/SoundButton", 2.0}, {"Canvas/MusicButton", 2.2},
+        {"Canvas/Coins", 2.4}, {"Canvas/RewardOff", 2.6},   {"Canvas/BossButton", bossMenu ? 2.6 : -1},
     };
     std::map<std::string, double> seen;
     double musicAt = -1;

@@ -55,10 +55,10 @@ class TimeServiceGame : public ::testing::Test {
 #ifdef WD_GAME_BINARY
     std::ofstream(dir / "run.console") << script;
     using wd::testing::shellQuote;
-    const std::string cmd = (zone.empty() ? "" : "TZ=" + shellQuote(zone) + " ") + shellQuote(WD_GAME_BINARY) + " --headless --seed 1 --lang " + lang + " --data-dir " +
-                            shellQuote(dir / "data") + " --time-service " + shellQuote(url) +
-                            (ca.empty() ? "" : " --time-ca " + shellQuote(ca)) + " --script " +
-                            shellQuote(dir / "run.console") + " 2>" + shellQuote(dir / "log");
+    const std::string cmd = (zone.empty() ? "" : "TZ=" + shellQuote(zone) + " ") + shellQuote(WD_GAME_BINARY) +
+                            " --headless --seed 1 --lang " + lang + " --data-dir " + shellQuote(dir / "data") +
+                            " --time-service " + shellQuote(url) + (ca.empty() ? "" : " --time-ca " + shellQuote(ca)) +
+                            " --script " + shellQuote(dir / "run.console") + " 2>" + shellQuote(dir / "log");
     const auto t0 = std::chrono::steady_clock::now();
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -100,29 +100,32 @@ TEST_F(TimeServiceGame, OfflineTheFirstRewardIsOfferedOpenedAndPaidInTheDevicesL
     SCOPED_TRACE(lang);
     fs::remove_all(dir / "data");
     const bool es = lang == "es";
-    const GameRun r = play("setstate coinsState 300\n"
-                           "load MainScene\n"
-                           "wait 3.9\n"
-                           "expect Canvas/RewardButton GameObject activeSelf false\n"
-                           "wait 0.2\n"
-                           "expect Canvas/RewardButton GameObject activeSelf true\n"
-                           "expect Canvas/PanelAviso GameObject activeSelf " + std::string(es ? "true" : "false") + "\n" +
-                           "expect Canvas/PanelAvisoEn GameObject activeSelf " + (es ? "false" : "true") + "\n" +
-                           "tap Canvas/RewardButton\n"
-                           "expect Canvas/RewardStage GameObject activeSelf true\n"
-                           "expect Estado EstadoJuego firstReward false\n"
-                           "get Menu TempMenu rewardCen\n"
-                           "tap Canvas/RewardStage/Board/Centre/Pick\n"
-                           "wait 9.1\n"
-                           "expect Canvas/RewardStage GameObject activeSelf false\n"
-                           "expect Canvas/RewardButton GameObject activeSelf false\n",
-                           "off", "", lang);
+    const GameRun r = play(
+        "setstate coinsState 300\n"
+        "load MainScene\n"
+        "wait 3.9\n"
+        "expect Canvas/RewardButton GameObject activeSelf false\n"
+        "wait 0.2\n"
+        "expect Canvas/RewardButton GameObject activeSelf true\n"
+        "expect Canvas/PanelAviso GameObject activeSelf " +
+            std::string(es ? "true" : "false") + "\n" + "expect Canvas/PanelAvisoEn GameObject activeSelf " +
+            (es ? "false" : "true") + "\n" +
+            "tap Canvas/RewardButton\n"
+            "expect Canvas/RewardStage GameObject activeSelf true\n"
+            "expect Estado EstadoJuego firstReward false\n"
+            "get Menu TempMenu rewardCen\n"
+            "tap Canvas/RewardStage/Board/Centre/Pick\n"
+            "wait 9.1\n"
+            "expect Canvas/RewardStage GameObject activeSelf false\n"
+            "expect Canvas/RewardButton GameObject activeSelf false\n",
+        "off", "", lang);
     EXPECT_EQ(r.code, 0) << r.out << r.log;
     // The centre amount, as the draw set it, was paid onto the 300 and saved with the date.
     int centre = 0;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);)
-      if (line.find("\"cmd\":\"get\"") != std::string::npos) centre = std::stoi(line.substr(line.find("\"value\":") + 8));
+      if (line.find("\"cmd\":\"get\"") != std::string::npos)
+        centre = std::stoi(line.substr(line.find("\"value\":") + 8));
     EXPECT_TRUE(centre == 50 || centre == 100 || centre == 200) << centre;
     const save::GameRecord saved = save::loadRecord<save::GameRecord>(dir / "data" / "datos.dat").record;
     EXPECT_EQ(saved.coinsState, 300 + centre);
@@ -137,8 +140,8 @@ TEST_F(TimeServiceGame, ARewardIsDueAtOneFullDayByTheServersClockAndNotASecondEa
     SCOPED_TRACE(now);
     test::TimeServerProcess server({"--at", now});
     ASSERT_TRUE(server.running());
-    const GameRun r = play(rewardCheck(due) + "expect TimeManager TimeManager _timeData \"" + now + "\"\n", server.url,
-                       server.cert);
+    const GameRun r =
+        play(rewardCheck(due) + "expect TimeManager TimeManager _timeData \"" + now + "\"\n", server.url, server.cert);
     EXPECT_EQ(r.code, 0) << r.out << r.log;
   }
 }

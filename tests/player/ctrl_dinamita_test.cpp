@@ -5,8 +5,8 @@
 namespace wd::test {
 namespace {
 
-const std::vector<std::string> kKills = {"muerteV1",   "muerteV2",     "muerteV3",    "muerteSkull", "muerteBush",
-                                         "muerteCactus", "muertePuerta", "muerteCielo"};
+const std::vector<std::string> kKills = {"muerteV1",   "muerteV2",     "muerteV3",     "muerteSkull",
+                                         "muerteBush", "muerteCactus", "muertePuerta", "muerteCielo"};
 
 class DynamiteTest : public PowerUpFixture {
  protected:

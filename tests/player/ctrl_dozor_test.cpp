@@ -6,8 +6,8 @@
 namespace wd::test {
 namespace {
 
-const std::vector<std::string> kKills = {"muerteV1",   "muerteV2",     "muerteV3",    "muerteSkull", "muerteBush",
-                                         "muerteCactus", "muertePuerta", "muerteCielo"};
+const std::vector<std::string> kKills = {"muerteV1",   "muerteV2",     "muerteV3",     "muerteSkull",
+                                         "muerteBush", "muerteCactus", "muertePuerta", "muerteCielo"};
 
 // Dozor with the shipped animation: the loops, shots and exit are scene data worth checking.
 class DozorTest : public PowerUpFixture {

@@ -85,7 +85,7 @@ class PlayerTest : public ::testing::Test {
   // The hand that shot last and the state it plays: "D:DUp", "I:IFront"...
   std::string lastShot() {
     std::string d = p->manoD->stateTime() < p->manoI->stateTime() ? "D:" + p->manoD->currentStateName()
-                                                                   : "I:" + p->manoI->currentStateName();
+                                                                  : "I:" + p->manoI->currentStateName();
     return d;
   }
 
@@ -102,8 +102,8 @@ TEST_F(PlayerTest, ShotDirectionByPointCodeAndHandsAlternate) {
     const char* shot;
   };
   // Front for V3, door, skull and the runner; upward for everything else (bosses pass 0..3).
-  const Row rows[] = {{0, "D:DUp"}, {1, "I:IUp"},    {2, "D:DFront"}, {3, "I:IFront"}, {4, "D:DUp"}, {5, "I:IUp"},
-                      {6, "D:DFront"}, {7, "I:IFront"}, {8, "D:DUp"},   {-1, "I:IUp"}};
+  const Row rows[] = {{0, "D:DUp"}, {1, "I:IUp"},    {2, "D:DFront"}, {3, "I:IFront"}, {4, "D:DUp"},
+                      {5, "I:IUp"}, {6, "D:DFront"}, {7, "I:IFront"}, {8, "D:DUp"},    {-1, "I:IUp"}};
   for (const Row& r : rows) {
     world.step(0.02f);  // the previous shot is older than this one
     p->dispara(r.code);
@@ -123,8 +123,8 @@ TEST_F(PlayerTest, UpgradeLevelsSetLocksAndDurations) {
     bool unlocked;
     float gatling, shieldTime, storm;
   };
-  const Row rows[] = {{1, true, 4, 5, 7},    {2, true, 6, 6, 9},   {3, true, 8, 7, 11},
-                      {4, true, 10, 8, 13},  {5, true, 12, 10, 15}, {0, false, 12, 10, 15}};
+  const Row rows[] = {{1, true, 4, 5, 7},   {2, true, 6, 6, 9},    {3, true, 8, 7, 11},
+                      {4, true, 10, 8, 13}, {5, true, 12, 10, 15}, {0, false, 12, 10, 15}};
   build();
   EXPECT_FALSE(p->anyItem);
   for (const Row& r : rows) {

@@ -87,7 +87,7 @@ TEST_F(StormTest, OneChargeForAllPointsAndRequestsWhileChargingAreDropped) {
   post("rayoAV1");  // still charging at 1 s: dropped
   run(0.5);
   EXPECT_TRUE(kills().empty());
-  post("rayoAV3");  // 1.5 s: struck
+  post("rayoAV3");    // 1.5 s: struck
   post("rayoABush");  // same moment: the charge is spent
   run(1.2);
   post("rayoACactus");  // 1.3 s after the bolt: still recharging

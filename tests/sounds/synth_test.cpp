@@ -86,7 +86,8 @@ TEST(MenuClick, IsHeardAtTheMenusVolumeOverItsMusic) {
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EverySound, ::testing::ValuesIn(allNames()), [](const auto& test) {
   std::string n = test.param;
-  std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  std::replace_if(
+      n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
   return n;
 });
 
@@ -104,7 +105,9 @@ TEST(MusicLoops, TheSeamIsNoJumpBiggerThanTheLoopMakesItself) {
 }
 
 // A 1-second note of constant level, so where it lands in the loop can be read off the samples.
-synth::Samples oneSecondNote(double, double, float) { return synth::Samples(static_cast<std::size_t>(kSampleRate), 0.5f); }
+synth::Samples oneSecondNote(double, double, float) {
+  return synth::Samples(static_cast<std::size_t>(kSampleRate), 0.5f);
+}
 
 TEST(Song, IsExactlyItsBarsLongAndTheLastNoteRingsIntoTheFirstBeat) {
   recipes::Song song(120, 2);  // 8 beats of 0.5 s
@@ -113,18 +116,20 @@ TEST(Song, IsExactlyItsBarsLongAndTheLastNoteRingsIntoTheFirstBeat) {
   ASSERT_EQ(s.size(), static_cast<std::size_t>(4 * kSampleRate));
   const std::size_t half = kSampleRate / 2;
   EXPECT_FLOAT_EQ(s[3 * kSampleRate + half + 10], 0.5f);  // the note, on the last beat
-  EXPECT_FLOAT_EQ(s[10], 0.5f);                            // its second half, wrapped round
+  EXPECT_FLOAT_EQ(s[10], 0.5f);                           // its second half, wrapped round
   EXPECT_FLOAT_EQ(s[half - 10], 0.5f);
-  EXPECT_FLOAT_EQ(s[half + 10], 0.f);                      // and nothing after it ends
+  EXPECT_FLOAT_EQ(s[half + 10], 0.f);  // and nothing after it ends
   EXPECT_FLOAT_EQ(s[2 * kSampleRate], 0.f);
 }
 
 TEST(Song, AShortPatternRepeatsToFillTheSong) {
   recipes::Song song(120, 1);  // 4 beats, 2 s
-  song.add("C4 . . .", 0.25, [](double, double, float) { return synth::Samples(100, 0.25f); }, 1.f);
+  song.add(
+      "C4 . . .", 0.25, [](double, double, float) { return synth::Samples(100, 0.25f); }, 1.f);
   const synth::Samples s = song.take();
   // One note a beat (every 0.5 s), four in all.
-  for (int beat = 0; beat < 4; ++beat) EXPECT_FLOAT_EQ(s[static_cast<std::size_t>(beat * kSampleRate / 2 + 50)], 0.25f) << beat;
+  for (int beat = 0; beat < 4; ++beat)
+    EXPECT_FLOAT_EQ(s[static_cast<std::size_t>(beat * kSampleRate / 2 + 50)], 0.25f) << beat;
   EXPECT_FLOAT_EQ(s[kSampleRate / 4], 0.f);
 }
 
@@ -160,12 +165,18 @@ TEST(LoopFinisher, FinishesInSpansExactlyAsAtOnce) {
 TEST(Song, RendersANoteAtATimeAsAtOnce) {
   auto compose = [] {
     recipes::Song song(120, 2);
-    song.add("C4 E4 G4 . | C4+E4+G4 - . .", 0.5, [](double hz, double gate, float v) {
-      return synth::Samples(static_cast<std::size_t>(gate * kSampleRate), static_cast<float>(hz) * 1e-4f * v);
-    }, 0.7f, 0.01);
-    song.add("x . x x", 0.25, [n = 0](double, double, float v) mutable {
-      return synth::Samples(500, v * static_cast<float>(++n));  // each hit louder: the instrument keeps its state
-    }, 0.5f);
+    song.add(
+        "C4 E4 G4 . | C4+E4+G4 - . .", 0.5,
+        [](double hz, double gate, float v) {
+          return synth::Samples(static_cast<std::size_t>(gate * kSampleRate), static_cast<float>(hz) * 1e-4f * v);
+        },
+        0.7f, 0.01);
+    song.add(
+        "x . x x", 0.25,
+        [n = 0](double, double, float v) mutable {
+          return synth::Samples(500, v * static_cast<float>(++n));  // each hit louder: the instrument keeps its state
+        },
+        0.5f);
     return song;
   };
   recipes::Song whole = compose();
@@ -173,7 +184,8 @@ TEST(Song, RendersANoteAtATimeAsAtOnce) {
   recipes::Song pieces = compose();
   int notes = 0;
   while (pieces.renderNext()) ++notes;
-  pieces.add("C5", 1.0, [](double, double, float) { return synth::Samples(100, 1.f); }, 1.f);
+  pieces.add(
+      "C5", 1.0, [](double, double, float) { return synth::Samples(100, 1.f); }, 1.f);
   EXPECT_EQ(pieces.take(), atOnce);
   EXPECT_EQ(notes, 2 * 6 + 8 * 3) << "two repeats of the tune's six notes, eight of the drum's three hits";
 }
@@ -182,7 +194,7 @@ TEST(Song, RendersANoteAtATimeAsAtOnce) {
 // its steps come after the tracks, in order.
 TEST(Song, AJingleDoesNotLoopAndItsStepsFollowTheTracks) {
   recipes::Song jingle = recipes::Song::once(2.0, 120);  // 4 beats of 0.5 s
-  jingle.add(". . . C4", 1.0, oneSecondNote, 1.f);        // from 1.5 s, a second long
+  jingle.add(". . . C4", 1.0, oneSecondNote, 1.f);       // from 1.5 s, a second long
   std::vector<float> seen;
   jingle.then([&seen](synth::Samples& out) { seen.push_back(out[kSampleRate + kSampleRate / 2 + 10]); });
   jingle.then([](synth::Samples& out) { out[0] += 0.25f; });

@@ -70,7 +70,8 @@ TEST_F(BattlePieces, EverySlotHasItsMarkerAndPooledZombiesOfItsPoint) {
     }
     EXPECT_EQ(n, r.zombies) << r.slot;
   }
-  for (const char* s : {"fatPool", "spacePool", "randomPool"}) EXPECT_NE(world.find(std::string("Slots/") + s), nullptr);
+  for (const char* s : {"fatPool", "spacePool", "randomPool"})
+    EXPECT_NE(world.find(std::string("Slots/") + s), nullptr);
 }
 
 TEST_F(BattlePieces, AWindowZombieComesOutStandsFiresAfterAFairDelayAndDiesOnItsZone) {
@@ -136,8 +137,8 @@ TEST_F(BattlePieces, TheGatlingSweepsThePointsWhileItIsShown) {
   bus.clear();
   until([] { return false; }, 0.65);
   // One turn of the barrel reaches every band, the sky included.
-  for (const char* kill : {"muerteV1", "muerteV2", "muerteCielo", "muerteCactus", "muerteBush", "muerteV3",
-                           "muertePuerta", "muerteSkull"})
+  for (const char* kill :
+       {"muerteV1", "muerteV2", "muerteCielo", "muerteCactus", "muerteBush", "muerteV3", "muertePuerta", "muerteSkull"})
     EXPECT_GE(bus.count(kill), 1) << kill;
   until([&] { return !hero->usandoGatling; }, 4);
   bus.clear();

@@ -26,8 +26,8 @@
 namespace wd {
 namespace {
 
-constexpr int kSolid = 200;    // front pixels at least this opaque hide what is behind them
-constexpr int kVisible = 32;   // enemy pixels at least this opaque can be seen
+constexpr int kSolid = 200;   // front pixels at least this opaque hide what is behind them
+constexpr int kVisible = 32;  // enemy pixels at least this opaque can be seen
 
 // A sprite drawn in front of a point, as pixels placed in the world.
 struct Front {
@@ -43,8 +43,10 @@ struct Front {
   bool solid(int x, int y) const { return image->at(x, y).a >= kSolid; }
   // World point -> pixel of the front (may fall outside its canvas).
   void toPixel(Vec2 w, int& x, int& y) const {
-    x = static_cast<int>(std::floor((w.x - pos.x) / scale.x * info->ppu + info->pivotX * static_cast<float>(info->width)));
-    y = static_cast<int>(std::floor(info->pivotY * static_cast<float>(info->height) - (w.y - pos.y) / scale.y * info->ppu));
+    x = static_cast<int>(
+        std::floor((w.x - pos.x) / scale.x * info->ppu + info->pivotX * static_cast<float>(info->width)));
+    y = static_cast<int>(
+        std::floor(info->pivotY * static_cast<float>(info->height) - (w.y - pos.y) / scale.y * info->ppu));
   }
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < image->width && y < image->height; }
 };
@@ -129,7 +131,8 @@ class HiddenFeet : public ::testing::Test {
       for (int py = 0; py < img.height; ++py)
         for (int px = 0; px < img.width; ++px) {
           if (img.at(px, py).a < kVisible) continue;
-          const float lx = (static_cast<float>(px) + 0.5f - in.pivotX * static_cast<float>(in.width)) / in.ppu * (r->flipX ? -1.f : 1.f);
+          const float lx = (static_cast<float>(px) + 0.5f - in.pivotX * static_cast<float>(in.width)) / in.ppu *
+                           (r->flipX ? -1.f : 1.f);
           const float ly = (in.pivotY * static_cast<float>(in.height) - (static_cast<float>(py) + 0.5f)) / in.ppu;
           const Vec2 w{p.x + lx * s.x, p.y + ly * s.y};
           int fx = 0, fy = 0;
@@ -167,7 +170,8 @@ class HiddenFeet : public ::testing::Test {
       for (int x = 0; x < img.width; ++x) {
         if (img.at(x, y).a < kSolid) continue;
         const float wx = p.x + (static_cast<float>(x) + 0.5f - in.pivotX * static_cast<float>(in.width)) / in.ppu * s.x;
-        const float wy = p.y + (in.pivotY * static_cast<float>(in.height) - (static_cast<float>(y) + 0.5f)) / in.ppu * s.y;
+        const float wy =
+            p.y + (in.pivotY * static_cast<float>(in.height) - (static_cast<float>(y) + 0.5f)) / in.ppu * s.y;
         b = {std::min(b[0], wx), std::min(b[1], wy), std::max(b[2], wx), std::max(b[3], wy)};
       }
     return b;

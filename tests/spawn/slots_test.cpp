@@ -136,9 +136,9 @@ TEST_P(SlotFixture, DefaultsAndRegistrations) {
 
   std::set<std::string> expected = {row.freeName, "endingWave", "startWave"};
   if (row.unlocks) expected.insert({"girlActiva", "zombieGirlActivo", "zombieRifleActivo"});
-  for (const char* name : {"V1free", "V2free", "V3free", "puertafree", "bushfree", "cactusfree", "skullfree",
-                           "mohawkfree", "fatfree", "spacefree", "endingWave", "startWave", "girlActiva",
-                           "zombieGirlActivo", "zombieRifleActivo"}) {
+  for (const char* name :
+       {"V1free", "V2free", "V3free", "puertafree", "bushfree", "cactusfree", "skullfree", "mohawkfree", "fatfree",
+        "spacefree", "endingWave", "startWave", "girlActiva", "zombieGirlActivo", "zombieRifleActivo"}) {
     auto* obs = NotificationCenter::DefaultCenter(world)->observers(name);
     bool registered = obs && std::find(obs->begin(), obs->end(), Ref<Component>(&slot)) != obs->end();
     EXPECT_EQ(registered, expected.count(name) == 1) << row.cls << " and " << name;

@@ -25,7 +25,7 @@
 namespace wd {
 namespace {
 
-constexpr float kPixelsPerUnit = 108;  // the 1920 x 1080 canvas over the 17.78 x 10 camera
+constexpr float kPixelsPerUnit = 108;                          // the 1920 x 1080 canvas over the 17.78 x 10 camera
 constexpr float kWidestHalfWidth = 2520 / 2 / kPixelsPerUnit;  // a 21:9 screen, world units
 
 struct Box {
@@ -134,7 +134,8 @@ TEST_F(ZoneRings, NoZoneRingLiesUnderTheHud) {
     ++rings;
     const Box b = drawnUnder(*ring);
     ASSERT_FALSE(b.empty()) << zone->name();
-    for (const HudPiece& h : hud) EXPECT_FALSE(b.overlaps(h.box)) << zone->name() << " ring (" << b << ") under " << h.name << " (" << h.box << ")";
+    for (const HudPiece& h : hud)
+      EXPECT_FALSE(b.overlaps(h.box)) << zone->name() << " ring (" << b << ") under " << h.name << " (" << h.box << ")";
   }
   EXPECT_EQ(rings, 8);
 }
@@ -193,7 +194,8 @@ TEST_F(ZoneRings, TheRunnerRunsClearOfTheHudFromAndToBeyondTheWidestScreen) {
     ASSERT_FALSE(b.empty()) << state;
     if (first.empty()) first = b;
     last = b;
-    for (const HudPiece& h : hud) ASSERT_FALSE(b.overlaps(h.box)) << "runner (" << b << ", " << state << ") under " << h.name;
+    for (const HudPiece& h : hud)
+      ASSERT_FALSE(b.overlaps(h.box)) << "runner (" << b << ", " << state << ") under " << h.name;
     const float x = body->position().x;
     if ((state == "RunIn" || state == "RunOut") && runFrames++ > 0 && x != lastX) {
       ASSERT_EQ(x < lastX, body->lossyScale().x < 0) << "the runner runs backwards in " << state;

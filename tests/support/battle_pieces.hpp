@@ -27,9 +27,9 @@ inline void registerBattlePieceClasses() {
 }
 
 // The templates, in order, at their places in the battle scene; `source` must be the world's.
-inline ::testing::AssertionResult addBattlePieces(
-    World& world, JsonSceneSource& source,
-    std::initializer_list<const char*> templates = {"player/personaje", "spawn/slots", "player/zonas"}) {
+inline ::testing::AssertionResult addBattlePieces(World& world, JsonSceneSource& source,
+                                                  std::initializer_list<const char*> templates = {
+                                                      "player/personaje", "spawn/slots", "player/zonas"}) {
   world.setSceneSource(&source);
   for (const char* name : templates) {
     const Vec2 at = std::string(name) == "player/personaje" ? Vec2{2.75f, -5.f} : Vec2{0, 0};

@@ -19,15 +19,15 @@ namespace wd::testing {
 [[nodiscard]] inline std::string shellQuote(std::string_view text) {
   std::string out = "'";
   for (const char c : text) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
+    if (c == '\'') out += "'\\''";
+    else out += c;
   }
   out += '\'';
   return out;
 }
-[[nodiscard]] inline std::string shellQuote(const std::filesystem::path& path) { return shellQuote(std::string_view(path.native())); }
+[[nodiscard]] inline std::string shellQuote(const std::filesystem::path& path) {
+  return shellQuote(std::string_view(path.native()));
+}
 [[nodiscard]] inline std::string shellQuote(const std::string& text) { return shellQuote(std::string_view(text)); }
 [[nodiscard]] inline std::string shellQuote(const char* text) { return shellQuote(std::string_view(text)); }
 

@@ -25,7 +25,8 @@ void mixInto(Samples& dst, const Samples& src, long offset, float gain, bool wra
     std::size_t i = 0;
     while (i < src.size()) {
       long run = std::min<long>(n - start, static_cast<long>(src.size() - i));
-      for (long k = 0; k < run; ++k) dst[static_cast<std::size_t>(start + k)] += src[i + static_cast<std::size_t>(k)] * gain;
+      for (long k = 0; k < run; ++k)
+        dst[static_cast<std::size_t>(start + k)] += src[i + static_cast<std::size_t>(k)] * gain;
       i += static_cast<std::size_t>(run);
       start = 0;
     }

@@ -26,10 +26,8 @@ class Osc {
     phase_ += dt;
     if (phase_ >= 1.0) phase_ -= std::floor(phase_);
     switch (wave_) {
-      case Wave::sine:
-        return static_cast<float>(std::sin(kTwoPi * p));
-      case Wave::saw:
-        return static_cast<float>(2.0 * p - 1.0 - blep(p, dt));
+      case Wave::sine: return static_cast<float>(std::sin(kTwoPi * p));
+      case Wave::saw: return static_cast<float>(2.0 * p - 1.0 - blep(p, dt));
       case Wave::square:
       case Wave::pulse: {
         double w = wave_ == Wave::square ? 0.5 : width_;

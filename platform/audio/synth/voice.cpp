@@ -33,7 +33,8 @@ Samples voice(const VoiceShape& shape, uint32_t seed) {
     if (shape.roughness > 0) src += shape.roughness * 0.8f * sub.next(hz * 0.5);  // a subharmonic: the rasp
     float v = f1.band(src) + 0.6f * f2.band(src) + 0.25f * f3.band(src);
     float amp = shape.loudness ? shape.loudness(t) : 1.f;
-    if (shape.growlHz > 0) amp *= 1.f - shape.growlDepth * (0.5f + 0.5f * static_cast<float>(std::sin(kTwoPi * shape.growlHz * t)));
+    if (shape.growlHz > 0)
+      amp *= 1.f - shape.growlDepth * (0.5f + 0.5f * static_cast<float>(std::sin(kTwoPi * shape.growlHz * t)));
     out[i] = v * amp;
   }
   return out;

@@ -19,9 +19,9 @@ inline constexpr Vowel kVowelI{290, 2100, 3000};
 
 struct VoiceShape {
   double seconds = 0.5;
-  std::function<double(double t)> pitch;      // Hz at time t
-  std::function<float(double t)> loudness;    // 0..1 at time t
-  std::function<double(double t)> vowelMix;   // 0 = from, 1 = to; null glides linearly
+  std::function<double(double t)> pitch;     // Hz at time t
+  std::function<float(double t)> loudness;   // 0..1 at time t
+  std::function<double(double t)> vowelMix;  // 0 = from, 1 = to; null glides linearly
   Vowel from = kVowelA, to = kVowelA;
   double formantScale = 1.0;  // > 1 for a small throat (the girl), < 1 for a big one (bosses)
   float roughness = 0;        // random pitch wander, the rasp of a dead throat

@@ -32,7 +32,9 @@ class Listener : public Component {
     if (onPing) onPing();
   }
   void pong() { g_calls.push_back(id + ":pong"); }
-  void withRecord(const Notification& n) { g_calls.push_back(id + ":" + n.name.str() + ":" + n.sender->classInfo().name); }
+  void withRecord(const Notification& n) {
+    g_calls.push_back(id + ":" + n.name.str() + ":" + n.sender->classInfo().name);
+  }
 };
 
 // A second handler of "ping" that can share an object with a Listener.
@@ -318,10 +320,9 @@ TEST_F(BusTest, TheThreeDiagnostics) {
   bus().AddObserver(&a, "pong");
   bus().RemoveObserver(&a, "pong");
   bus().PostNotification(&a, "pong");
-  EXPECT_EQ(g_log, (std::vector<std::string>{"Null name specified for notification in AddObserver.",
-                                             "Null name sent to PostNotification.",
-                                             "Notify list not found in PostNotification.",
-                                             "Notify list not found in PostNotification."}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{
+                       "Null name specified for notification in AddObserver.", "Null name sent to PostNotification.",
+                       "Notify list not found in PostNotification.", "Notify list not found in PostNotification."}));
   EXPECT_TRUE(g_calls.empty());
   log::setThreshold(was);
 }

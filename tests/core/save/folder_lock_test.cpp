@@ -62,7 +62,10 @@ TEST_F(FolderLockTest, ASecondCopyFindsTheFolderTakenAndRunsWithoutSaving) {
 }
 
 TEST_F(FolderLockTest, TheLockIsFreedWithItsHolder) {
-  { const FolderLock first = FolderLock::acquire(dir_); ASSERT_TRUE(first.held()); }
+  {
+    const FolderLock first = FolderLock::acquire(dir_);
+    ASSERT_TRUE(first.held());
+  }
   const FolderLock again = FolderLock::acquire(dir_);
   EXPECT_TRUE(again.held()) << again.error();
 }

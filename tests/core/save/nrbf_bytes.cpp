@@ -88,13 +88,13 @@ HandMember text(const char* name, std::string v) { return {name, HandMember::Kin
 
 std::vector<HandMember> defaultGameMembers() {
   return {
-      int32("bossActual", 1),       int32("languageDetected", 0), int32("puntuacionMaxima", 0),
-      int32("waveReached", 1),      int32("waveCheckPoint", 1),   boolean("muteMusic", false),
-      boolean("muteSfx", false),    boolean("firstTimeShop", true), boolean("anyItem", false),
-      int32("coinsState", 0),       int32("livesState", 2),       int32("birdState", 0),
-      int32("gatlingState", 0),     int32("shieldState", 0),      int32("tntState", 0),
-      int32("tormentaState", 0),    int32("dozorState", 0),       boolean("bossMenu", false),
-      int32("bossMenuValue", 1),    boolean("firstReward", true), text("fechaUltimoReward", ""),
+      int32("bossActual", 1),          int32("languageDetected", 0),   int32("puntuacionMaxima", 0),
+      int32("waveReached", 1),         int32("waveCheckPoint", 1),     boolean("muteMusic", false),
+      boolean("muteSfx", false),       boolean("firstTimeShop", true), boolean("anyItem", false),
+      int32("coinsState", 0),          int32("livesState", 2),         int32("birdState", 0),
+      int32("gatlingState", 0),        int32("shieldState", 0),        int32("tntState", 0),
+      int32("tormentaState", 0),       int32("dozorState", 0),         boolean("bossMenu", false),
+      int32("bossMenuValue", 1),       boolean("firstReward", true),   text("fechaUltimoReward", ""),
       boolean("primeraPartida", true), int32("countDownRate", 5),
   };
 }
@@ -102,16 +102,15 @@ std::vector<HandMember> defaultGameMembers() {
 std::vector<HandMember> defaultQuestMembers() {
   std::vector<HandMember> members{int32("currentQuestPoint1", 1), int32("currentQuestPoint2", 2),
                                   boolean("quest1Completed", false), boolean("quest2Completed", false)};
-  for (const char* name : {"pistolerosEliminados", "zombiesDisfrazados", "corredoresMuertos", "bombasDestruidas",
-                           "escopeterosMuertos"}) {
+  for (const char* name :
+       {"pistolerosEliminados", "zombiesDisfrazados", "corredoresMuertos", "bombasDestruidas", "escopeterosMuertos"}) {
     members.push_back(int32(name, 0));
   }
   members.push_back(boolean("terceraVidaUnlock", false));
-  for (const char* name :
-       {"obesosMuertos", "anunciosVistos", "casaMuertos", "fueraCasaMuertos", "potenciadoresUsados",
-        "enemigosEliminados", "calaverasEliminadas", "ataquesEvitados", "ametralladorasUsadas",
-        "astronautasEliminados", "rehenesEliminados", "partidasJugadas", "dinamitasExplotadas", "tormentasUsadas",
-        "esqueletosEliminados", "dozorAyudas"}) {
+  for (const char* name : {"obesosMuertos", "anunciosVistos", "casaMuertos", "fueraCasaMuertos", "potenciadoresUsados",
+                           "enemigosEliminados", "calaverasEliminadas", "ataquesEvitados", "ametralladorasUsadas",
+                           "astronautasEliminados", "rehenesEliminados", "partidasJugadas", "dinamitasExplotadas",
+                           "tormentasUsadas", "esqueletosEliminados", "dozorAyudas"}) {
     members.push_back(int32(name, 0));
   }
   return members;

@@ -13,8 +13,8 @@
 namespace wd::save::nrbf {
 namespace {
 
-using test::Bytes;
 using test::ByteBuilder;
+using test::Bytes;
 using test::HandMember;
 using test::StreamShape;
 using Kind = HandMember::Kind;
@@ -39,7 +39,8 @@ const ParsedMember& member(const ParsedObject& object, std::string_view name) {
 }
 
 TEST(NrbfWriter, MatchesHandBuiltLayoutWithNullAndSeveralStrings) {
-  ClassRecord record{"Sample+Pair", "WesternDefense, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null",
+  ClassRecord record{"Sample+Pair",
+                     "WesternDefense, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null",
                      {{"first", std::optional<std::string>("uno")},
                       {"count", std::int32_t{-7}},
                       {"nothing", std::optional<std::string>()},
@@ -56,9 +57,12 @@ TEST(NrbfWriter, MatchesHandBuiltLayoutWithNullAndSeveralStrings) {
 }
 
 TEST(NrbfReader, ReadsWhatTheWriterWrites) {
-  ClassRecord record{"A+B", "Lib, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null",
-                     {{"n", std::int32_t{-2147483647 - 1}}, {"s", std::optional<std::string>("ñandú ¿sí?")},
-                      {"z", std::optional<std::string>()}, {"b", false}}};
+  ClassRecord record{"A+B",
+                     "Lib, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null",
+                     {{"n", std::int32_t{-2147483647 - 1}},
+                      {"s", std::optional<std::string>("ñandú ¿sí?")},
+                      {"z", std::optional<std::string>()},
+                      {"b", false}}};
   const auto parsed = read(write(record));
   ASSERT_TRUE(parsed) << parsed.error();
   EXPECT_EQ(parsed->className, "A+B");
@@ -308,14 +312,14 @@ std::vector<BadStream> badStreams() {
     cases.push_back({"library id defined twice", b.bytes(), "defined twice"});
   }
   cases.push_back({"unresolved member reference", withString(ByteBuilder().u8(9).i32(77).bytes()), "object id 77"});
-  cases.push_back({"string reuses the object id", withString(ByteBuilder().u8(6).i32(1).lps("x").bytes()),
-                   "used twice"});
-  cases.push_back({"invalid UTF-8", withString(ByteBuilder().u8(6).i32(3).lengthPrefix(2).u8(0xC3).u8(0x28).bytes()),
-                   "UTF-8"});
-  cases.push_back({"UTF-8 surrogate", withString(ByteBuilder().u8(6).i32(3).lengthPrefix(3).raw({0xED, 0xA0, 0x80}).bytes()),
-                   "UTF-8"});
-  cases.push_back({"overlong UTF-8", withString(ByteBuilder().u8(6).i32(3).lengthPrefix(2).raw({0xC0, 0xAF}).bytes()),
-                   "UTF-8"});
+  cases.push_back(
+      {"string reuses the object id", withString(ByteBuilder().u8(6).i32(1).lps("x").bytes()), "used twice"});
+  cases.push_back(
+      {"invalid UTF-8", withString(ByteBuilder().u8(6).i32(3).lengthPrefix(2).u8(0xC3).u8(0x28).bytes()), "UTF-8"});
+  cases.push_back({"UTF-8 surrogate",
+                   withString(ByteBuilder().u8(6).i32(3).lengthPrefix(3).raw({0xED, 0xA0, 0x80}).bytes()), "UTF-8"});
+  cases.push_back(
+      {"overlong UTF-8", withString(ByteBuilder().u8(6).i32(3).lengthPrefix(2).raw({0xC0, 0xAF}).bytes()), "UTF-8"});
   cases.push_back({"ObjectNullMultiple256 for a string", withString({13, 1}), "record type 13"});
   cases.push_back({"ObjectNullMultiple for a string", withString({14, 1, 0, 0, 0}), "record type 14"});
   cases.push_back({"nested class for a string", withString({5}), "record type 5"});

@@ -14,8 +14,8 @@
 namespace wd::save {
 namespace {
 
-using test::Bytes;
 using test::ByteBuilder;
+using test::Bytes;
 using test::HandMember;
 
 TEST(GameRecordLayout, DefaultRecordMatchesHandBuiltBytes) {
@@ -44,7 +44,8 @@ TEST(GameRecordLayout, FixedPartsAreWhereTheFormatPutsThem) {
   const std::string className = "EstadoJuego+DatosAGuardar";
   Bytes classStart{0x05, 0x01, 0x00, 0x00, 0x00, 25};
   classStart.insert(classStart.end(), className.begin(), className.end());
-  for (std::uint8_t b : {std::uint8_t{0x17}, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}}) classStart.push_back(b);
+  for (std::uint8_t b : {std::uint8_t{0x17}, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}})
+    classStart.push_back(b);
   EXPECT_TRUE(std::equal(classStart.begin(), classStart.end(), bytes.begin() + 17 + library.size()));
   // Tail: empty string as BinaryObjectString id 3, primeraPartida true, countDownRate 5, MessageEnd.
   const Bytes tail{0x06, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01, 0x05, 0x00, 0x00, 0x00, 0x0B};
@@ -83,11 +84,12 @@ QuestRecord distinctQuestRecord() {
   QuestRecord r;
   std::int32_t next = 100;
   for (auto* counter :
-       {&r.currentQuestPoint1, &r.currentQuestPoint2, &r.pistolerosEliminados, &r.zombiesDisfrazados,
-        &r.corredoresMuertos, &r.bombasDestruidas, &r.escopeterosMuertos, &r.obesosMuertos, &r.anunciosVistos,
-        &r.casaMuertos, &r.fueraCasaMuertos, &r.potenciadoresUsados, &r.enemigosEliminados, &r.calaverasEliminadas,
-        &r.ataquesEvitados, &r.ametralladorasUsadas, &r.astronautasEliminados, &r.rehenesEliminados,
-        &r.partidasJugadas, &r.dinamitasExplotadas, &r.tormentasUsadas, &r.esqueletosEliminados, &r.dozorAyudas}) {
+       {&r.currentQuestPoint1,    &r.currentQuestPoint2,   &r.pistolerosEliminados, &r.zombiesDisfrazados,
+        &r.corredoresMuertos,     &r.bombasDestruidas,     &r.escopeterosMuertos,   &r.obesosMuertos,
+        &r.anunciosVistos,        &r.casaMuertos,          &r.fueraCasaMuertos,     &r.potenciadoresUsados,
+        &r.enemigosEliminados,    &r.calaverasEliminadas,  &r.ataquesEvitados,      &r.ametralladorasUsadas,
+        &r.astronautasEliminados, &r.rehenesEliminados,    &r.partidasJugadas,      &r.dinamitasExplotadas,
+        &r.tormentasUsadas,       &r.esqueletosEliminados, &r.dozorAyudas}) {
     *counter = next++;
   }
   r.quest1Completed = true;
@@ -366,10 +368,10 @@ TEST(RecordRoundTrip, AnyStateInMemoryReadsBackAsWritten) {
       "",
       "24/12/2026 10:00:00",
       "ñandú €",
-      std::string("\xC3"),                            // cut short
-      std::string("\xC0\xAF"),                        // overlong '/'
-      std::string("\xED\xA0\x80"),                    // a surrogate
-      std::string("ok\xFF"),                          // not UTF-8 at all
+      std::string("\xC3"),                       // cut short
+      std::string("\xC0\xAF"),                   // overlong '/'
+      std::string("\xED\xA0\x80"),               // a surrogate
+      std::string("ok\xFF"),                     // not UTF-8 at all
       std::string(kMaxSavedTextBytes, 'x'),      // the longest the reader takes
       std::string(kMaxSavedTextBytes + 1, 'x'),  // one byte too many
   };
@@ -383,10 +385,10 @@ TEST(RecordRoundTrip, AnyStateInMemoryReadsBackAsWritten) {
   };
   for (int round = 0; round < 200; ++round) {
     GameRecord game;
-    for (std::int32_t* n : {&game.bossActual, &game.languageDetected, &game.puntuacionMaxima, &game.waveReached,
-                            &game.waveCheckPoint, &game.coinsState, &game.livesState, &game.birdState,
-                            &game.gatlingState, &game.shieldState, &game.tntState, &game.tormentaState,
-                            &game.dozorState, &game.bossMenuValue, &game.countDownRate})
+    for (std::int32_t* n :
+         {&game.bossActual, &game.languageDetected, &game.puntuacionMaxima, &game.waveReached, &game.waveCheckPoint,
+          &game.coinsState, &game.livesState, &game.birdState, &game.gatlingState, &game.shieldState, &game.tntState,
+          &game.tormentaState, &game.dozorState, &game.bossMenuValue, &game.countDownRate})
       *n = anyNumber();
     for (bool* b : {&game.muteMusic, &game.muteSfx, &game.firstTimeShop, &game.anyItem, &game.bossMenu,
                     &game.firstReward, &game.primeraPartida})

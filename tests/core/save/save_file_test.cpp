@@ -99,8 +99,8 @@ TEST_F(SaveFileTest, PlantedLinksAndFoldersAtTemporaryNamesAreNeverWrittenThroug
   EXPECT_EQ(readText(file), "save 19");
   EXPECT_EQ(readText(victim), "not yours");
   EXPECT_TRUE(fs::is_symlink(dir_ / "datos.dat.tmp"));
-  EXPECT_EQ(names(), (std::vector<std::string>{"datos.dat", "datos.dat.tmp", "datos.dat.tmp.folder",
-                                               "datos.dat.tmp2", "outside"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"datos.dat", "datos.dat.tmp", "datos.dat.tmp.folder", "datos.dat.tmp2",
+                                               "outside"}));
   EXPECT_TRUE(captured().empty());
 }
 
@@ -302,7 +302,8 @@ TEST_F(SaveFileTest, EveryKindOfNonRegularFileAtTheNameIsMovedAside) {
       {"a folder", [&] { return fs::create_directory(file); }},
       {"a device", [&] { return ::geteuid() == 0 && ::mknod(file.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0; }},
       {"a link to a socket", [&] { return makeSocket(elsewhere) && (fs::create_symlink(elsewhere, file), true); }},
-      {"a link to a FIFO", [&] { return ::mkfifo(elsewhere.c_str(), 0644) == 0 && (fs::create_symlink(elsewhere, file), true); }},
+      {"a link to a FIFO",
+       [&] { return ::mkfifo(elsewhere.c_str(), 0644) == 0 && (fs::create_symlink(elsewhere, file), true); }},
       {"a link to a device", [&] { return fs::create_symlink("/dev/null", file), true; }},
       {"a link to nothing", [&] { return fs::create_symlink(dir_ / "nowhere", file), true; }},
       {"a loop of links", [&] { return fs::create_symlink(file, file), true; }},

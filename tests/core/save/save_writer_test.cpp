@@ -123,7 +123,8 @@ TEST_F(SaveWriterTest, ANewSaveOfTheFailedFileSupersedesItsRetry) {
 TEST_F(SaveWriterTest, AWriterGoingAwayWritesWhatIsStillWaiting) {
   {
     SaveWriter writer;
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(writeSaveFile(dir_ / "datos.dat", bytes(std::string(1, 'v').append(std::to_string(i)))));
+    for (int i = 0; i < 20; ++i)
+      ASSERT_TRUE(writeSaveFile(dir_ / "datos.dat", bytes(std::string(1, 'v').append(std::to_string(i)))));
   }
   EXPECT_EQ(read(dir_ / "datos.dat"), "v19");
   EXPECT_EQ(entries(), 1u);

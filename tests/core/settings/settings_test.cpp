@@ -255,7 +255,8 @@ TEST_F(SettingsTest, TheTimeServiceCertificateFileIsOptional) {
     const char* file;
     bool logged;
   };
-  const Case cases[] = {{nullptr, "", false}, {"certs/time.pem", "certs/time.pem", false}, {"", "", true}, {42, "", true}};
+  const Case cases[] = {
+      {nullptr, "", false}, {"certs/time.pem", "certs/time.pem", false}, {"", "", true}, {42, "", true}};
   for (const Case& c : cases) {
     g_lines.clear();
     auto file = goodFile();
@@ -277,8 +278,8 @@ TEST_F(SettingsTest, ReduceMotionIsOptionalAndOnlyABooleanTurnsItOn) {
     bool reduced;
     bool logged;
   };
-  const Case cases[] = {{nullptr, false, false}, {true, true, false}, {false, false, false},
-                        {"yes", false, true},    {1, false, true}};
+  const Case cases[] = {
+      {nullptr, false, false}, {true, true, false}, {false, false, false}, {"yes", false, true}, {1, false, true}};
   for (const Case& c : cases) {
     g_lines.clear();
     auto file = goodFile();
@@ -297,7 +298,8 @@ TEST_F(SettingsTest, WithoutIdentifiersThereIsNoStorePageAndNoTimeRequest) {
   const Settings fallback;
   EXPECT_FALSE(storePageUrl(fallback));
   EXPECT_FALSE(timeServiceRequestUrl(fallback));
-  EXPECT_EQ(storePageUrl(goodSettings()), "https://store.example.org/store/apps/details?id=org.example.western_defense");
+  EXPECT_EQ(storePageUrl(goodSettings()),
+            "https://store.example.org/store/apps/details?id=org.example.western_defense");
   EXPECT_EQ(timeServiceRequestUrl(goodSettings()), "https://clock.example.org:8443/api/TimerForGames.php");
 }
 

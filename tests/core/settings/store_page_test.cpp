@@ -38,7 +38,10 @@ TEST(StorePage, AddressFromHostAndPackage) {
        page + "com.game%0D%0AX-Header%3A%201"},
       {"slash, question mark and percent", "play.google.com", "../x?y=%41", page + "..%2Fx%3Fy%3D%2541"},
       {"plus is not a space", "play.google.com", "a+b", page + "a%2Bb"},
-      {"non-ASCII bytes", "play.google.com", "com.pe\xC3\xB1" "a", page + "com.pe%C3%B1a"},
+      {"non-ASCII bytes", "play.google.com",
+       "com.pe\xC3\xB1"
+       "a",
+       page + "com.pe%C3%B1a"},
       {"no identifier", "play.google.com", "", std::nullopt},
       {"no host", "", "com.game", std::nullopt},
       {"host with a path", "evil.example/x?", "com.game", std::nullopt},

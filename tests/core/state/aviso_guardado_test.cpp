@@ -22,8 +22,10 @@ class AvisoGuardadoTest : public ::testing::TestWithParam<bool> {
     world = std::make_unique<World>();
     GameObject& root = world->createObject("AvisoGuardado");
     aviso = &root.addComponent<AvisoGuardado>();
-    for (auto [field, name] : {std::pair{&aviso->fallo, "Fallo"}, {&aviso->falloEn, "FalloEn"},
-                               {&aviso->recuperado, "Recuperado"}, {&aviso->recuperadoEn, "RecuperadoEn"}}) {
+    for (auto [field, name] : {std::pair{&aviso->fallo, "Fallo"},
+                               {&aviso->falloEn, "FalloEn"},
+                               {&aviso->recuperado, "Recuperado"},
+                               {&aviso->recuperadoEn, "RecuperadoEn"}}) {
       GameObject& o = world->createObject(name, &root);
       o.setActive(false);
       *field = Ref<GameObject>(o);

@@ -97,33 +97,78 @@ TEST_F(StoresTest, LoadOverwritesTheStoredLanguageAndKeepsRunOnlyValues) {
 TEST_F(StoresTest, EverySavedMemberSurvivesARoundTrip) {
   startScene();
   EstadoJuego& e = *EstadoJuego::estadoJuego;
-  e.bossActual = 3; e.puntuacionMaxima = 777; e.waveReached = 42; e.waveCheckPoint = 27; e.muteMusic = true;
-  e.muteSfx = true; e.firstTimeShop = false; e.anyItem = true; e.coinsState = 65000; e.livesState = 4;
-  e.birdState = 1; e.gatlingState = 2; e.shieldState = 3; e.tntState = 4; e.tormentaState = 5; e.dozorState = 1;
-  e.bossMenu = true; e.bossMenuValue = 3; e.firstReward = false; e.fechaUltimoReward = "23/12/2026 10:00:00";
-  e.primeraPartida = false; e.countDownRate = -1000;
+  e.bossActual = 3;
+  e.puntuacionMaxima = 777;
+  e.waveReached = 42;
+  e.waveCheckPoint = 27;
+  e.muteMusic = true;
+  e.muteSfx = true;
+  e.firstTimeShop = false;
+  e.anyItem = true;
+  e.coinsState = 65000;
+  e.livesState = 4;
+  e.birdState = 1;
+  e.gatlingState = 2;
+  e.shieldState = 3;
+  e.tntState = 4;
+  e.tormentaState = 5;
+  e.dozorState = 1;
+  e.bossMenu = true;
+  e.bossMenuValue = 3;
+  e.firstReward = false;
+  e.fechaUltimoReward = "23/12/2026 10:00:00";
+  e.primeraPartida = false;
+  e.countDownRate = -1000;
   e.Guardar();
   save::GameRecord r = savedGame();
-  EXPECT_EQ(r.bossActual, 3); EXPECT_EQ(r.puntuacionMaxima, 777); EXPECT_EQ(r.waveReached, 42);
-  EXPECT_EQ(r.waveCheckPoint, 27); EXPECT_TRUE(r.muteMusic); EXPECT_TRUE(r.muteSfx); EXPECT_FALSE(r.firstTimeShop);
-  EXPECT_TRUE(r.anyItem); EXPECT_EQ(r.coinsState, 65000); EXPECT_EQ(r.livesState, 4); EXPECT_EQ(r.birdState, 1);
-  EXPECT_EQ(r.gatlingState, 2); EXPECT_EQ(r.shieldState, 3); EXPECT_EQ(r.tntState, 4); EXPECT_EQ(r.tormentaState, 5);
-  EXPECT_EQ(r.dozorState, 1); EXPECT_TRUE(r.bossMenu); EXPECT_EQ(r.bossMenuValue, 3); EXPECT_FALSE(r.firstReward);
-  EXPECT_EQ(r.fechaUltimoReward, "23/12/2026 10:00:00"); EXPECT_FALSE(r.primeraPartida);
+  EXPECT_EQ(r.bossActual, 3);
+  EXPECT_EQ(r.puntuacionMaxima, 777);
+  EXPECT_EQ(r.waveReached, 42);
+  EXPECT_EQ(r.waveCheckPoint, 27);
+  EXPECT_TRUE(r.muteMusic);
+  EXPECT_TRUE(r.muteSfx);
+  EXPECT_FALSE(r.firstTimeShop);
+  EXPECT_TRUE(r.anyItem);
+  EXPECT_EQ(r.coinsState, 65000);
+  EXPECT_EQ(r.livesState, 4);
+  EXPECT_EQ(r.birdState, 1);
+  EXPECT_EQ(r.gatlingState, 2);
+  EXPECT_EQ(r.shieldState, 3);
+  EXPECT_EQ(r.tntState, 4);
+  EXPECT_EQ(r.tormentaState, 5);
+  EXPECT_EQ(r.dozorState, 1);
+  EXPECT_TRUE(r.bossMenu);
+  EXPECT_EQ(r.bossMenuValue, 3);
+  EXPECT_FALSE(r.firstReward);
+  EXPECT_EQ(r.fechaUltimoReward, "23/12/2026 10:00:00");
+  EXPECT_FALSE(r.primeraPartida);
   EXPECT_EQ(r.countDownRate, -1000);
 
   EstadoQuest& q = *EstadoQuest::estadoQuest;
-  q.currentQuestPoint1 = 17; q.currentQuestPoint2 = 18; q.quest2Completed = true; q.terceraVidaUnlock = true;
-  q.dozorAyudas = 9; q.pistolerosEliminados = 300;
+  q.currentQuestPoint1 = 17;
+  q.currentQuestPoint2 = 18;
+  q.quest2Completed = true;
+  q.terceraVidaUnlock = true;
+  q.dozorAyudas = 9;
+  q.pistolerosEliminados = 300;
   q.Guardar();
-  q.currentQuestPoint1 = 0; q.dozorAyudas = 0;
+  q.currentQuestPoint1 = 0;
+  q.dozorAyudas = 0;
   q.Cargar();
-  EXPECT_EQ(q.currentQuestPoint1, 17); EXPECT_EQ(q.currentQuestPoint2, 18); EXPECT_TRUE(q.quest2Completed);
-  EXPECT_TRUE(q.terceraVidaUnlock); EXPECT_EQ(q.dozorAyudas, 9); EXPECT_EQ(q.pistolerosEliminados, 300);
+  EXPECT_EQ(q.currentQuestPoint1, 17);
+  EXPECT_EQ(q.currentQuestPoint2, 18);
+  EXPECT_TRUE(q.quest2Completed);
+  EXPECT_TRUE(q.terceraVidaUnlock);
+  EXPECT_EQ(q.dozorAyudas, 9);
+  EXPECT_EQ(q.pistolerosEliminados, 300);
 }
 
 TEST_F(StoresTest, RatingCountdownStopsAtZeroAndIgnoresTheAnsweredValue) {
-  struct Case { int before; int after; bool active; };
+  struct Case {
+    int before;
+    int after;
+    bool active;
+  };
   for (Case c : {Case{5, 4, false}, Case{1, 0, true}, Case{0, 0, true}, Case{-1000, -1000, false}}) {
     EstadoJuego e;
     e.countDownRate = c.before;
@@ -268,17 +313,31 @@ TEST_F(StoresTest, QuestResetWithoutAFileChangesNothing) {
   EXPECT_FALSE(fs::exists(dir / "quest.dat"));
 }
 
-
 // The quest fields in file order, so a test can give each one its own value.
 std::vector<int EstadoQuest::*> questCounters() {
-  return {&EstadoQuest::currentQuestPoint1, &EstadoQuest::currentQuestPoint2, &EstadoQuest::pistolerosEliminados,
-          &EstadoQuest::zombiesDisfrazados, &EstadoQuest::corredoresMuertos, &EstadoQuest::bombasDestruidas,
-          &EstadoQuest::escopeterosMuertos, &EstadoQuest::obesosMuertos, &EstadoQuest::anunciosVistos,
-          &EstadoQuest::casaMuertos, &EstadoQuest::fueraCasaMuertos, &EstadoQuest::potenciadoresUsados,
-          &EstadoQuest::enemigosEliminados, &EstadoQuest::calaverasEliminadas, &EstadoQuest::ataquesEvitados,
-          &EstadoQuest::ametralladorasUsadas, &EstadoQuest::astronautasEliminados, &EstadoQuest::rehenesEliminados,
-          &EstadoQuest::partidasJugadas, &EstadoQuest::dinamitasExplotadas, &EstadoQuest::tormentasUsadas,
-          &EstadoQuest::esqueletosEliminados, &EstadoQuest::dozorAyudas};
+  return {&EstadoQuest::currentQuestPoint1,
+          &EstadoQuest::currentQuestPoint2,
+          &EstadoQuest::pistolerosEliminados,
+          &EstadoQuest::zombiesDisfrazados,
+          &EstadoQuest::corredoresMuertos,
+          &EstadoQuest::bombasDestruidas,
+          &EstadoQuest::escopeterosMuertos,
+          &EstadoQuest::obesosMuertos,
+          &EstadoQuest::anunciosVistos,
+          &EstadoQuest::casaMuertos,
+          &EstadoQuest::fueraCasaMuertos,
+          &EstadoQuest::potenciadoresUsados,
+          &EstadoQuest::enemigosEliminados,
+          &EstadoQuest::calaverasEliminadas,
+          &EstadoQuest::ataquesEvitados,
+          &EstadoQuest::ametralladorasUsadas,
+          &EstadoQuest::astronautasEliminados,
+          &EstadoQuest::rehenesEliminados,
+          &EstadoQuest::partidasJugadas,
+          &EstadoQuest::dinamitasExplotadas,
+          &EstadoQuest::tormentasUsadas,
+          &EstadoQuest::esqueletosEliminados,
+          &EstadoQuest::dozorAyudas};
 }
 
 TEST_F(StoresTest, EveryQuestMemberSurvivesARoundTrip) {
@@ -306,12 +365,25 @@ TEST_F(StoresTest, EveryQuestMemberSurvivesARoundTrip) {
 TEST_F(StoresTest, EveryRunOnlyValueSurvivesALoad) {
   startScene();
   EstadoJuego& e = *EstadoJuego::estadoJuego;
-  e.VidasCheck = 4; e.SpecialCheckWave = 27; e.specialCheckOn = false; e.SpecialCheckSelected = true;
-  e.adInterCountDown = 1; e.rateActive = true; e.rateDecreased = true; e.bonusDisponible = true; e.waveActual = 31;
+  e.VidasCheck = 4;
+  e.SpecialCheckWave = 27;
+  e.specialCheckOn = false;
+  e.SpecialCheckSelected = true;
+  e.adInterCountDown = 1;
+  e.rateActive = true;
+  e.rateDecreased = true;
+  e.bonusDisponible = true;
+  e.waveActual = 31;
   e.Cargar();
-  EXPECT_EQ(e.VidasCheck, 4); EXPECT_EQ(e.SpecialCheckWave, 27); EXPECT_FALSE(e.specialCheckOn);
-  EXPECT_TRUE(e.SpecialCheckSelected); EXPECT_EQ(e.adInterCountDown, 1); EXPECT_TRUE(e.rateActive);
-  EXPECT_TRUE(e.rateDecreased); EXPECT_TRUE(e.bonusDisponible); EXPECT_EQ(e.waveActual, 31);
+  EXPECT_EQ(e.VidasCheck, 4);
+  EXPECT_EQ(e.SpecialCheckWave, 27);
+  EXPECT_FALSE(e.specialCheckOn);
+  EXPECT_TRUE(e.SpecialCheckSelected);
+  EXPECT_EQ(e.adInterCountDown, 1);
+  EXPECT_TRUE(e.rateActive);
+  EXPECT_TRUE(e.rateDecreased);
+  EXPECT_TRUE(e.bonusDisponible);
+  EXPECT_EQ(e.waveActual, 31);
 }
 
 TEST_F(StoresTest, AnEmptyRewardDateIsStoredAsAnEmptyStringNotNull) {
@@ -331,7 +403,9 @@ TEST_F(StoresTest, GameResetDeletesTheFileAndStartsAgainFromFirstRunValues) {
   state::overrideDevice(state::DeviceOverride{dir, false});
   startScene();
   EstadoJuego& e = *EstadoJuego::estadoJuego;
-  e.coinsState = 4000; e.waveReached = 30; e.VidasCheck = 3;
+  e.coinsState = 4000;
+  e.waveReached = 30;
+  e.VidasCheck = 3;
   e.Guardar();
   e.Reset();
   EXPECT_EQ(e.coinsState, 0);
@@ -345,7 +419,9 @@ TEST_F(StoresTest, GameResetDeletesTheFileAndStartsAgainFromFirstRunValues) {
 TEST_F(StoresTest, QuestResetDeletesTheFileAndWritesFirstRunValues) {
   startScene();
   EstadoQuest& q = *EstadoQuest::estadoQuest;
-  q.currentQuestPoint1 = 9; q.casaMuertos = 40; q.quest1Completed = true;
+  q.currentQuestPoint1 = 9;
+  q.casaMuertos = 40;
+  q.quest1Completed = true;
   q.Guardar();
   q.Reset();
   EXPECT_EQ(q.currentQuestPoint1, 1);

@@ -51,8 +51,9 @@ TEST_F(AnimCommandsTest, SetsBoolsThatDriveTransitions) {
 }
 
 TEST_F(AnimCommandsTest, RefusesWhatCannotBeDone) {
-  const char* bad[] = {"anim Nobody", "anim Plain", "animplay Zombie Fly", "animbool Zombie jump true",
-                       "animbool Zombie go maybe", "expectanim Zombie", "anim"};
+  const char* bad[] = {
+      "anim Nobody",       "anim Plain", "animplay Zombie Fly", "animbool Zombie jump true", "animbool Zombie go maybe",
+      "expectanim Zombie", "anim"};
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     Reply r = run(line);

@@ -127,7 +127,7 @@ TEST_F(AnimatorTest, LoopEventFiresOncePerPassWhateverTheFrameStep) {
     a.controller = "example_zombie";
     a.defaultState = "Aim";
     a.setBool("aSalir", true);  // stays out
-    w.step(0);  // starts the components; no time passes
+    w.step(0);                  // starts the components; no time passes
     const int frames = static_cast<int>(3.0 / dt + 0.5);
     for (int i = 0; i < frames; ++i) w.step(dt);
     EXPECT_EQ(l.count("disparoZombie"), 3);
@@ -338,15 +338,15 @@ TEST_F(AnimatorTest, StepKeysWriteOnlyWhenTheKeyChangesAndAgainAfterAReplay) {
     bool shown;  // Body after the frame
   };
   const Frame frames[] = {
-      {Before::nothing, 0.f, true},   // t 0: the first key
-      {Before::hide, 0.25f, false},   // t 0.25: game code hid it, the key holds
+      {Before::nothing, 0.f, true},     // t 0: the first key
+      {Before::hide, 0.25f, false},     // t 0.25: game code hid it, the key holds
       {Before::nothing, 0.25f, false},  // t 0.5: exactly the second key
-      {Before::show, 0.125f, true},   // t 0.625: shown by game code inside the second key
+      {Before::show, 0.125f, true},     // t 0.625: shown by game code inside the second key
       {Before::nothing, 0.125f, true},  // t 0.75: the third key (shows)
-      {Before::hide, 0.125f, false},  // t 0.875
+      {Before::hide, 0.125f, false},    // t 0.875
       {Before::nothing, 0.25f, true},   // t 0.125 of the next pass: the first key again
-      {Before::hide, 0.125f, false},  // t 0.25
-      {Before::replay, 0.f, true},    // replayed: its first key is written afresh
+      {Before::hide, 0.125f, false},    // t 0.25
+      {Before::replay, 0.f, true},      // replayed: its first key is written afresh
       {Before::hide, 0.25f, false},
   };
   for (size_t i = 0; i < std::size(frames); ++i) {
@@ -384,7 +384,8 @@ TEST_F(AnimatorTest, BadControllerLogsOneLineAndTheAnimatorStaysStill) {
       {R"({"states": {"A": {"length": 1, "next": "Z"}}})", "no state 'Z'"},
       {R"({"states": {"A": {"length": 0, "loop": true}}})", "needs a length above 0"},
       {R"({"states": {"A": {"length": 1, "tracks": [{"property": "wobble", "keys": [[0, 1]]}]}}})", "unknown property"},
-      {R"({"states": {"A": {"length": 1, "tracks": [{"property": "position", "keys": [[0, 1]]}]}}})", "expected [x, y]"},
+      {R"({"states": {"A": {"length": 1, "tracks": [{"property": "position", "keys": [[0, 1]]}]}}})",
+       "expected [x, y]"},
       {R"({"states": {"A": {"length": 1, "events": [{"time": 2, "op": "x"}]}}})", "outside the state's length"},
       {R"({"states": {"A": {}}, "transitions": [{"to": "A", "when": {"ghost": true}}]})", "no parameter 'ghost'"},
       {R"({"states": {"A": {}}, "defaultState": "B"})", "no state 'B'"},
@@ -445,7 +446,8 @@ TEST(ControllerLibrary, ParsesAFileOnceAndSharesIt) {
 TEST(ControllerLibrary, ReadsItsFolderInSlicesAFileACall) {
   const auto dir = test::scratchFolder("wd_anim_slices");
   std::filesystem::create_directories(dir);
-  for (const char* name : {"a", "b", "c"}) std::ofstream(dir / (std::string(name) + ".json")) << R"({"states": {"A": {"length": 1}}})";
+  for (const char* name : {"a", "b", "c"})
+    std::ofstream(dir / (std::string(name) + ".json")) << R"({"states": {"A": {"length": 1}}})";
   std::ofstream(dir / "broken.json") << "{ broken";
   std::ofstream(dir / "notes.txt") << "not a controller";
   auto& lib = anim::ControllerLibrary::global();

@@ -156,7 +156,9 @@ TEST_F(ByNamePaths, ADelayedCallStartsARoutineAsItCallsAnOperation) {
     EXPECT_TRUE(kinds->seen.empty()) << "not before its time";
     run(0.4);
     ASSERT_FALSE(kinds->seen.empty());
-    EXPECT_EQ(kinds->seen.front(), std::string(op) == "cycle" ? "cycle starts" : std::string(op) == "number" ? "number 0" : "plain");
+    EXPECT_EQ(kinds->seen.front(), std::string(op) == "cycle"    ? "cycle starts"
+                                   : std::string(op) == "number" ? "number 0"
+                                                                 : "plain");
     if (std::string(op) == "cycle") {
       EXPECT_EQ(kinds->seen.back(), "cycle ends");
     }
@@ -167,7 +169,8 @@ TEST_F(ByNamePaths, ADelayedCallStartsARoutineAsItCallsAnOperation) {
 TEST_F(ByNamePaths, ANameThatReachesNothingIsSaidOnce) {
   LogCapture log;
   ASSERT_TRUE(anim::ControllerLibrary::global().add(
-      "t_by_name_typo", R"({"states": {"Loop": {"length": 0.1, "loop": true, "events": [{"time": 0.05, "op": "cycel"}]}}})"));
+      "t_by_name_typo",
+      R"({"states": {"Loop": {"length": 0.1, "loop": true, "events": [{"time": 0.05, "op": "cycel"}]}}})"));
   host->addComponent<Animator>().controller = "t_by_name_typo";
   run(1.0);  // ten passes of the loop
   kinds->invoke(Name("plian"), 0);
@@ -192,7 +195,8 @@ TEST_F(ByNamePaths, TheCheckNamesKeyFramesThatReachNothing) {
   std::vector<std::string> problems;
   a.check("here", problems);
   ASSERT_EQ(problems.size(), 2u);
-  EXPECT_NE(problems[0].find("names 'record', which takes only a notification's record"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[0].find("names 'record', which takes only a notification's record"), std::string::npos)
+      << problems[0];
   EXPECT_NE(problems[1].find("names 'nothing', which no class on the object has (Kinds, Animator)"), std::string::npos)
       << problems[1];
 }

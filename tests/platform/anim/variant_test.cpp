@@ -40,14 +40,14 @@ class Variants : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir / (name + ".json")) << text;
-  }
+  void write(const std::string& name, const std::string& text) const { std::ofstream(dir / (name + ".json")) << text; }
   ControllerPtr parse(const std::string& text) {
     error.clear();
     return parseControllerText("variant", text, error, &dir);
   }
-  static const State& state(const Controller& c, const char* name) { return c.states[static_cast<size_t>(c.findState(Name(name)))]; }
+  static const State& state(const Controller& c, const char* name) {
+    return c.states[static_cast<size_t>(c.findState(Name(name)))];
+  }
   static std::string spriteAt(const Track& t, size_t key) { return t.sprites[static_cast<size_t>(t.keys[key].v[0])]; }
 
   std::filesystem::path dir;

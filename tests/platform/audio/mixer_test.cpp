@@ -61,19 +61,20 @@ TEST_P(MixerGain, SourcesAddUpWeightedByVolumeMasterAndOneShotScale) {
   for (std::size_t i = 0; i < out.size(); ++i) ASSERT_NEAR(out[i], c.expected, 1e-5f) << c.what << " at " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MixerGain,
-    ::testing::Values(GainCase{"plain sum", 0.2f, 1.f, 0.3f, 1.f, 1.f, 1.f, 0.5f},
-                      GainCase{"source volumes", 0.4f, 0.5f, 0.4f, 0.25f, 1.f, 1.f, 0.3f},
-                      GainCase{"master on both", 0.4f, 1.f, 0.4f, 1.f, 0.5f, 1.f, 0.4f},
-                      GainCase{"one-shot scale", 0.1f, 1.f, 0.1f, 1.f, 1.f, 3.f, 0.4f},
-                      GainCase{"opposite signs cancel", 0.3f, 1.f, -0.3f, 1.f, 1.f, 1.f, 0.f},
-                      GainCase{"volume above 1 is 1", 0.2f, 5.f, 0.f, 1.f, 1.f, 1.f, 0.2f}),
-    [](const auto& test) {
-      std::string n = test.param.what;
-      std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, MixerGain,
+                         ::testing::Values(GainCase{"plain sum", 0.2f, 1.f, 0.3f, 1.f, 1.f, 1.f, 0.5f},
+                                           GainCase{"source volumes", 0.4f, 0.5f, 0.4f, 0.25f, 1.f, 1.f, 0.3f},
+                                           GainCase{"master on both", 0.4f, 1.f, 0.4f, 1.f, 0.5f, 1.f, 0.4f},
+                                           GainCase{"one-shot scale", 0.1f, 1.f, 0.1f, 1.f, 1.f, 3.f, 0.4f},
+                                           GainCase{"opposite signs cancel", 0.3f, 1.f, -0.3f, 1.f, 1.f, 1.f, 0.f},
+                                           GainCase{"volume above 1 is 1", 0.2f, 5.f, 0.f, 1.f, 1.f, 1.f, 0.2f}),
+                         [](const auto& test) {
+                           std::string n = test.param.what;
+                           std::replace_if(
+                               n.begin(), n.end(),
+                               [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+                           return n;
+                         });
 
 TEST(Mixer, LoudSumsAreLimitedInsideTheRangeAndTheGainRecovers) {
   Mixer m;
@@ -115,7 +116,7 @@ TEST(Mixer, AClipEndsOnItsLastSampleAndALoopWrapsToItsFirst) {
   const SourceId loop = playing(looping, ramp(1000), 1.f, true);
   out = render(looping, 1500);
   EXPECT_NEAR(out[2 * 999], rampAt(999, 1000), 1e-6f);
-  EXPECT_FLOAT_EQ(out[2 * 1000], 0.f);           // sample 0 again
+  EXPECT_FLOAT_EQ(out[2 * 1000], 0.f);                   // sample 0 again
   EXPECT_NEAR(out[2 * 1250], rampAt(250, 1000), 1e-6f);  // and on from there
   EXPECT_TRUE(looping.isPlaying(loop));
   EXPECT_NEAR(looping.position(loop), 500.0 / kSampleRate, 1e-9);

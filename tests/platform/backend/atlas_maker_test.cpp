@@ -21,8 +21,9 @@ gfx::SpriteBank manySprites(int count) {
   for (int i = 0; i < count; ++i) {
     const int size = 20 + 7 * i;
     bank.addSprite("t/s" + std::to_string(i),
-                   "size " + std::to_string(size) + " " + std::to_string(size) + "\ncircle " + std::to_string(size / 2) +
-                       " " + std::to_string(size / 2) + " " + std::to_string(size / 3) + " fill=#ff8800>#2200aa\n",
+                   "size " + std::to_string(size) + " " + std::to_string(size) + "\ncircle " +
+                       std::to_string(size / 2) + " " + std::to_string(size / 2) + " " + std::to_string(size / 3) +
+                       " fill=#ff8800>#2200aa\n",
                    "s.spr");
   }
   return bank;
@@ -216,10 +217,10 @@ TEST(AtlasMaker, APainterMakingItsAtlasABandACallPaintsTheSamePicture) {
       if (sliced) {
         std::vector<gfx::FrameId> order;
         for (gfx::FrameId id = 0; id < bank.frameCount(); ++id) order.push_back(id);
-        painter.uploadAtlas(4096, 1, true,
-                            std::make_unique<gfx::AtlasMaker>(
-                                bank, order, std::vector<float>(static_cast<size_t>(bank.frameCount()), 1.f), 1, 0,
-                                1 << 20));
+        painter.uploadAtlas(
+            4096, 1, true,
+            std::make_unique<gfx::AtlasMaker>(
+                bank, order, std::vector<float>(static_cast<size_t>(bank.frameCount()), 1.f), 1, 0, 1 << 20));
         painter.paint(some);  // makes the eight frames it draws
         for (++calls; !painter.makeSome(0); ++calls) {
         }

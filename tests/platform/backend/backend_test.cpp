@@ -57,11 +57,11 @@ TEST(Letterbox, TheScreensShapeGivesTheWidthInReferencePixels) {
   struct Case {
     float w, h, width;
   };
-  const Case cases[] = {{1280, 720, 1920},   {1920, 1080, 1920}, {1024, 768, 1920},  // 16:9 and squarer
-                        {2400, 1080, 2400},  {2340, 1080, 2340},                      // 20:9, 19.5:9
-                        {2520, 1080, 2520},  {3440, 1080, 2520},                      // 21:9 and past it
-                        {1080, 2400, 486},   {1080, 1920, 607.5f}, {200, 2400, 440},  // upright
-                        {0, 0, 1920},        {-5, 10, 1920}};                         // nonsense
+  const Case cases[] = {{1280, 720, 1920},  {1920, 1080, 1920},   {1024, 768, 1920},  // 16:9 and squarer
+                        {2400, 1080, 2400}, {2340, 1080, 2340},                       // 20:9, 19.5:9
+                        {2520, 1080, 2520}, {3440, 1080, 2520},                       // 21:9 and past it
+                        {1080, 2400, 486},  {1080, 1920, 607.5f}, {200, 2400, 440},   // upright
+                        {0, 0, 1920},       {-5, 10, 1920}};                          // nonsense
   for (const Case& c : cases) EXPECT_FLOAT_EQ(viewWidthFor(c.w, c.h), c.width) << c.w << "x" << c.h;
   // A 20:9 window fills without bars; past 21:9 the bars are at the sides.
   const Letterbox full = Letterbox::fit(2400, 1080, viewWidthFor(2400, 1080));
@@ -165,7 +165,7 @@ TEST(WindowEvents, TheReplayViewersKeysArriveAsKeys) {
     Uint8 repeat;
     int expected;  // 0: no key event
   };
-  const Case cases[] = {{SDLK_SPACE, 0, ' '}, {SDLK_p, 0, ' '},    {SDLK_SPACE, 1, 0},   {SDLK_RIGHT, 0, '.'},
+  const Case cases[] = {{SDLK_SPACE, 0, ' '}, {SDLK_p, 0, ' '},      {SDLK_SPACE, 1, 0},  {SDLK_RIGHT, 0, '.'},
                         {SDLK_RIGHT, 1, '.'}, {SDLK_PERIOD, 0, '.'}, {SDLK_PLUS, 0, '+'}, {SDLK_EQUALS, 0, '+'},
                         {SDLK_UP, 0, '+'},    {SDLK_MINUS, 0, '-'},  {SDLK_DOWN, 0, '-'}, {SDLK_a, 0, 0}};
   for (const Case& c : cases) {
@@ -196,7 +196,7 @@ TEST(WindowEvents, PausesOnceWhenHiddenOrUnfocusedAndResumesWhenBoth) {
   WindowEvents ev;
   std::vector<InputEvent> out;
   ev.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), out);
-  ev.translate(windowEvent(SDL_WINDOWEVENT_MINIMIZED), out);  // already paused: no second pause
+  ev.translate(windowEvent(SDL_WINDOWEVENT_MINIMIZED), out);     // already paused: no second pause
   ev.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), out);  // still minimised
   EXPECT_TRUE(ev.paused());
   EXPECT_FALSE(ev.visible());
@@ -259,7 +259,8 @@ TEST(WindowEvents, ResizeMovesTheLetterboxAndTheScreensWidth) {
     SCOPED_TRACE(c.w);
     WindowEvents ev;
     std::vector<InputEvent> out;
-    EXPECT_EQ(ev.translate(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, c.w, c.h), out), WindowEvents::Action::windowResized);
+    EXPECT_EQ(ev.translate(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, c.w, c.h), out),
+              WindowEvents::Action::windowResized);
     ev.translate(mouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.clickX), 0), out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_NEAR(out[0].canvas.x, 0, 1e-3);
@@ -337,11 +338,16 @@ TEST(HeadlessBackend, UnwritableScreenshotFailsWithoutThrowing) {
 // sprite drawing, from straight copies to nine-slices, radial fills and turned sprites.
 TEST(OffscreenPainter, AtlasPagesPaintTheSamePictureAsOwnTextures) {
   gfx::SpriteBank bank;
-  bank.addSprite("t/grid", "palette\n  r #ff0000\n  g #00ff00\n  b #0000ff\nend\ngrid cell=4\nrgb\nbgr\nend\n", "grid.spr");
+  bank.addSprite("t/grid", "palette\n  r #ff0000\n  g #00ff00\n  b #0000ff\nend\ngrid cell=4\nrgb\nbgr\nend\n",
+                 "grid.spr");
   bank.addSprite("t/soft", "size 64 64\ncircle 32 32 30 fill=#ffcc00>#aa3300 outline=#000000 w=3\n", "soft.spr");
-  bank.addSprite("t/panel", "size 48 48\nui 1\nslice 12 12 12 12\nrrect 0 0 48 48 10 fill=#d9b38c outline=#4a2f1a w=4\n", "panel.spr");
+  bank.addSprite("t/panel",
+                 "size 48 48\nui 1\nslice 12 12 12 12\nrrect 0 0 48 48 10 fill=#d9b38c outline=#4a2f1a w=4\n",
+                 "panel.spr");
   bank.addSprite("t/tall", "size 20 300\nrect 0 0 20 300 fill=#336699>#99ccff\n", "tall.spr");
-  bank.addSprite("t/anim", "size 30 30\nframe a\nrect 0 0 30 15 fill=#ffffff\nend\nframe b\nrect 0 15 30 15 fill=#000000\nend\n", "anim.spr");
+  bank.addSprite("t/anim",
+                 "size 30 30\nframe a\nrect 0 0 30 15 fill=#ffffff\nend\nframe b\nrect 0 15 30 15 fill=#000000\nend\n",
+                 "anim.spr");
   const gfx::Font font = gfx::Font::load(std::string(WD_SOURCE_DIR) + "/assets/font/western.font");
   gfx::DrawList list;
   list.clear = {0.3f, 0.3f, 0.35f, 1};
@@ -441,10 +447,10 @@ TEST(WindowBackend, OpensPresentsLetterboxedAndTakesScreenshots) {
   EXPECT_NEAR(backend->atlasScale(), scale, 1e-3);
   const int top = (h - static_cast<int>(1080 * scale)) / 2;
   ASSERT_GT(top, 10);
-  EXPECT_EQ(img.at(w / 2, 3), (gfx::Rgba8{0, 0, 0, 255}));              // bar above
-  EXPECT_EQ(img.at(w / 2, h - 3), (gfx::Rgba8{0, 0, 0, 255}));          // bar below
-  EXPECT_EQ(img.at(w / 2, h / 2), (gfx::Rgba8{255, 0, 0, 255}));        // the square, in the middle
-  EXPECT_EQ(img.at(w - 5, top + 5), (gfx::Rgba8{0, 255, 0, 255}));      // the canvas's clear colour
+  EXPECT_EQ(img.at(w / 2, 3), (gfx::Rgba8{0, 0, 0, 255}));          // bar above
+  EXPECT_EQ(img.at(w / 2, h - 3), (gfx::Rgba8{0, 0, 0, 255}));      // bar below
+  EXPECT_EQ(img.at(w / 2, h / 2), (gfx::Rgba8{255, 0, 0, 255}));    // the square, in the middle
+  EXPECT_EQ(img.at(w - 5, top + 5), (gfx::Rgba8{0, 255, 0, 255}));  // the canvas's clear colour
   EXPECT_EQ(img.at(static_cast<int>(50 * scale), top + static_cast<int>(30 * scale)), (gfx::Rgba8{255, 255, 255, 255}));
   const auto file = std::filesystem::temp_directory_path() / ("wd_window_" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(backend->screenshot(frame, file));
@@ -510,9 +516,11 @@ TEST(WindowBackend, RefusesInvisibleDriversUnlessAskedFor) {
     bool refused;
   };
   const Case cases[] = {
-      {"x11", nullptr, false},         {"wayland", nullptr, false},     {"offscreen", nullptr, true},
-      {"dummy", nullptr, true},        {"offscreen", "offscreen", false}, {"dummy", "dummy", false},
-      {"offscreen", "x11", true},      {"dummy", "", true},             {"x11", "wayland", false},
+      {"x11", nullptr, false},           {"wayland", nullptr, false},
+      {"offscreen", nullptr, true},      {"dummy", nullptr, true},
+      {"offscreen", "offscreen", false}, {"dummy", "dummy", false},
+      {"offscreen", "x11", true},        {"dummy", "", true},
+      {"x11", "wayland", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(refusesVideoDriver(c.driver, c.requested), c.refused)

@@ -177,7 +177,7 @@ TEST_F(ConsoleWorld, GetSetAndExpectFields) {
   EXPECT_TRUE(run("set Logic Tally seen [1, 2, 3]").ok);
   EXPECT_EQ(tally->seen, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(run("get Logic Tally seen").value, nlohmann::json::array({1, 2, 3}));  // lists read as arrays
-  EXPECT_TRUE(run("set Canvas/Play/Label UiText text Jugar").ok);  // a bare word is a string
+  EXPECT_TRUE(run("set Canvas/Play/Label UiText text Jugar").ok);                  // a bare word is a string
   EXPECT_EQ(play->findChild("Label")->getComponent<UiText>()->text, "Jugar");
   EXPECT_TRUE(run(R"(set Canvas/Play/Label UiText text "Jugar ya")").ok);
   EXPECT_TRUE(run(R"(expect Canvas/Play/Label UiText text "Jugar ya")").ok);
@@ -425,10 +425,10 @@ TEST_F(ConsoleWorld, ScriptsWaitForFramesAndGameTime) {
   d.runUntilIdle();
   EXPECT_EQ(d.frames, 3 + 60 + 30);
   EXPECT_NEAR(world.time() - t0, 93.0 / 60, 1e-6);
-  EXPECT_EQ(out, (std::vector<std::string>{R"({"cmd":"step","ok":true,"value":3})",
-                                           R"({"cmd":"wait","ok":true,"value":1.0})",
-                                           R"({"cmd":"wait","ok":true,"value":0.5})",
-                                           R"({"cmd":"scene","ok":true,"value":""})"}));  // no scene loaded by name
+  EXPECT_EQ(
+      out, (std::vector<std::string>{R"({"cmd":"step","ok":true,"value":3})", R"({"cmd":"wait","ok":true,"value":1.0})",
+                                     R"({"cmd":"wait","ok":true,"value":0.5})",
+                                     R"({"cmd":"scene","ok":true,"value":""})"}));  // no scene loaded by name
   EXPECT_FALSE(s.failed());
 }
 
@@ -561,11 +561,10 @@ TEST_F(ConsoleWorld, TracePrintsEachPostAtTheMomentItHappens) {
   s.push("trace off");
   s.pump();
   post("afterTrace", tally);
-  EXPECT_EQ(out, (std::vector<std::string>{R"({"cmd":"trace","ok":true,"value":true})",
-                                           R"({"post":"startWave","sender":"Tally"})",
-                                           R"({"post":"fromNobody","sender":null})",
-                                           R"({"cmd":"get","ok":true,"value":0})",
-                                           R"({"cmd":"trace","ok":true,"value":false})"}));
+  EXPECT_EQ(out, (std::vector<std::string>{
+                     R"({"cmd":"trace","ok":true,"value":true})", R"({"post":"startWave","sender":"Tally"})",
+                     R"({"post":"fromNobody","sender":null})", R"({"cmd":"get","ok":true,"value":0})",
+                     R"({"cmd":"trace","ok":true,"value":false})"}));
   EXPECT_FALSE(run("trace maybe").ok);
 }
 
@@ -584,12 +583,12 @@ TEST_F(ConsoleWorld, TraceOfChosenNamesPrintsOnlyThemWithTheSendersObject) {
   post("startWave", tally);
   s.push("trace off");
   s.pump();
-  EXPECT_EQ(out, (std::vector<std::string>{R"({"cmd":"trace","ok":true,"value":true})",
-                                           R"({"object":"Logic","post":"DisparoZombie","sender":"Tally"})",
-                                           R"({"object":null,"post":"vidaPerdida","sender":null})",
-                                           R"({"cmd":"trace","ok":true,"value":true})",
-                                           R"({"post":"startWave","sender":"Tally"})",
-                                           R"({"cmd":"trace","ok":true,"value":false})"}));
+  EXPECT_EQ(
+      out,
+      (std::vector<std::string>{
+          R"({"cmd":"trace","ok":true,"value":true})", R"({"object":"Logic","post":"DisparoZombie","sender":"Tally"})",
+          R"({"object":null,"post":"vidaPerdida","sender":null})", R"({"cmd":"trace","ok":true,"value":true})",
+          R"({"post":"startWave","sender":"Tally"})", R"({"cmd":"trace","ok":true,"value":false})"}));
   EXPECT_FALSE(run("trace off now").ok);
 }
 

@@ -55,8 +55,8 @@ std::string show(const std::optional<CultureParse>& r) {
   if (!r) return "error";
   const CivilTime c = civilOf(r->ticks);
   char b[80];
-  std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d.%07d %s", c.year, c.month, c.day, c.hour, c.minute, c.second,
-                c.fraction, r->local ? "Local" : "Unspecified");
+  std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d.%07d %s", c.year, c.month, c.day, c.hour, c.minute,
+                c.second, c.fraction, r->local ? "Local" : "Unspecified");
   return b;
 }
 
@@ -112,12 +112,21 @@ TEST(CultureDate, ReadsEveryTextOfTheTableAsTheRuntimeDoes) {
 TEST(CultureDate, BrokenUtf8ReadsAsNoDate) {
   const test::PinnedZone madrid;
   const CivilDate today{2027, 1, 5};
-  for (const char* bad : {"01/12/2026 18:00:00\xff", "\xff" "01/12/2026", "01/12/2026 \xc3", "01/12/\xe2\x82" "2026",
-                          "01/12/2026 18:00:00\xed\xa0\x80", "\xc0\xaf" "01/12/2026"}) {
+  for (const char* bad : {"01/12/2026 18:00:00\xff",
+                          "\xff"
+                          "01/12/2026",
+                          "01/12/2026 \xc3",
+                          "01/12/\xe2\x82"
+                          "2026",
+                          "01/12/2026 18:00:00\xed\xa0\x80",
+                          "\xc0\xaf"
+                          "01/12/2026"}) {
     EXPECT_FALSE(parseDateTimeEsEs(bad, today)) << bad;
   }
   // Well-formed non-ASCII is read: a no-break space between the parts, an accented day name.
-  EXPECT_EQ(show(parseDateTimeEsEs("mi\xc3\xa9rcoles, 2 de diciembre de 2026\xc2\xa0" "18:00", today)),
+  EXPECT_EQ(show(parseDateTimeEsEs("mi\xc3\xa9rcoles, 2 de diciembre de 2026\xc2\xa0"
+                                   "18:00",
+                                   today)),
             "2026-12-02 18:00:00.0000000 Unspecified");
 }
 

@@ -23,11 +23,14 @@ struct LocaleCase {
 
 TEST(DeviceLanguage, LocaleNamesMapToSpanishOrEnglish) {
   const LocaleCase cases[] = {
-      {"es", Language::spanish},          {"es_ES.UTF-8", Language::spanish}, {"es_MX", Language::spanish},
-      {"es-AR", Language::spanish},       {"ES_es", Language::spanish},       {"es.UTF-8", Language::spanish},
-      {"es_ES@euro", Language::spanish},  {"en_US.UTF-8", Language::english}, {"C", Language::english},
-      {"POSIX", Language::english},       {"", Language::english},            {"e", Language::english},
-      {"est_EE", Language::english},      {"fr_FR", Language::english},       {"pt_BR", Language::english},
+      {"es", Language::spanish},         {"es_ES.UTF-8", Language::spanish},
+      {"es_MX", Language::spanish},      {"es-AR", Language::spanish},
+      {"ES_es", Language::spanish},      {"es.UTF-8", Language::spanish},
+      {"es_ES@euro", Language::spanish}, {"en_US.UTF-8", Language::english},
+      {"C", Language::english},          {"POSIX", Language::english},
+      {"", Language::english},           {"e", Language::english},
+      {"est_EE", Language::english},     {"fr_FR", Language::english},
+      {"pt_BR", Language::english},
   };
   for (const auto& c : cases) EXPECT_EQ(languageOfLocale(c.locale), c.expected) << c.locale;
 }
@@ -70,10 +73,12 @@ TEST(DeviceDataFolder, WithoutHomeTheAccountHomeThenATemporaryFolder) {
   const AccountHome account = [] { return std::optional<std::filesystem::path>("/home/c"); };
   const AccountHome none = [] { return std::optional<std::filesystem::path>(); };
   EXPECT_EQ(defaultDataFolder(envOf({}), account), std::filesystem::path("/home/c/.local/share/westerndefense"));
-  EXPECT_EQ(defaultDataFolder(envOf({{"HOME", ""}}), account), std::filesystem::path("/home/c/.local/share/westerndefense"));
+  EXPECT_EQ(defaultDataFolder(envOf({{"HOME", ""}}), account),
+            std::filesystem::path("/home/c/.local/share/westerndefense"));
   EXPECT_EQ(defaultDataFolder(envOf({{"HOME", "relative"}}), account),
             std::filesystem::path("/home/c/.local/share/westerndefense"));
-  EXPECT_EQ(defaultDataFolder(envOf({{"HOME", "/home/a"}}), account), std::filesystem::path("/home/a/.local/share/westerndefense"));
+  EXPECT_EQ(defaultDataFolder(envOf({{"HOME", "/home/a"}}), account),
+            std::filesystem::path("/home/a/.local/share/westerndefense"));
   const auto fallback = defaultDataFolder(envOf({}), none);
   EXPECT_TRUE(fallback.is_absolute()) << fallback;
   EXPECT_EQ(fallback.parent_path(), std::filesystem::temp_directory_path()) << fallback;
@@ -122,7 +127,11 @@ TEST_F(DeviceFolder, OptionsOverrideTheEnvironment) {
 TEST_F(DeviceFolder, AFileInTheWayIsReportedNotCrashed) {
   std::filesystem::create_directories(root_);
   const auto blocker = root_ / "taken";
-  { std::FILE* f = std::fopen(blocker.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(blocker.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
   EXPECT_FALSE(ensureFolder(blocker));
   EXPECT_FALSE(ensureFolder(blocker / "sub"));
   EXPECT_TRUE(ensureFolder(root_ / "fine"));

@@ -31,7 +31,9 @@ TEST(WebAddress, OnlyPlainHttpsAddressesAreOpened) {
       {"https://play.google.com/?id='x'", false},
       {"https://play.google.com/?id=`x`", false},
       {"https://play.google.com/?id=<x>", false},
-      {"https://play.google.com/?id=pe\xC3\xB1" "a", false},
+      {"https://play.google.com/?id=pe\xC3\xB1"
+       "a",
+       false},
       {std::string("https://play.google.com/?id=x\0y", 31), false},
       {"", false},
   };

@@ -31,9 +31,9 @@ TEST(GameMath, ArcTangentKeepsTheQuadrantsAndSignedZeros) {
   struct Case {
     float y, x;
   };
-  for (const Case c : {Case{0.f, 1.f}, Case{0.f, -1.f}, Case{-0.f, -1.f}, Case{-0.f, 1.f}, Case{1.f, 0.f},
-                       Case{-1.f, 0.f}, Case{0.f, 0.f}, Case{-0.f, -0.f}, Case{0.f, -0.f}, Case{3.f, -3.f},
-                       Case{-1e-30f, -1.f}, Case{1e30f, 1.f}})
+  for (const Case c :
+       {Case{0.f, 1.f}, Case{0.f, -1.f}, Case{-0.f, -1.f}, Case{-0.f, 1.f}, Case{1.f, 0.f}, Case{-1.f, 0.f},
+        Case{0.f, 0.f}, Case{-0.f, -0.f}, Case{0.f, -0.f}, Case{3.f, -3.f}, Case{-1e-30f, -1.f}, Case{1e30f, 1.f}})
     EXPECT_EQ(wd::gameAtan2(c.y, c.x), std::atan2(c.y, c.x)) << c.y << ", " << c.x;
   EXPECT_TRUE(std::isnan(wd::gameSin(NAN)));
 }

@@ -50,7 +50,8 @@ struct Reference {
         Collider2D* a = enabled[i];
         Collider2D* b = enabled[j];
         if (&a->gameObject() == &b->gameObject() || (!a->isTrigger && !b->isTrigger) || !a->overlaps(*b)) continue;
-        auto k = a->handle().index < b->handle().index ? std::pair(a->handle(), b->handle()) : std::pair(b->handle(), a->handle());
+        auto k = a->handle().index < b->handle().index ? std::pair(a->handle(), b->handle())
+                                                       : std::pair(b->handle(), a->handle());
         now.insert(k);
         if (touching.count(k)) continue;
         heard.push_back(a->gameObject().name() + "<" + b->gameObject().name());
@@ -101,7 +102,8 @@ TEST_P(PhysicsCrowdTest, ContactsMatchThePairwiseWalkStepByStep) {
       colliders.push_back(&col);
       ref.enabled.push_back(&col);
     }
-    if (rng.next() < 0.6f) o.addComponent<Rigidbody2D>().velocity = {rng.in(-crowd.speed, crowd.speed), rng.in(-crowd.speed, crowd.speed)};
+    if (rng.next() < 0.6f)
+      o.addComponent<Rigidbody2D>().velocity = {rng.in(-crowd.speed, crowd.speed), rng.in(-crowd.speed, crowd.speed)};
     objects.push_back(&o);
   }
   // Exactly touching edges (box against box, side by side): the strict test says no.
@@ -137,10 +139,13 @@ TEST_P(PhysicsCrowdTest, ContactsMatchThePairwiseWalkStepByStep) {
 
 INSTANTIATE_TEST_SUITE_P(Crowds, PhysicsCrowdTest,
                          ::testing::Values(Crowd{"sparse", 80, 40, 2, 3, 7}, Crowd{"dense", 60, 4, 3, 2, 11},
-                                           Crowd{"long and thin", 50, 10, 12, 6, 5}, Crowd{"still, tiny", 120, 3, 0.4f, 0, 3}),
+                                           Crowd{"long and thin", 50, 10, 12, 6, 5},
+                                           Crowd{"still, tiny", 120, 3, 0.4f, 0, 3}),
                          [](const auto& param) {
                            std::string n = param.param.what;
-                           std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                           std::replace_if(
+                               n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                               '_');
                            return n;
                          });
 

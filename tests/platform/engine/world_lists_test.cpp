@@ -47,7 +47,8 @@ TEST(WorldLists, ChurnKeepsEveryListExactlyTheLiveComponentsInCreationOrder) {
   World world(1);
   world.setFixedDeltaTime(1.f / 60);
   const int keptKey = 0;
-  const auto& looked = world.keptList(&keptKey, [](const Component& c) { return &c.classInfo() == &classInfoOf<Looker>(); });
+  const auto& looked =
+      world.keptList(&keptKey, [](const Component& c) { return &c.classInfo() == &classInfoOf<Looker>(); });
   std::vector<Ref<Component>> model;  // every live component, in creation order
   std::vector<Ref<GameObject>> objects;
   Lcg rng{99};

@@ -11,10 +11,10 @@ namespace {
 class Clockwork : public Component {
  public:
   WD_CLASS(Clockwork)
-  int ticks = 0;        // a routine's steps, one per game second
-  int rings = 0;        // delayed calls
+  int ticks = 0;  // a routine's steps, one per game second
+  int rings = 0;  // delayed calls
   int fixedSteps = 0;
-  int frames = 0;       // updates, which run paused or not
+  int frames = 0;  // updates, which run paused or not
   float lastDt = -1, lastUnscaled = -1;
   static void reflect(Reflect<Clockwork>& r) {
     r.op("ticker", &Clockwork::ticker);

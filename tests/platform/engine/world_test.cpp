@@ -30,7 +30,9 @@ class Probe : public Component {
   void awake() override { g_events.push_back(id + ":awake"); }
   void onEnable() override { g_events.push_back(id + ":enable"); }
   void start() override { g_events.push_back(id + ":start"); }
-  void update() override { if (logUpdates) g_events.push_back(id + ":update"); }
+  void update() override {
+    if (logUpdates) g_events.push_back(id + ":update");
+  }
   void onDisable() override { g_events.push_back(id + ":disable"); }
   void onDestroy() override { g_events.push_back(id + ":destroy"); }
   void onTriggerEnter(GameObject& other) override { g_events.push_back(id + ":contact:" + other.tag()); }
@@ -91,8 +93,8 @@ TEST_F(EngineTest, LifecycleOrderFromCreationToDestruction) {
   world.destroy(o);
   EXPECT_TRUE(Ref<Probe>(p).alive()) << "destruction waits for the end of the frame";
   world.flush();
-  std::vector<std::string> want = {"p:awake", "p:enable", "p:start", "p:update", "p:disable",
-                                   "p:enable", "p:disable", "p:destroy"};
+  std::vector<std::string> want = {"p:awake",   "p:enable", "p:start",   "p:update",
+                                   "p:disable", "p:enable", "p:disable", "p:destroy"};
   EXPECT_EQ(g_events, want);
 }
 
@@ -340,7 +342,7 @@ TEST_F(EngineTest, AComponentStartsOnTheFirstFrameItIsReadyHoweverItBecameReady)
   struct Case {
     const char* what;
     std::function<std::function<void()>(World&)> arrange;  // returns what happens after frame 2
-    std::vector<std::string> starts;                        // over frames 1 to 4
+    std::vector<std::string> starts;                       // over frames 1 to 4
   };
   const Case cases[] = {
       {"enabled between frames",

@@ -299,7 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SpriteFile, BrokenSpriteKeepsItsDeclaredSizeAndFrameNames) {
   LogCapture log;
-  const SpriteBank bank = bankWith("bad/zombie", "size 30 50\nppu 30\nframe walk\nrect 0 0 3 3 fill=ink\nend\nframe hit\ncircle 1 1\n");
+  const SpriteBank bank =
+      bankWith("bad/zombie", "size 30 50\nppu 30\nframe walk\nrect 0 0 3 3 fill=ink\nend\nframe hit\ncircle 1 1\n");
   const FrameId walk = bank.find("bad/zombie:walk");
   ASSERT_NE(walk, kNoFrame);
   EXPECT_EQ(bank.find("bad/zombie:hit"), walk);

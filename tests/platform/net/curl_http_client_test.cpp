@@ -66,25 +66,27 @@ TEST_P(CurlHttpClientFailure, EndsFailedWithItsReason) {
   EXPECT_NE(r.error.find(m.reason), std::string::npos) << m.what << ": " << r.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Server, CurlHttpClientFailure,
-    ::testing::Values(Misbehaviour{"error status", {"--status", "503"}, "HTTP status 503"},
-                      Misbehaviour{"many megabytes", {"--huge", "64"}, "longer than 4096 bytes"},
-                      Misbehaviour{"slow drip", {"--drip", "0.5"}, "Timeout"},
-                      Misbehaviour{"late answer", {"--late", "5"}, "Timeout"},
-                      Misbehaviour{"hang-up", {"--hang-up"}, "Server returned nothing"},
-                      Misbehaviour{"header lines for ever", {"--endless-headers"},
-                                   "header lines and trailers longer than 16384 bytes"},
-                      Misbehaviour{"trailer lines for ever", {"--endless-trailers"},
-                                   "header lines and trailers longer than 16384 bytes"},
-                      Misbehaviour{"redirect to plain http", {"--redirect", "http://127.0.0.1:1/TimerForGames.php"},
-                                   "Unsupported protocol"}),
-    [](const auto& test) {
-      std::string n = test.param.what;
-      for (char& c : n)
-        if (c == ' ' || c == '-') c = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Server, CurlHttpClientFailure,
+                         ::testing::Values(Misbehaviour{"error status", {"--status", "503"}, "HTTP status 503"},
+                                           Misbehaviour{"many megabytes", {"--huge", "64"}, "longer than 4096 bytes"},
+                                           Misbehaviour{"slow drip", {"--drip", "0.5"}, "Timeout"},
+                                           Misbehaviour{"late answer", {"--late", "5"}, "Timeout"},
+                                           Misbehaviour{"hang-up", {"--hang-up"}, "Server returned nothing"},
+                                           Misbehaviour{"header lines for ever",
+                                                        {"--endless-headers"},
+                                                        "header lines and trailers longer than 16384 bytes"},
+                                           Misbehaviour{"trailer lines for ever",
+                                                        {"--endless-trailers"},
+                                                        "header lines and trailers longer than 16384 bytes"},
+                                           Misbehaviour{"redirect to plain http",
+                                                        {"--redirect", "http://127.0.0.1:1/TimerForGames.php"},
+                                                        "Unsupported protocol"}),
+                         [](const auto& test) {
+                           std::string n = test.param.what;
+                           for (char& c : n)
+                             if (c == ' ' || c == '-') c = '_';
+                           return n;
+                         });
 
 TEST(CurlHttpClient, RefusesAServerItDoesNotTrust) {
   test::TimeServerProcess server;

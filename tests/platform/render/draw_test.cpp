@@ -40,7 +40,8 @@ bool near(Rgba8 a, Rgba8 b, int tol = 3) {
 }
 
 std::string str(Rgba8 c) {
-  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a) + ")";
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a) +
+         ")";
 }
 
 class DrawTest : public ::testing::Test {
@@ -141,7 +142,8 @@ TEST_F(DrawTest, SizesComeFromPixelsPerUnitScaleAndTheSizeField) {
   ASSERT_EQ(list.commands.size(), 3u);
   auto spriteFor = [&](gfx::FrameId frame, float x) {
     for (const auto& cmd : list.commands)
-      if (const auto* s = std::get_if<gfx::DrawSprite>(&cmd); s && s->frame == frame && std::fabs(s->x - x) < 0.5f) return *s;
+      if (const auto* s = std::get_if<gfx::DrawSprite>(&cmd); s && s->frame == frame && std::fabs(s->x - x) < 0.5f)
+        return *s;
     ADD_FAILURE() << "no sprite at x " << x;
     return gfx::DrawSprite{};
   };
@@ -227,8 +229,8 @@ TEST_F(DrawTest, CanvasDrawsOverTheWorldInSortOrder) {
   GameObject& low = canvas(1);
   image(low, "White", {0, 0}, {100, 100}, {1, 1, 1, 1});
   const gfx::Image& img = paint();
-  EXPECT_TRUE(near(img.at(960, 540), {0, 255, 0, 255})) << str(img.at(960, 540));       // sort order 5 on top
-  EXPECT_TRUE(near(img.at(960 + 40, 540), {255, 255, 255, 255}));                         // order 1 under it
+  EXPECT_TRUE(near(img.at(960, 540), {0, 255, 0, 255})) << str(img.at(960, 540));        // sort order 5 on top
+  EXPECT_TRUE(near(img.at(960 + 40, 540), {255, 255, 255, 255}));                        // order 1 under it
   EXPECT_TRUE(near(img.at(960 + 52, 540), {255, 0, 0, 255})) << str(img.at(1012, 540));  // world at the bottom
 }
 
@@ -353,16 +355,44 @@ TEST_P(FillTest, ShowsOnlyTheFilledPart) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FillTest,
     ::testing::Values(
-        FillCase{"horizontal_from_left", FillMethod::horizontal, 0.25f, false, {{{20, 50}, true}, {{45, 50}, true}, {{55, 50}, false}, {{190, 50}, false}}},
-        FillCase{"horizontal_from_right", FillMethod::horizontal, 0.25f, true, {{{190, 50}, true}, {{155, 50}, true}, {{145, 50}, false}, {{10, 50}, false}}},
-        FillCase{"vertical_from_bottom", FillMethod::vertical, 0.3f, false, {{{100, 95}, true}, {{100, 75}, true}, {{100, 65}, false}, {{100, 5}, false}}},
-        FillCase{"vertical_from_top", FillMethod::vertical, 0.3f, true, {{{100, 5}, true}, {{100, 25}, true}, {{100, 35}, false}, {{100, 95}, false}}},
+        FillCase{"horizontal_from_left",
+                 FillMethod::horizontal,
+                 0.25f,
+                 false,
+                 {{{20, 50}, true}, {{45, 50}, true}, {{55, 50}, false}, {{190, 50}, false}}},
+        FillCase{"horizontal_from_right",
+                 FillMethod::horizontal,
+                 0.25f,
+                 true,
+                 {{{190, 50}, true}, {{155, 50}, true}, {{145, 50}, false}, {{10, 50}, false}}},
+        FillCase{"vertical_from_bottom",
+                 FillMethod::vertical,
+                 0.3f,
+                 false,
+                 {{{100, 95}, true}, {{100, 75}, true}, {{100, 65}, false}, {{100, 5}, false}}},
+        FillCase{"vertical_from_top",
+                 FillMethod::vertical,
+                 0.3f,
+                 true,
+                 {{{100, 5}, true}, {{100, 25}, true}, {{100, 35}, false}, {{100, 95}, false}}},
         FillCase{"empty_draws_nothing", FillMethod::horizontal, 0, false, {{{5, 50}, false}, {{100, 50}, false}}},
         FillCase{"full_draws_everything", FillMethod::horizontal, 1, false, {{{3, 3}, true}, {{196, 96}, true}}},
         // A quarter clockwise from 12 o'clock: the top-right quarter only.
-        FillCase{"radial_quarter", FillMethod::radial, 0.25f, false, {{{150, 25}, true}, {{50, 25}, false}, {{150, 75}, false}, {{50, 75}, false}}},
-        FillCase{"radial_quarter_counter_clockwise", FillMethod::radial, 0.25f, true, {{{50, 25}, true}, {{150, 25}, false}, {{50, 75}, false}}},
-        FillCase{"radial_three_quarters", FillMethod::radial, 0.75f, false, {{{150, 25}, true}, {{150, 75}, true}, {{50, 75}, true}, {{50, 25}, false}}}),
+        FillCase{"radial_quarter",
+                 FillMethod::radial,
+                 0.25f,
+                 false,
+                 {{{150, 25}, true}, {{50, 25}, false}, {{150, 75}, false}, {{50, 75}, false}}},
+        FillCase{"radial_quarter_counter_clockwise",
+                 FillMethod::radial,
+                 0.25f,
+                 true,
+                 {{{50, 25}, true}, {{150, 25}, false}, {{50, 75}, false}}},
+        FillCase{"radial_three_quarters",
+                 FillMethod::radial,
+                 0.75f,
+                 false,
+                 {{{150, 25}, true}, {{150, 75}, true}, {{50, 75}, true}, {{50, 25}, false}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DrawTest, TextLabelsKeepTheirTextAlignmentAndPlace) {
@@ -391,7 +421,8 @@ TEST_F(DrawTest, TextLabelsKeepTheirTextAlignmentAndPlace) {
 }
 
 TEST_F(DrawTest, TextWithAccentsPaintsInItsColourInsideItsBlock) {
-  for (char32_t cp : {U'á', U'é', U'í', U'ó', U'ú', U'ñ', U'ü', U'¿', U'¡', U'Ñ'}) EXPECT_TRUE(font.has(cp)) << static_cast<int>(cp);
+  for (char32_t cp : {U'á', U'é', U'í', U'ó', U'ú', U'ñ', U'ü', U'¿', U'¡', U'Ñ'})
+    EXPECT_TRUE(font.has(cp)) << static_cast<int>(cp);
   GameObject& c = canvas();
   GameObject& o = world.createObject("Label", &c);
   auto& t = o.addComponent<UiText>();
@@ -405,7 +436,8 @@ TEST_F(DrawTest, TextWithAccentsPaintsInItsColourInsideItsBlock) {
   for (int y = 0; y < 1080; y += 2)
     for (int x = 0; x < 1920; x += 2) {
       if (!near(img.at(x, y), {255, 0, 0, 255}, 40)) continue;
-      const bool in = std::fabs(static_cast<float>(x) - 960) <= e.width / 2 + 2 && std::fabs(static_cast<float>(y) - 540) <= e.height / 2 + 2;
+      const bool in = std::fabs(static_cast<float>(x) - 960) <= e.width / 2 + 2 &&
+                      std::fabs(static_cast<float>(y) - 540) <= e.height / 2 + 2;
       (in ? inside : outside)++;
     }
   EXPECT_GT(inside, 200);
@@ -520,7 +552,8 @@ TEST_F(DrawTest, TurnedTargetsCatchTapsInTheirBoundingBox) {
 }
 
 TEST_F(DrawTest, RendererReusesItsBuffersAndGivesTheSameListEachFrame) {
-  for (int i = 0; i < 20; ++i) sprite("S", "t/red", {static_cast<float>(i % 5) - 2, static_cast<float>(i / 5) - 2}, i % 3, -i);
+  for (int i = 0; i < 20; ++i)
+    sprite("S", "t/red", {static_cast<float>(i % 5) - 2, static_cast<float>(i / 5) - 2}, i % 3, -i);
   GameObject& c = canvas();
   for (int i = 0; i < 10; ++i) image(c, "I", {static_cast<float>(i * 50), 0}, {40, 40}, {1, 1, 1, 1});
   world.flush();

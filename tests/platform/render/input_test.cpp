@@ -74,8 +74,8 @@ TEST_F(InputTest, WorldTouchRegionsTakeTapsInWorldUnits) {
 // there, the region everywhere else, and a zone it does not yield to, or one switched off,
 // changes nothing.
 TEST_F(InputTest, ARegionLeavesItsOverlapWithTheZonesItYieldsTo) {
-  Button& door = zone("Door", {0, 0}, {2, 2});     // screen x 852..1068
-  zone("Bush", {2.5f, 0}, {2, 2});                 // screen x 1122..1338
+  Button& door = zone("Door", {0, 0}, {2, 2});       // screen x 852..1068
+  zone("Bush", {2.5f, 0}, {2, 2});                   // screen x 1122..1338
   Button& bones = zone("Bones", {1.5f, 0}, {2, 2});  // screen x 1014..1230, on top of both
   bones.yieldTo = {Ref<GameObject>(door.gameObject())};
   world.flush();
@@ -120,14 +120,14 @@ TEST_P(CoverTest, TopMostTargetDecides) {
   else EXPECT_EQ(clicks, (std::vector<std::string>{c.expected}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CoverTest,
-    ::testing::Values(CoverCase{"ui_button_wins", true, true, true, true, "Over"},
-                      CoverCase{"disabled_button_blocks", true, false, true, true, ""},
-                      CoverCase{"plain_image_blocks", false, true, true, true, ""},
-                      CoverCase{"non_raycast_image_lets_through", false, true, true, false, "Zone"},
-                      CoverCase{"hidden_button_lets_through", true, true, false, true, "Zone"}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, CoverTest,
+                         ::testing::Values(CoverCase{"ui_button_wins", true, true, true, true, "Over"},
+                                           CoverCase{"disabled_button_blocks", true, false, true, true, ""},
+                                           CoverCase{"plain_image_blocks", false, true, true, true, ""},
+                                           CoverCase{"non_raycast_image_lets_through", false, true, true, false,
+                                                     "Zone"},
+                                           CoverCase{"hidden_button_lets_through", true, true, false, true, "Zone"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(InputTest, ChildrenOfAButtonClickIt) {
   Button& b = button("Buy", {0, 0}, {300, 120});
@@ -148,9 +148,9 @@ TEST_F(InputTest, HigherCanvasAndLaterSiblingsAreOnTop) {
   popup.addComponent<Canvas>().sortOrder = 10;
   button("Popup", {0, 0}, {100, 100}, &popup);
   world.flush();
-  tapAt(world, at(0, 0));    // all three overlap: the higher canvas wins
-  tapAt(world, at(-30, 80)); // Under and Sibling: the later sibling draws over
-  tapAt(world, at(-90, 0));  // only Under
+  tapAt(world, at(0, 0));     // all three overlap: the higher canvas wins
+  tapAt(world, at(-30, 80));  // Under and Sibling: the later sibling draws over
+  tapAt(world, at(-90, 0));   // only Under
   EXPECT_EQ(clicks, (std::vector<std::string>{"Popup", "Sibling", "Under"}));
 }
 
@@ -312,7 +312,8 @@ class ListTest : public InputTest {
     bar->contentTravel = -400;  // value 1 shows the top: the rows sit 400 px lower at value 0
     bar->setValue(1);
     for (int i = 0; i < 3; ++i) {
-      Button& b = button(("Row" + std::to_string(i)).c_str(), {0, 300.f - 200 * static_cast<float>(i)}, {800, 150}, &rows);
+      Button& b =
+          button(("Row" + std::to_string(i)).c_str(), {0, 300.f - 200 * static_cast<float>(i)}, {800, 150}, &rows);
       row.push_back(&b);
     }
     world.flush();

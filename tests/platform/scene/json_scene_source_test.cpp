@@ -117,11 +117,11 @@ TEST_F(ScratchAssets, EveryBadInputGivesOneMessageNamingWhere) {
       {"bad active", R"({"objects": [{"name": "A", "active": "yes"}]})", "field 'active': expected true or false"},
       {"unknown class", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
        "object 'A', component Nope: unknown component class"},
-      {"component without type", R"({"objects": [{"name": "A", "components": [{"number": 1}]}]})",
-       "needs a \"type\""},
+      {"component without type", R"({"objects": [{"name": "A", "components": [{"number": 1}]}]})", "needs a \"type\""},
       {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "nmber": 1}]}]})",
        "object 'A', component Probe, field 'nmber': unknown field"},
-      {"wrong field type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "number": "x"}]}]}]})",
+      {"wrong field type",
+       R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "number": "x"}]}]}]})",
        "object 'A/B', component Probe, field 'number': expected an integer"},
       {"float for int", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": 1.5}]}]})",
        "field 'number': expected an integer"},
@@ -129,12 +129,15 @@ TEST_F(ScratchAssets, EveryBadInputGivesOneMessageNamingWhere) {
        "component Probe, field 'target': no object at path 'Nowhere'"},
       {"reference lacks component", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "text": "A"}]}]})",
        "field 'text': object 'A' has no UiText"},
-      {"missing template field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "effect": "fx/none"}]}]})",
+      {"missing template field",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "effect": "fx/none"}]}]})",
        "field 'effect': no template named 'fx/none'"},
-      {"missing template copy", R"({"objects": [{"template": "ghost"}]})", "field 'template': unknown template 'ghost'"},
+      {"missing template copy", R"({"objects": [{"template": "ghost"}]})",
+       "field 'template': unknown template 'ghost'"},
       {"bad list element", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "numbers": [1, "two"]}]}]})",
        "field 'numbers': [1]: expected an integer"},
-      {"bad button call", R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "Probe", "op": "nope"}]}]}]})",
+      {"bad button call",
+       R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "Probe", "op": "nope"}]}]}]})",
        "component Button, field 'onClick': [0]: Probe has no operation 'nope'"},
       {"bad colour", R"({"objects": [{"name": "A", "components": [{"type": "UiText", "color": "red"}]}]})",
        "component UiText, field 'color'"},
@@ -370,9 +373,9 @@ namespace {
 // file edited after it was parsed ahead is read again once the cache is cleared.
 TEST_F(ScratchAssets, FilesParsedAheadBuildTheSameAsFilesParsedOnAsk) {
   for (int i = 0; i < 40; ++i)
-    write("templates/many/t" + std::to_string(i) + ".json",
-          R"({"name": "T)" + std::to_string(i) + R"(", "components": [{"type": "Probe", "number": )" + std::to_string(i) +
-              "}]}");
+    write("templates/many/t" + std::to_string(i) + ".json", R"({"name": "T)" + std::to_string(i) +
+                                                                R"(", "components": [{"type": "Probe", "number": )" +
+                                                                std::to_string(i) + "}]}");
   write("templates/unit.json", R"({"name": "Unit", "components": [{"type": "Probe", "number": 1, "label": "base"}]})");
   write("templates/broken.json", R"({"name": "Broken", "components": [{"type": "NoSuchClass"}]})");
   write("scenes/Copies.json", R"({"objects": [{"name": "Player"},
@@ -410,7 +413,8 @@ TEST_F(ScratchAssets, FilesParsedAheadBuildTheSameAsFilesParsedOnAsk) {
     EXPECT_FALSE(world.loadSceneNow("Bad"));
     EXPECT_EQ(ahead.lastError(), badMessage);
     if (round == 4) {
-      write("templates/unit.json", R"({"name": "Unit", "components": [{"type": "Probe", "number": 1, "label": "new"}]})");
+      write("templates/unit.json",
+            R"({"name": "Unit", "components": [{"type": "Probe", "number": 1, "label": "new"}]})");
       ahead.clearCache();
       ASSERT_TRUE(world.loadSceneNow("Copies"));
       EXPECT_EQ(world.find("U1")->getComponent<Probe>()->label, "new");
@@ -486,10 +490,13 @@ namespace {
 // What a scene names for later (templates in Prefab fields, and what those name in turn; the
 // animators' controllers) is read with the scene: a copy made mid-game reads no file.
 TEST_F(ScratchAssets, LoadingASceneLoadsTheTemplatesAndControllersItNames) {
-  write("scenes/Field.json", R"({"objects": [{"name": "Spawner", "components": [{"type": "Probe", "effect": "fx/hit"}]}]})");
-  write("templates/fx/hit.json",
-        R"({"name": "Hit", "components": [{"type": "Probe", "effect": "fx/smoke"}, {"type": "Animator", "controller": "t_hit"}]})");
-  write("templates/fx/smoke.json", R"({"name": "Smoke", "components": [{"type": "Animator", "controller": "t_smoke"}]})");
+  write("scenes/Field.json",
+        R"({"objects": [{"name": "Spawner", "components": [{"type": "Probe", "effect": "fx/hit"}]}]})");
+  write(
+      "templates/fx/hit.json",
+      R"({"name": "Hit", "components": [{"type": "Probe", "effect": "fx/smoke"}, {"type": "Animator", "controller": "t_hit"}]})");
+  write("templates/fx/smoke.json",
+        R"({"name": "Smoke", "components": [{"type": "Animator", "controller": "t_smoke"}]})");
   write("templates/fx/unused.json", R"({"name": "Unused"})");
   write("anim/t_hit.json", R"({"states": {"Pop": {"length": 1}}})");
   write("anim/t_smoke.json", R"({"states": {"Puff": {"length": 1}}})");
