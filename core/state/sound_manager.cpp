@@ -76,9 +76,9 @@ float SoundManager::nextVariation() {
 }
 
 void SoundManager::playSfxVaried(const SoundRef& clip, float volume) {
+  // Only the pitch varies: each effect keeps the volume its caller gives.
   const float pitch = 0.94f + 0.12f * nextVariation();
-  const float gain = 0.85f + 0.15f * nextVariation();
-  if (AudioSource* s = sourceSfx.get()) s->playOneShot(clip, volume * gain, pitch);
+  if (AudioSource* s = sourceSfx.get()) s->playOneShot(clip, volume, pitch);
 }
 
 void SoundManager::playMenuButton(float volume) { playSfx(audioMenuButton, volume); }
